@@ -1,0 +1,22 @@
+#pragma once
+// Pure helpers that turn server data into terminal text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane::cli {
+
+// "{} B", "{:.1} KB", "{:.1} MB" or "{:.1} GB" with binary multiples.
+std::string format_bytes(uint64_t bytes);
+
+// At most `limit` characters (Unicode scalar values); a longer text keeps its
+// first limit-3 characters followed by "...".
+std::string truncate_with_ellipsis(std::string_view text, size_t limit);
+
+// Makes outside text safe to print: C0/C1 controls, DEL and the bidirectional
+// formatting characters become "\u{hex}". Invalid UTF-8 bytes are escaped as
+// their byte value, so nothing raw reaches the terminal. This is the one
+// escaping routine for text that came from the network.
+std::string escape_control_chars(std::string_view text);
+
+}  // namespace corvane::cli

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "commands/utils/color.hpp"
+#include "commands/utils/ip.hpp"
+#include "commands/utils/stream_error.hpp"
+#include "commands/utils/text.hpp"
+
+using namespace corvane;
+using namespace corvane::cli;
+
+TEST(FormatBytes, Boundaries) {
+    const std::pair<uint64_t, const char*> cases[] = {
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KB"},
+        {1280, "1.2 KB"},
+        {1331, "1.3 KB"},
+        {1536, "1.5 KB"},
+        {1048575, "1024.0 KB"},
+        {1048576, "1.0 MB"},
+        {1073741824, "1.0 GB"},
+        {5ULL << 40, "5120.0 GB"},
+        {std::numeric_limits<uint64_t>::max(), "17179869184.0 GB"},
+    };
+    for (auto [n, want] : cases) EXPECT_EQ(format_bytes(n), want) << n;
+}
+
+TEST(Truncate, CountsCharactersNotBytes) {
+    std::string forty(40, 'x');
+    EXPECT_EQ(truncate_with_ellipsis(forty, 40), forty);
+    EXPECT_EQ(truncate_with_ellipsis(forty + "y", 40), std::string(37, 'x') + "...");
+    std::string wide;
+    for (int i = 0; i < 41; ++i) wide += "\xc3\xa9";
+    std::string want;
+    for (int i = 0; i < 37; ++i) want += "\xc3\xa9";
+    EXPECT_EQ(truncate_with_ellipsis(wide, 40), want + "...");
+    EXPECT_EQ(truncate_with_ellipsis("", 40), "");
+}
+
+TEST(EscapeControlChars, Table) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a\nb\x1b", "/a\\u{a}b\\u{1b}"},
+        {"x\ty", "x\\u{9}y"},
+        {"evil\xe2\x80\xae.com", "evil\\u{202e}.com"},
+        {"\xe2\x80\x8e\xe2\x81\xa6\xe2\x81\xa9", "\\u{200e}\\u{2066}\\u{2069}"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"\xe2\x80\xa8", "\xe2\x80\xa8"},
+        {"\x7f\xc2\x9f", "\\u{7f}\\u{9f}"},
+        {"back\\slash", "back\\slash"},
+        {"raw\xff", "raw\\u{ff}"},
+    };
+    for (auto [in, want] : cases) EXPECT_EQ(escape_control_chars(in), want) << in;
+}
+
+TEST(InternalIp, Ranges) {
+    const std::pair<const char*, bool> cases[] = {
+        {"172.15.255.255", false}, {"172.32.0.0", false}, {"172.16.0.0", true},
+        {"172.31.255.255", true},  {"0.0.0.1", false},    {"0.0.0.0", true},
+        {"255.255.255.254", false}, {"255.255.255.255", true}, {"192.0.2.77", true},
+        {"192.0.3.1", false},      {"198.51.100.0", true}, {"203.0.114.1", false},
+        {"10.1.2.3", true},        {"127.8.8.8", true},    {"169.254.1.1", true},
+        {"100.64.0.1", false},     {"8.8.8.8", false},     {"::ffff:10.1.2.3", true},
+        {"::ffff:8.8.8.8", false}, {"::10.1.2.3", false},  {"fd12:3456::1", true},
+        {"fc00::1", true},         {"fe80::1", false},     {"::2", false},
+        {"::", true},              {"::1", true},          {"2001:db8::1", false},
+        {"64:ff9b::a01:203", false},
+    };
+    for (auto [text, want] : cases) {
+        auto ip = IpAddr::parse(text);
+        ASSERT_TRUE(ip) << text;
+        EXPECT_EQ(is_private_or_internal_ip(*ip), want) << text;
+    }
+}
+
+TEST(StreamConnectErrorText, BothCases) {
+    EXPECT_EQ(display_stream_connect_error(StreamConnectError::from_status(502)),
+              "admin server returned 502 Bad Gateway");
+    EXPECT_EQ(display_stream_connect_error(StreamConnectError::from_status(599)),
+              "admin server returned 599 Unknown");
+    auto t = StreamConnectError::from_transport(
+        Error("connection refused").context("Failed to connect to admin server"));
+    EXPECT_EQ(display_stream_connect_error(t), "Failed to connect to admin server: connection refused");
+}
+
+TEST(Colour, EnvironmentRules) {
+    struct Case {
+        const char *force, *no_color, *clicolor;
+        bool want;  // stdout is not a terminal under the test runner
+    };
+    const Case cases[] = {
+        {"1", "1", "0", true},  {"0", nullptr, nullptr, false}, {nullptr, "1", nullptr, false},
+        {nullptr, nullptr, "0", false}, {nullptr, nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        auto set = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
+        set("CLICOLOR_FORCE", c.force);
+        set("NO_COLOR", c.no_color);
+        set("CLICOLOR", c.clicolor);
+        reset_color_decision();
+        EXPECT_EQ(color_enabled(), c.want);
+    }
+    unsetenv("CLICOLOR_FORCE");
+    unsetenv("NO_COLOR");
+    unsetenv("CLICOLOR");
+    reset_color_decision();
+}

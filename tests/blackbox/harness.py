@@ -1,0 +1,18 @@
+"""Shared helpers for the black-box tests: where the binary is and how to run it."""
+import os
+import subprocess
+
+CLI = os.environ.get("CORVANE_CLI", "corvane-cli")
+
+
+def run(args, env=None, input=None, timeout=60, cwd=None):
+    """Runs the program with a clean environment plus `env`; returns CompletedProcess."""
+    base = {k: v for k, v in os.environ.items()
+            if not k.startswith("CORVANE_") or k == "CORVANE_CLI"}
+    base.pop("CORVANE_CLI", None)
+    for k in ("NO_COLOR", "CLICOLOR", "CLICOLOR_FORCE"):
+        base.pop(k, None)
+    if env:
+        base.update(env)
+    return subprocess.run([CLI, *args], env=base, input=input, capture_output=True,
+                          timeout=timeout, cwd=cwd)

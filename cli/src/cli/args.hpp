@@ -1,0 +1,45 @@
+#pragma once
+// The parsed command line. The declarative command table fills it: the path
+// of the chosen command, and every option or positional value by its long name
+// (without dashes), with environment fallbacks and defaults applied.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::cli {
+
+struct ParsedArgs {
+    // The chosen command, e.g. {"log"} or {"admin", "purge"}.
+    std::vector<std::string> command;
+
+    // Values by long name ("admin-url", "since", "url", ...). A flag that is set
+    // holds one value "true". Values from defaults are kept apart so that
+    // `given` can tell them from what the user wrote or the environment set.
+    std::map<std::string, std::vector<std::string>, std::less<>> values;
+    std::map<std::string, std::vector<std::string>, std::less<>> defaults;
+
+    // The resolved admin URL, written by start-up before dispatch.
+    std::string admin_url;
+
+    bool given(std::string_view name) const { return values.find(name) != values.end(); }
+    bool flag(std::string_view name) const { return given(name); }
+    // The value given, else the default, else nullopt.
+    std::optional<std::string> get(std::string_view name) const {
+        if (auto it = values.find(name); it != values.end() && !it->second.empty()) return it->second.back();
+        if (auto it = defaults.find(name); it != defaults.end() && !it->second.empty()) return it->second.back();
+        return std::nullopt;
+    }
+    std::vector<std::string> all(std::string_view name) const {
+        if (auto it = values.find(name); it != values.end()) return it->second;
+        if (auto it = defaults.find(name); it != defaults.end()) return it->second;
+        return {};
+    }
+    bool is(std::string_view a) const { return command.size() == 1 && command[0] == a; }
+    bool is(std::string_view a, std::string_view b) const {
+        return command.size() == 2 && command[0] == a && command[1] == b;
+    }
+};
+
+}  // namespace corvane::cli

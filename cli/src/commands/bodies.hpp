@@ -1,0 +1,28 @@
+#pragma once
+// The body of each top-level command, called by the dispatcher with the
+// context of the run. Each returns success or an error value for the final
+// error report.
+#include <boost/asio/awaitable.hpp>
+
+#include "cli/command_context.hpp"
+#include "util/error.hpp"
+
+namespace corvane::cli {
+
+using CommandResult = boost::asio::awaitable<Result<void>>;
+
+CommandResult run_log(CommandContext& ctx);             // commands/log
+CommandResult run_stat(CommandContext& ctx);            // commands/stat
+CommandResult run_top(CommandContext& ctx);             // commands/top
+CommandResult run_inspect(CommandContext& ctx);         // commands/inspect
+CommandResult run_admin(CommandContext& ctx);           // commands/admin (every admin sub-command)
+CommandResult run_launch(CommandContext& ctx);          // commands/launch (every launch sub-command)
+CommandResult run_config_check(CommandContext& ctx);    // commands/config
+CommandResult run_config_show(CommandContext& ctx);     // commands/config
+CommandResult run_config_trace(CommandContext& ctx);    // commands/config
+CommandResult run_support_bundle(CommandContext& ctx);  // commands/bundle
+
+// The error of a command whose body this build does not have yet.
+Error not_built(std::string_view command);
+
+}  // namespace corvane::cli

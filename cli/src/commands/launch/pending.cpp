@@ -1,0 +1,8 @@
+// Placeholder until these command bodies land; delete this file with them.
+#include "commands/bodies.hpp"
+
+namespace corvane::cli {
+
+CommandResult run_launch(CommandContext&) { co_return not_built("launch"); }
+
+}  // namespace corvane::cli

@@ -1,0 +1,120 @@
+#pragma once
+// The program's HTTP client: TCP or TLS (SNI, host verification, ALPN) with a
+// connect timeout, HTTP/1.1 through Beast with keep-alive reuse per
+// (scheme, host, port), an optional total timeout, default headers, optional
+// proxies from the environment, no automatic redirects, and fixed addresses
+// for a host name. Every operation is an Asio coroutine and is safe to cancel
+// (a timeout, Ctrl+C): a cancelled request drops its connection.
+//
+// This header is the contract the commands code against; it keeps Asio's
+// heavy headers out (only the awaitable type and the executor appear here).
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/error.hpp"
+
+namespace corvane::net {
+
+struct Header {
+    std::string name;
+    std::string value;
+};
+using Headers = std::vector<Header>;
+
+// The first header named `name` (ASCII case-insensitive), or nullptr.
+const std::string* find_header(const Headers& headers, std::string_view name);
+
+struct TlsSettings {
+    // PEM certificates to trust instead of the system roots (empty: system roots).
+    std::vector<std::string> trusted_roots_pem;
+    // Client identity presented when the server asks: certificate chain and key (PEM).
+    std::optional<std::string> identity_pem;
+    // No verification of the server's chain or name.
+    bool insecure = false;
+};
+
+struct ClientOptions {
+    std::chrono::milliseconds connect_timeout{5000};
+    // A whole request, until its answer has been read completely; none when unset.
+    std::optional<std::chrono::milliseconds> total_timeout;
+    Headers default_headers;  // sent unless the request sets the same name
+    std::string user_agent;   // none when empty
+    // Proxies from ALL_PROXY/HTTP_PROXY/HTTPS_PROXY/NO_PROXY (upper-case name
+    // first; none when REQUEST_METHOD is set). HTTPS goes through CONNECT.
+    bool proxies_from_environment = false;
+    TlsSettings tls;
+    // Fixed addresses for a host name: when set and it returns a list for a
+    // host, those addresses are connected to instead of resolving the name.
+    std::function<std::optional<std::vector<std::string>>(std::string_view host)> pinned_addresses;
+};
+
+struct Request {
+    std::string method = "GET";
+    std::string url;  // absolute http:// or https:// URL
+    Headers headers;
+    std::string body;  // empty: no body
+};
+
+struct Response {
+    uint16_t status = 0;
+    std::string reason;
+    Headers headers;
+    std::string body;
+    std::string peer_address;  // the IP address actually connected to
+};
+
+// A response whose body is read as it arrives (event streams).
+class ResponseStream {
+public:
+    class Impl;
+    explicit ResponseStream(std::unique_ptr<Impl> impl);
+    ResponseStream(ResponseStream&&) noexcept;
+    ResponseStream& operator=(ResponseStream&&) noexcept;
+    ~ResponseStream();
+
+    uint16_t status() const;
+    const std::string& reason() const;
+    const Headers& headers() const;
+    const std::string& peer_address() const;
+
+    // The next piece of the body as it arrives; nullopt at the end of the body.
+    boost::asio::awaitable<Result<std::optional<std::string>>> next_chunk();
+    // Reads the rest of the body (for error answers), at most `limit` bytes.
+    boost::asio::awaitable<Result<std::string>> read_rest(size_t limit);
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+class HttpClient {
+public:
+    class Impl;
+    // Builds a client; fails when the TLS settings cannot be applied.
+    static Result<std::shared_ptr<HttpClient>> build(boost::asio::any_io_executor executor,
+                                                     ClientOptions options);
+    explicit HttpClient(std::unique_ptr<Impl> impl);
+    ~HttpClient();
+
+    // Sends the request and reads the whole answer (bounded by `max_body`).
+    // Transport failures (connect, TLS, timeout, broken connection) come back as
+    // an Error whose chain holds the transport's own texts; callers add their
+    // context ("Failed to connect to admin server").
+    boost::asio::awaitable<Result<Response>> send(Request request,
+                                                  size_t max_body = 64 * 1024 * 1024);
+
+    // Sends the request and returns once the answer's head has arrived.
+    boost::asio::awaitable<Result<ResponseStream>> open(Request request);
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvane::net

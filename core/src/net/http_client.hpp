@@ -52,7 +52,10 @@ struct ClientOptions {
     bool proxies_from_environment = false;
     TlsSettings tls;
     // Fixed addresses for a host name: when set and it returns a list for a
-    // host, those addresses are connected to instead of resolving the name.
+    // host (ASCII lower case), those addresses are connected to, in order,
+    // instead of resolving the name. Each entry is a socket address
+    // ("203.0.113.7:443", "[2001:db8::1]:80") or a bare IP address, which then
+    // takes the URL's port. Not used when a proxy carries the request.
     std::function<std::optional<std::vector<std::string>>(std::string_view host)> pinned_addresses;
 };
 
@@ -68,7 +71,9 @@ struct Response {
     std::string reason;
     Headers headers;
     std::string body;
-    std::string peer_address;  // the IP address actually connected to
+    // The socket address actually connected to ("127.0.0.1:8080",
+    // "[::1]:8080"): the proxy's when a proxy carries the request.
+    std::string peer_address;
 };
 
 // A response whose body is read as it arrives (event streams).

@@ -1,26 +1,8 @@
 #include "commands/utils/ip.hpp"
 
-#include <arpa/inet.h>
-
 #include <cstring>
-#include <string>
 
 namespace corvane::cli {
-
-IpAddr IpAddr::v4_from(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-    IpAddr ip;
-    ip.octets[0] = a, ip.octets[1] = b, ip.octets[2] = c, ip.octets[3] = d;
-    return ip;
-}
-
-std::optional<IpAddr> IpAddr::parse(std::string_view text) {
-    std::string s(text);
-    IpAddr ip;
-    if (inet_pton(AF_INET, s.c_str(), ip.octets.data()) == 1) return ip;
-    ip.v6 = true;
-    if (inet_pton(AF_INET6, s.c_str(), ip.octets.data()) == 1) return ip;
-    return std::nullopt;
-}
 
 namespace {
 bool v4_internal(const uint8_t* o) {
@@ -44,7 +26,7 @@ bool is_private_or_internal_ip(const IpAddr& ip) {
     static const uint8_t zeros[16] = {};
     if (std::memcmp(o, zeros, 15) == 0 && (o[15] == 0 || o[15] == 1)) return true;
     if ((o[0] & 0xFE) == 0xFC) return true;
-    if (std::memcmp(o, zeros, 10) == 0 && o[10] == 0xFF && o[11] == 0xFF) return v4_internal(o + 12);
+    if (auto v4 = ip.mapped_v4()) return v4_internal(v4->octets.data());
     return false;
 }
 

@@ -1,0 +1,336 @@
+#include "config/engine/json_reader.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "util/utf8.hpp"
+
+namespace corvane::config {
+namespace {
+
+class JsonParser {
+public:
+    JsonParser(std::string_view text, const JsonOptions& options) : t_(text), opt_(options) {}
+
+    bool parse_document(Value& out) {
+        skip_ws();
+        if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", i_);
+        if (!parse_value(out)) return false;
+        skip_ws();
+        if (i_ < t_.size()) return fail_consumed("trailing characters", i_ + 1);
+        return true;
+    }
+
+    ReadError take_error() { return std::move(err_); }
+
+private:
+    // Position of the byte at index `i` (1-based line and column).
+    Position at(size_t i) const { return {line_, uint32_t(i - line_start_ + 1)}; }
+
+    // An error after `consumed` bytes: reported at the last byte consumed.
+    bool fail_consumed(const char* message, size_t consumed) {
+        err_ = ReadError(message, {line_, uint32_t(consumed - line_start_)});
+        return false;
+    }
+
+    void skip_ws() {
+        while (i_ < t_.size()) {
+            char c = t_[i_];
+            if (c == '\n') {
+                ++line_;
+                line_start_ = ++i_;
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                ++i_;
+            } else {
+                break;
+            }
+        }
+    }
+
+    bool parse_value(Value& out) {
+        char c = t_[i_];
+        switch (c) {
+            case '{': return parse_object(out);
+            case '[': return parse_array(out);
+            case '"': {
+                Position start = at(i_);
+                std::string s;
+                if (!parse_string(s)) return false;
+                out = Value(std::move(s));
+                out.pos = start;
+                out.end = at(i_ - 1);
+                return true;
+            }
+            case 't': return parse_ident("true", Value(true), out);
+            case 'f': return parse_ident("false", Value(false), out);
+            case 'n': return parse_ident("null", Value::null(), out);
+            default:
+                if (c == '-' || (c >= '0' && c <= '9')) return parse_number(out);
+                return fail_consumed("expected value", i_ + 1);
+        }
+    }
+
+    bool parse_ident(std::string_view word, Value v, Value& out) {
+        Position start = at(i_);
+        for (size_t k = 0; k < word.size(); ++k) {
+            if (i_ + k >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
+            if (t_[i_ + k] != word[k]) return fail_consumed("expected ident", i_ + k + 1);
+        }
+        i_ += word.size();
+        out = std::move(v);
+        out.pos = start;
+        out.end = at(i_ - 1);
+        return true;
+    }
+
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    bool parse_number(Value& out) {
+        size_t start = i_;
+        size_t n = t_.size();
+        bool neg = false;
+        if (t_[i_] == '-') {
+            neg = true;
+            ++i_;
+        }
+        if (i_ >= n) return fail_consumed("EOF while parsing a value", n);
+        if (!digit(t_[i_])) return fail_consumed("invalid number", i_ + 1);
+        if (t_[i_] == '0') {
+            ++i_;
+            if (i_ < n && digit(t_[i_])) return fail_consumed("invalid number", i_ + 1);
+        } else {
+            while (i_ < n && digit(t_[i_])) ++i_;
+        }
+        bool is_float = false;
+        if (i_ < n && t_[i_] == '.') {
+            is_float = true;
+            ++i_;
+            if (i_ >= n) return fail_consumed("EOF while parsing a value", n);
+            if (!digit(t_[i_])) return fail_consumed("invalid number", i_ + 1);
+            while (i_ < n && digit(t_[i_])) ++i_;
+        }
+        if (i_ < n && (t_[i_] == 'e' || t_[i_] == 'E')) {
+            is_float = true;
+            ++i_;
+            if (i_ < n && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
+            if (i_ >= n) return fail_consumed("EOF while parsing a value", n);
+            if (!digit(t_[i_])) return fail_consumed("invalid number", i_ + 1);
+            while (i_ < n && digit(t_[i_])) ++i_;
+        }
+        std::string_view lit = t_.substr(start, i_ - start);
+        bool done = false;
+        if (!is_float) {
+            if (neg) {
+                int64_t v;
+                auto r = std::from_chars(lit.data(), lit.data() + lit.size(), v);
+                if (r.ec == std::errc() && r.ptr == lit.data() + lit.size()) {
+                    out = Value(v);
+                    done = true;
+                }
+            } else {
+                uint64_t v;
+                auto r = std::from_chars(lit.data(), lit.data() + lit.size(), v);
+                if (r.ec == std::errc() && r.ptr == lit.data() + lit.size()) {
+                    out = Value(v);
+                    done = true;
+                }
+            }
+        }
+        if (!done) {
+            double d = 0;
+            auto r = std::from_chars(lit.data(), lit.data() + lit.size(), d);
+            if (r.ec == std::errc::result_out_of_range) {
+                // Too small to represent reads as zero; too large is an error.
+                std::string_view digits = neg ? lit.substr(1) : lit;
+                bool tiny = lit.find("e-") != std::string_view::npos || lit.find("E-") != std::string_view::npos ||
+                            digits.starts_with("0");
+                if (!tiny) return fail_consumed("number out of range", i_);
+                d = neg ? -0.0 : 0.0;
+            } else if (r.ec != std::errc() || std::isinf(d)) {
+                return fail_consumed("number out of range", i_);
+            }
+            out = Value(d);
+        }
+        out.pos = at(start);
+        out.end = at(i_ - 1);
+        return true;
+    }
+
+    int hex4(size_t k) const {
+        if (k + 4 > t_.size()) return -1;
+        int v = 0;
+        for (size_t j = k; j < k + 4; ++j) {
+            char c = t_[j];
+            v <<= 4;
+            if (c >= '0' && c <= '9') v |= c - '0';
+            else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
+            else return -1;
+        }
+        return v;
+    }
+
+    // At the opening quote; leaves `i_` after the closing quote.
+    bool parse_string(std::string& s) {
+        size_t n = t_.size();
+        ++i_;
+        for (;;) {
+            size_t run = i_;
+            while (run < n) {
+                unsigned char c = static_cast<unsigned char>(t_[run]);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+                ++run;
+            }
+            s.append(t_.data() + i_, run - i_);
+            i_ = run;
+            if (i_ >= n) return fail_consumed("EOF while parsing a string", n);
+            unsigned char c = static_cast<unsigned char>(t_[i_]);
+            if (c == '"') {
+                ++i_;
+                return true;
+            }
+            if (c < 0x20) return fail_consumed("control character (\\u0000-\\u001F) found while parsing a string", i_ + 1);
+            if (c >= 0x80) {
+                char32_t cp;
+                size_t len = utf8::decode(t_, i_, cp);
+                if (len == 0) return fail_consumed("invalid unicode code point", i_ + 1);
+                s.append(t_.data() + i_, len);
+                i_ += len;
+                continue;
+            }
+            // Backslash escape.
+            if (i_ + 1 >= n) return fail_consumed("EOF while parsing a string", n);
+            char e = t_[i_ + 1];
+            i_ += 2;
+            switch (e) {
+                case '"': s += '"'; break;
+                case '\\': s += '\\'; break;
+                case '/': s += '/'; break;
+                case 'b': s += '\b'; break;
+                case 'f': s += '\f'; break;
+                case 'n': s += '\n'; break;
+                case 'r': s += '\r'; break;
+                case 't': s += '\t'; break;
+                case 'u': {
+                    int hi = hex4(i_);
+                    if (hi < 0) return fail_consumed(i_ + 4 > n ? "EOF while parsing a string" : "invalid escape", std::min(i_ + 4, n));
+                    i_ += 4;
+                    char32_t cp = char32_t(hi);
+                    if (hi >= 0xDC00 && hi <= 0xDFFF) return fail_consumed("lone leading surrogate in hex escape", i_);
+                    if (hi >= 0xD800 && hi <= 0xDBFF) {
+                        if (i_ + 2 > n || t_[i_] != '\\' || t_[i_ + 1] != 'u')
+                            return fail_consumed("unexpected end of hex escape", std::min(i_ + 1, n));
+                        int lo = hex4(i_ + 2);
+                        if (lo < 0) return fail_consumed("invalid escape", std::min(i_ + 6, n));
+                        if (lo < 0xDC00 || lo > 0xDFFF) return fail_consumed("lone leading surrogate in hex escape", i_ + 6);
+                        i_ += 6;
+                        cp = 0x10000 + ((char32_t(hi) - 0xD800) << 10) + (char32_t(lo) - 0xDC00);
+                    }
+                    utf8::append(s, cp);
+                    break;
+                }
+                default: return fail_consumed("invalid escape", i_);
+            }
+        }
+    }
+
+    bool enter() {
+        if (++depth_ > opt_.max_depth) return fail_consumed("recursion limit exceeded", i_ + 1);
+        return true;
+    }
+
+    bool parse_array(Value& out) {
+        if (!enter()) return false;
+        out = Value::array();
+        out.pos = at(i_);
+        ++i_;
+        skip_ws();
+        if (i_ >= t_.size()) return fail_consumed("EOF while parsing a list", t_.size());
+        if (t_[i_] != ']') {
+            for (;;) {
+                out.items().emplace_back();
+                if (!parse_value(out.items().back())) return false;
+                skip_ws();
+                if (i_ >= t_.size()) return fail_consumed("EOF while parsing a list", t_.size());
+                char c = t_[i_];
+                if (c == ']') break;
+                if (c != ',') return fail_consumed("expected `,` or `]`", i_ + 1);
+                ++i_;
+                skip_ws();
+                if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
+                if (t_[i_] == ']') {
+                    if (!opt_.accept_trailing_commas) return fail_consumed("trailing comma", i_ + 1);
+                    out.trailing_comma = true;
+                    break;
+                }
+            }
+        }
+        out.end = at(i_);
+        ++i_;
+        --depth_;
+        return true;
+    }
+
+    bool parse_object(Value& out) {
+        if (!enter()) return false;
+        out = Value::table();
+        out.pos = at(i_);
+        ++i_;
+        skip_ws();
+        if (i_ >= t_.size()) return fail_consumed("EOF while parsing an object", t_.size());
+        if (t_[i_] != '}') {
+            for (;;) {
+                if (t_[i_] != '"') return fail_consumed("key must be a string", i_ + 1);
+                Member m;
+                m.key_pos = at(i_);
+                if (!parse_string(m.key)) return false;
+                m.key_end = at(i_ - 1);
+                skip_ws();
+                if (i_ >= t_.size()) return fail_consumed("EOF while parsing an object", t_.size());
+                if (t_[i_] != ':') return fail_consumed("expected `:`", i_ + 1);
+                ++i_;
+                skip_ws();
+                if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
+                if (!parse_value(m.value)) return false;
+                out.members().push_back(std::move(m));
+                skip_ws();
+                if (i_ >= t_.size()) return fail_consumed("EOF while parsing an object", t_.size());
+                char c = t_[i_];
+                if (c == '}') break;
+                if (c != ',') return fail_consumed("expected `,` or `}`", i_ + 1);
+                ++i_;
+                skip_ws();
+                if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
+                if (t_[i_] == '}') {
+                    if (!opt_.accept_trailing_commas) return fail_consumed("trailing comma", i_ + 1);
+                    out.trailing_comma = true;
+                    break;
+                }
+            }
+        }
+        out.end = at(i_);
+        ++i_;
+        --depth_;
+        return true;
+    }
+
+    std::string_view t_;
+    const JsonOptions& opt_;
+    size_t i_ = 0;
+    uint32_t line_ = 1;
+    size_t line_start_ = 0;
+    unsigned depth_ = 0;
+    ReadError err_;
+};
+
+}  // namespace
+
+ReadResult<Value> parse_json(std::string_view text, const JsonOptions& options) {
+    JsonParser parser(text, options);
+    Value root;
+    if (!parser.parse_document(root)) return parser.take_error();
+    return root;
+}
+
+}  // namespace corvane::config

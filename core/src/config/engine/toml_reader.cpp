@@ -1,0 +1,77 @@
+#include "config/engine/toml_reader.hpp"
+
+#include <sstream>
+#include <toml++/toml.h>
+
+namespace corvane::config {
+namespace {
+
+Position position_of(const toml::source_region& src) {
+    return {uint32_t(src.begin.line), uint32_t(src.begin.column)};
+}
+
+Position end_of(const toml::source_region& src) {
+    // The library reports the position just past the value.
+    uint32_t col = src.end.column > 1 ? uint32_t(src.end.column - 1) : uint32_t(src.end.column);
+    return {uint32_t(src.end.line), col};
+}
+
+Value convert(const toml::node& node) {
+    Value out;
+    switch (node.type()) {
+        case toml::node_type::table: {
+            out = Value::table();
+            const auto& tbl = *node.as_table();
+            out.members().reserve(tbl.size());
+            for (auto&& [key, child] : tbl) {
+                Member m;
+                m.key = std::string(key.str());
+                m.key_pos = position_of(key.source());
+                m.key_end = end_of(key.source());
+                m.value = convert(child);
+                out.members().push_back(std::move(m));
+            }
+            break;
+        }
+        case toml::node_type::array: {
+            out = Value::array();
+            const auto& arr = *node.as_array();
+            out.items().reserve(arr.size());
+            for (const toml::node& child : arr) out.items().push_back(convert(child));
+            break;
+        }
+        case toml::node_type::string: out = Value(std::string(node.as_string()->get())); break;
+        case toml::node_type::integer: out = Value(int64_t(node.as_integer()->get())); break;
+        case toml::node_type::floating_point: out = Value(double(node.as_floating_point()->get())); break;
+        case toml::node_type::boolean: out = Value(bool(node.as_boolean()->get())); break;
+        case toml::node_type::date:
+        case toml::node_type::time:
+        case toml::node_type::date_time: {
+            std::ostringstream text;
+            if (auto* d = node.as_date()) text << d->get();
+            else if (auto* t = node.as_time()) text << t->get();
+            else text << node.as_date_time()->get();
+            out = Value::datetime(text.str());
+            break;
+        }
+        case toml::node_type::none: break;
+    }
+    out.pos = position_of(node.source());
+    out.end = end_of(node.source());
+    return out;
+}
+
+}  // namespace
+
+ReadResult<Value> parse_toml(std::string_view text) {
+    try {
+        toml::table doc = toml::parse(text);
+        Value root = convert(doc);
+        root.pos = {1, 1};
+        return root;
+    } catch (const toml::parse_error& e) {
+        return ReadError(std::string(e.description()), position_of(e.source()));
+    }
+}
+
+}  // namespace corvane::config

@@ -1,0 +1,122 @@
+#include "config/engine/value.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace corvane::config {
+
+const Value* Value::find(std::string_view key) const {
+    for (auto it = members_.rbegin(); it != members_.rend(); ++it)
+        if (it->key == key) return &it->value;
+    return nullptr;
+}
+
+Value* Value::find(std::string_view key) {
+    return const_cast<Value*>(static_cast<const Value*>(this)->find(key));
+}
+
+Value& Value::set(std::string key, Value v) {
+    if (Value* slot = find(key)) {
+        *slot = std::move(v);
+        return *slot;
+    }
+    members_.push_back(Member{std::move(key), {}, {}, std::move(v)});
+    return members_.back().value;
+}
+
+bool Value::erase(std::string_view key) {
+    size_t before = members_.size();
+    std::erase_if(members_, [&](const Member& m) { return m.key == key; });
+    return members_.size() != before;
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (a.kind_ != b.kind_) return false;
+    switch (a.kind_) {
+        case Kind::Null: return true;
+        case Kind::Bool: return a.b_ == b.b_;
+        case Kind::Int:
+        case Kind::UInt: return a.i_ == b.i_;
+        case Kind::Float: return a.f_ == b.f_ || (std::isnan(a.f_) && std::isnan(b.f_));
+        case Kind::String:
+        case Kind::DateTime: return a.s_ == b.s_;
+        case Kind::Array: return a.items_ == b.items_;
+        case Kind::Table: {
+            if (a.members_.size() != b.members_.size()) return false;
+            for (const Member& m : a.members_) {
+                const Value* other = b.find(m.key);
+                if (!other || !(*other == m.value)) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string format_float(double f) {
+    if (std::isnan(f)) return "NaN";
+    if (std::isinf(f)) return f < 0 ? "-inf" : "inf";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    std::string s(buf, r.ptr);
+    if (auto e = s.find("e+"); e != std::string::npos) s.erase(e + 1, 1);
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string quote_debug(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[16];
+                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+                    out += buf;
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string describe_found(const Value& v) {
+    switch (v.kind()) {
+        case Kind::Null: return "null";
+        case Kind::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";
+        case Kind::Int: return "integer `" + std::to_string(v.as_int()) + "`";
+        case Kind::UInt: return "integer `" + std::to_string(v.as_uint()) + "`";
+        case Kind::Float: return "floating point `" + format_float(v.as_float()) + "`";
+        case Kind::String: return "string " + quote_debug(v.as_string());
+        case Kind::Array: return "sequence";
+        case Kind::DateTime:
+        case Kind::Table: return "map";
+    }
+    return "value";
+}
+
+std::string_view kind_name(Kind k) {
+    switch (k) {
+        case Kind::Null: return "null";
+        case Kind::Bool: return "boolean";
+        case Kind::Int:
+        case Kind::UInt: return "integer";
+        case Kind::Float: return "float";
+        case Kind::String: return "string";
+        case Kind::DateTime: return "datetime";
+        case Kind::Array: return "array";
+        case Kind::Table: return "table";
+    }
+    return "value";
+}
+
+}  // namespace corvane::config

@@ -1,0 +1,126 @@
+#pragma once
+// The positioned value tree shared by every configuration road.
+//
+// A `Value` is one node of a parsed document: null (JSON only), boolean,
+// signed or unsigned 64-bit integer, float, string, TOML date-time (kept as its
+// text), array or table. Every node knows where it stood in its text
+// (`pos`: first byte, `end`: last byte, both 1-based line and column).
+// Tables keep their members in a vector: in text order on the JSON road
+// (repeated keys stay visible), in ascending byte order on the TOML road.
+//
+//   Value v = Value::table();
+//   v.set("port", Value(int64_t{8080}));
+//   if (const Value* p = v.find("port"); p && p->is_integer()) ...
+//
+// Parse a document into a tree with `parse_json` (config/engine/json_reader.hpp)
+// or `parse_toml` (config/engine/toml_reader.hpp); write one with
+// `write_toml` / `write_json` (config/engine/writers.hpp).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::config {
+
+struct Position {
+    uint32_t line = 0;    // 1-based; 0 when unknown
+    uint32_t column = 0;  // 1-based, counted in bytes
+    bool known() const { return line != 0; }
+    friend bool operator==(const Position&, const Position&) = default;
+};
+
+enum class Kind : uint8_t { Null, Bool, Int, UInt, Float, String, DateTime, Array, Table };
+
+struct Member;
+
+class Value {
+public:
+    Value() = default;
+    explicit Value(bool b) : kind_(Kind::Bool), b_(b) {}
+    explicit Value(int64_t i) : kind_(Kind::Int), i_(i) {}
+    explicit Value(uint64_t u) : kind_(u <= uint64_t(INT64_MAX) ? Kind::Int : Kind::UInt), i_(int64_t(u)) {}
+    explicit Value(double f) : kind_(Kind::Float), f_(f) {}
+    explicit Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}
+    explicit Value(const char* s) : kind_(Kind::String), s_(s) {}
+    static Value null() { return Value(); }
+    static Value array() { Value v; v.kind_ = Kind::Array; return v; }
+    static Value table() { Value v; v.kind_ = Kind::Table; return v; }
+    static Value datetime(std::string text) { Value v(std::move(text)); v.kind_ = Kind::DateTime; return v; }
+
+    Kind kind() const { return kind_; }
+    bool is_null() const { return kind_ == Kind::Null; }
+    bool is_bool() const { return kind_ == Kind::Bool; }
+    bool is_integer() const { return kind_ == Kind::Int || kind_ == Kind::UInt; }
+    bool is_float() const { return kind_ == Kind::Float; }
+    bool is_string() const { return kind_ == Kind::String; }
+    bool is_datetime() const { return kind_ == Kind::DateTime; }
+    bool is_array() const { return kind_ == Kind::Array; }
+    bool is_table() const { return kind_ == Kind::Table; }
+
+    bool as_bool() const { return b_; }
+    // Integers: `Int` holds the signed value; `UInt` a value above INT64_MAX.
+    int64_t as_int() const { return i_; }
+    uint64_t as_uint() const { return uint64_t(i_); }
+    bool negative() const { return kind_ == Kind::Int && i_ < 0; }
+    double as_float() const { return f_; }
+    // String text, or the TOML text of a date-time.
+    const std::string& as_string() const { return s_; }
+    std::string& as_string() { return s_; }
+
+    const std::vector<Value>& items() const { return items_; }
+    std::vector<Value>& items() { return items_; }
+    const std::vector<Member>& members() const { return members_; }
+    std::vector<Member>& members() { return members_; }
+
+    // Table helpers. `find` returns the last member with the key.
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    // Replaces the last member with the key, or appends one.
+    Value& set(std::string key, Value v);
+    void push(Value v) { items_.push_back(std::move(v)); }
+    bool erase(std::string_view key);
+
+    Position pos;  // first byte of the value
+    Position end;  // last byte of the value (closing bracket of a container)
+    // A container whose text ended with a comma before its closing bracket
+    // (only when the JSON reader was told to accept trailing commas).
+    bool trailing_comma = false;
+
+    // Structural equality (positions and member order of tables ignored).
+    friend bool operator==(const Value& a, const Value& b);
+
+private:
+    Kind kind_ = Kind::Null;
+    bool b_ = false;
+    int64_t i_ = 0;
+    double f_ = 0;
+    std::string s_;
+    std::vector<Value> items_;
+    std::vector<Member> members_;
+};
+
+struct Member {
+    std::string key;
+    Position key_pos;  // first byte of the key
+    Position key_end;  // last byte of the key (its closing quote when quoted)
+    Value value;
+};
+
+// The text that reader messages use for a value found: "boolean `true`",
+// "integer `5`", "floating point `1.5`", "string \"x\"", "sequence", "map",
+// "null". TOML date-times read as "map" (they reach readers as a table).
+std::string describe_found(const Value& v);
+
+// A text quoted and escaped the way reader messages show strings:
+// "a\"b" for a"b; control characters as \n, \t, \r, \0 or \u{1b}.
+std::string quote_debug(std::string_view text);
+
+// Shortest text that reads back to the same double; a whole number keeps a
+// ".0" ("1.0", "1.5", "1e20"). Non-finite values give "NaN", "inf", "-inf".
+std::string format_float(double f);
+
+// The kind word used in shape messages: "string", "integer", "float",
+// "boolean", "datetime", "array", "table", "null".
+std::string_view kind_name(Kind k);
+
+}  // namespace corvane::config

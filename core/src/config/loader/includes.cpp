@@ -1,0 +1,183 @@
+#include "config/loader/includes.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "config/engine/json_reader.hpp"
+#include "config/engine/jsonc.hpp"
+#include "config/engine/toml_reader.hpp"
+#include "config/loader/env_substitution.hpp"
+#include "config/loader/glob.hpp"
+#include "config/loader/merge.hpp"
+#include "config/loader/source_reader.hpp"
+#include "util/events.hpp"
+#include "util/secret_string.hpp"
+#include "util/utf8.hpp"
+
+namespace corvane::config {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kTarget = "corvane_core::config::loader";
+
+ConfigError syntax_error(const fs::path& file, const std::string& reader_message) {
+    return config_parse(add_removed_site_section_hint(path_text(file) + ": " + reader_message));
+}
+
+// Brings a JSON tree to the shape of a TOML document: no nulls, no integers
+// above the signed range, one member per key (the last one written).
+std::optional<ReadError> to_document_shape(Value& v) {
+    if (v.is_null()) return ReadError("invalid type: null, expected any valid TOML value", v.pos);
+    if (v.kind() == Kind::UInt) return ReadError("u64 value was too large", v.pos);
+    if (v.is_array()) {
+        for (Value& item : v.items())
+            if (auto err = to_document_shape(item)) return err;
+    } else if (v.is_table()) {
+        auto& ms = v.members();
+        for (size_t i = 0; i < ms.size(); ++i) {
+            if (auto err = to_document_shape(ms[i].value)) return err;
+        }
+        // Keep the last member of each key, in text order.
+        std::unordered_map<std::string, size_t> last;
+        for (size_t i = 0; i < ms.size(); ++i) last[ms[i].key] = i;
+        if (last.size() != ms.size()) {
+            std::vector<Member> kept;
+            kept.reserve(last.size());
+            for (size_t i = 0; i < ms.size(); ++i)
+                if (last[ms[i].key] == i) kept.push_back(std::move(ms[i]));
+            ms = std::move(kept);
+        }
+    }
+    return std::nullopt;
+}
+
+// The include patterns of a document, taken out of it.
+ConfigResult<std::vector<std::string>> take_include_patterns(Value& doc, const fs::path& canonical) {
+    std::vector<std::string> patterns;
+    if (!doc.is_table()) return patterns;
+    Value* inc = doc.find("include");
+    if (!inc) return patterns;
+    Value value = std::move(*inc);
+    doc.erase("include");
+    if (value.is_string()) {
+        patterns.push_back(value.as_string());
+    } else if (value.is_array()) {
+        for (const Value& item : value.items())
+            if (item.is_string()) patterns.push_back(item.as_string());
+    } else {
+        return config_validation(path_text(canonical) + ": `include` must be a string or array of strings");
+    }
+    return patterns;
+}
+
+// The regular files one pattern names, sorted; nullopt when the pattern is
+// skipped (not a valid glob).
+ConfigResult<std::optional<std::vector<fs::path>>> expand_pattern(const std::string& pattern,
+                                                                  const fs::path& base_dir,
+                                                                  std::string& joined) {
+    using R = ConfigResult<std::optional<std::vector<fs::path>>>;
+    if (pattern.find("..") != std::string::npos) {
+        return config_validation("Include pattern '" + pattern +
+                                 "' contains '..' (directory traversal not allowed)");
+    }
+    joined = pattern.starts_with('/') ? pattern : (base_dir / pattern).native();
+    if (!utf8::valid(joined)) {
+        return config_validation("Include pattern '" + utf8::lossy(joined) + "' contains non-UTF8 characters");
+    }
+    std::vector<fs::path> matches;
+    if (auto err = expand_glob(joined, matches)) {
+        events::warn(kTarget, "Invalid glob pattern, skipping", {{"pattern", joined}, {"error", *err}});
+        return R(std::nullopt);
+    }
+    std::vector<fs::path> kept;
+    for (fs::path& m : matches) {
+        std::error_code ec;
+        if (fs::is_regular_file(m, ec)) kept.push_back(std::move(m));
+    }
+    std::sort(kept.begin(), kept.end());
+    events::emit(events::Level::Debug, kTarget, "Expanded include glob",
+                 {{"pattern", joined}, {"count", std::to_string(kept.size())}});
+    return R(std::optional<std::vector<fs::path>>(std::move(kept)));
+}
+
+}  // namespace
+
+ConfigResult<Value> parse_config_document(const fs::path& canonical, std::string_view text) {
+    if (text_kind_of(canonical) == TextKind::Toml) {
+        ReadResult<Value> doc = parse_toml(text);
+        if (!doc) return syntax_error(canonical, doc.error().text());
+        return std::move(doc).value();
+    }
+    Result<std::string> stripped = strip_json_comments(text);
+    if (!stripped) return config_parse(stripped.error().message());
+    ReadResult<Value> doc = parse_json(*stripped);
+    wipe(*stripped);
+    if (!doc) return syntax_error(canonical, doc.error().text());
+    if (auto err = to_document_shape(*doc)) return syntax_error(canonical, err->text());
+    return std::move(doc).value();
+}
+
+ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadState& state) {
+    if (depth > kMaxIncludeDepth) {
+        return config_validation("Include depth limit (" + std::to_string(kMaxIncludeDepth) + ") exceeded at '" +
+                                 path_text(path) + "'");
+    }
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(path, ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory)
+            return ConfigError::make(ConfigErrorKind::FileNotFound, {path_text(path)});
+        return config_io(ec.value());
+    }
+    if (state.loading_paths.contains(canonical)) {
+        return config_validation("Include cycle detected: '" + path_text(canonical) + "' is already being loaded");
+    }
+    state.loading_paths.insert(canonical);
+    state.loaded_files.push_back(canonical);
+
+    auto source = read_config_source(canonical);
+    if (source.index() == 1) return ConfigError::make(ConfigErrorKind::Io, {std::get<1>(source)});
+    std::string& raw = std::get<0>(source);
+    auto substituted = substitute_env_vars(raw, text_kind_of(canonical));
+    wipe(raw);
+    if (!substituted) return std::move(substituted).error();
+    auto parsed = parse_config_document(canonical, *substituted);
+    wipe(*substituted);
+    if (!parsed) return std::move(parsed).error();
+    Value doc = std::move(parsed).value();
+
+    if (depth > 0 && doc.is_table() && doc.find("site")) {
+        Value sites = Value::array();
+        sites.push(std::move(doc));
+        doc = Value::table();
+        doc.set("sites", std::move(sites));
+    }
+
+    auto patterns = take_include_patterns(doc, canonical);
+    if (!patterns) return std::move(patterns).error();
+    const fs::path base_dir = canonical.has_parent_path() ? canonical.parent_path() : fs::path(".");
+
+    std::vector<Value> trees;
+    for (const std::string& pattern : *patterns) {
+        std::string joined;
+        auto kept = expand_pattern(pattern, base_dir, joined);
+        if (!kept) return std::move(kept).error();
+        if (!kept->has_value()) continue;
+        if ((*kept)->empty()) {
+            state.include_warnings.push_back("include pattern " + quote_debug(pattern) + " in " +
+                                             path_text(canonical) + " matched no files (looked for " + joined +
+                                             "); nothing was included from it");
+            continue;
+        }
+        for (const fs::path& file : **kept) {
+            auto tree = resolve_includes(file, depth + 1, state);
+            if (!tree) return std::move(tree).error();
+            trees.push_back(std::move(tree).value());
+        }
+    }
+    doc = merge_included_documents(std::move(doc), std::move(trees));
+    state.loading_paths.erase(canonical);
+    return doc;
+}
+
+}  // namespace corvane::config

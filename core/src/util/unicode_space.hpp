@@ -1,0 +1,13 @@
+#pragma once
+#include <string_view>
+
+namespace corvane {
+
+// True for the characters with the Unicode White_Space property.
+bool is_unicode_whitespace(char32_t cp);
+
+// `text` without leading and trailing Unicode white space. Bytes that are not
+// valid UTF-8 count as text, never as space.
+std::string_view trim_unicode_whitespace(std::string_view text);
+
+}  // namespace corvane

@@ -1,0 +1,26 @@
+#include "util/unicode_space.hpp"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+TEST(TrimUnicodeWhitespace, StripsEveryKindOfSpaceAtBothEnds) {
+    struct Case {
+        std::string_view in, out;
+    } cases[] = {
+        {"", ""},
+        {" \t\r\n", ""},
+        {"  a b  ", "a b"},
+        {"\xC2\xA0x\xE3\x80\x80", "x"},            // no-break space, ideographic space
+        {"\xE2\x80\xA8x\xE2\x80\x89", "x"},        // line separator, thin space
+        {"x\xE2\x80\x8B", "x\xE2\x80\x8B"},        // zero-width space is not white space
+        {"\xC3\xA9 ", "\xC3\xA9"},                 // a multi-byte letter before a space
+        {"\xFF ", "\xFF"},                         // invalid bytes stay
+        {" \x80", "\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(trim_unicode_whitespace(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace corvane

@@ -66,8 +66,11 @@ Result<std::shared_ptr<net::HttpClient>> build_client(asio::any_io_executor exec
     options.user_agent = std::string("corvane/") + std::string(kVersion) + " (warmer)";
     options.proxies_from_environment = true;
     if (pinned) {
+        // Each approved address with the URL's port, or the scheme's default.
+        const uint16_t port = url.port.value_or(url.scheme == "https" ? 443 : 80);
         std::vector<std::string> addresses;
-        for (const auto& ip : *pinned) addresses.push_back(ip.to_string());
+        for (const auto& ip : *pinned)
+            addresses.push_back((ip.v6 ? "[" + ip.to_string() + "]" : ip.to_string()) + ":" + std::to_string(port));
         const std::string host = std::string(unbracketed_host(url.host));
         options.pinned_addresses = [host, addresses](std::string_view asked) -> std::optional<std::vector<std::string>> {
             if (lower_ascii(unbracketed_host(asked)) == host) return addresses;

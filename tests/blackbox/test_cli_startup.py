@@ -6,6 +6,7 @@ import stat
 import tempfile
 import unittest
 
+from fake_admin import Answer, FakeAdmin
 from harness import CLI, run
 
 YELLOW, RED, DIM, RESET = "\x1b[33m", "\x1b[31m", "\x1b[2m", "\x1b[0m"
@@ -30,13 +31,6 @@ class Dirs(unittest.TestCase):
         self.outside = tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(CLI)))
         self.addCleanup(self.outside.cleanup)
 
-    def cli(self, args, env=None):
-        base = {"HOME": self.home, "CORVANE_CONFIG": NO_CONFIG}
-        base.update(env or {})
-        return run(args, env=base, cwd=self.cwd)
-
-
-class SecretFileTest(Dirs):
     def secret(self, content, mode):
         path = os.path.join(self.tmp.name, "admin.secret")
         with open(path, "wb") as f:
@@ -44,6 +38,13 @@ class SecretFileTest(Dirs):
         os.chmod(path, mode)
         return path
 
+    def cli(self, args, env=None):
+        base = {"HOME": self.home, "CORVANE_CONFIG": NO_CONFIG}
+        base.update(env or {})
+        return run(args, env=base, cwd=self.cwd)
+
+
+class SecretFileTest(Dirs):
     def purge(self, secret_file, extra_env=None):
         env = {"CORVANE_SECRET_FILE": secret_file}
         env.update(extra_env or {})
@@ -121,6 +122,27 @@ class SecretFileTest(Dirs):
         self.assertNotIn(b"WARNING", r.stderr)
         r = self.cli(["admin", "purge", "/x", "--admin-token", ""], env={"CORVANE_ADMIN_TOKEN": ""})
         self.assertNotIn(b"Auth token required", r.stderr)
+
+
+class TokenHeaderTest(Dirs):
+    """The resolved token travels only as the Authorization header of the admin clients."""
+
+    def header_sent(self, env):
+        with FakeAdmin({"GET /admin/events/requests": Answer(404, {"error": "none"})}) as api:
+            base = {"CORVANE_ADMIN_URL": api.url}
+            base.update(env)
+            self.cli(["log"], env=base)
+            self.assertTrue(api.requests)
+            return api.requests[0].headers.get("authorization")
+
+    def test_header_follows_the_resolved_token(self):
+        self.assertEqual(self.header_sent({"CORVANE_SECRET_FILE": self.secret(b"\n file-tok \n", 0o600)}),
+                         "Bearer file-tok")
+        self.assertEqual(self.header_sent({"CORVANE_ADMIN_TOKEN": "env-tok",
+                                           "CORVANE_SECRET_FILE": self.secret(b"file-tok", 0o600)}), "Bearer env-tok")
+        self.assertIsNone(self.header_sent({"CORVANE_SECRET_FILE": self.secret(b"file-tok", 0o640)}))
+        # A token that cannot be a header value is dropped without a message.
+        self.assertIsNone(self.header_sent({"CORVANE_SECRET_FILE": self.secret(b"two\nlines", 0o600)}))
 
 
 class AdminUrlTest(Dirs):

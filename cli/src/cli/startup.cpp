@@ -13,7 +13,6 @@
 #include "cli/admin_token.hpp"
 #include "cli/admin_url.hpp"
 #include "cli/command_table.hpp"
-#include "cli/completions.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/output_redirect.hpp"
 
@@ -59,14 +58,6 @@ boost::asio::awaitable<Result<void>> async_main(std::span<const std::string_view
     if (!clients) co_return std::move(clients).error();
     token.reset();
 
-    if (!clients->call || !clients->stream) {
-        // Until this build has the admin HTTP clients, only the commands that
-        // need none can run.
-        if (command->body == run_completions) co_return write_completion_script(*parsed_args.get("shell"));
-        std::string name;
-        for (const std::string& part : parsed_args.command) name += (name.empty() ? "" : " ") + part;
-        co_return not_built(name);
-    }
     CommandContext ctx{parsed_args, *clients->call, *clients->stream, executor};
     Result<void> outcome = co_await dispatch(ctx);
     std::fflush(stdout);

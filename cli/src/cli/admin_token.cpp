@@ -9,36 +9,11 @@
 #include <string>
 
 #include "commands/utils/color.hpp"
+#include "util/unicode_space.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
 namespace {
-
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
-           c == 0x3000;
-}
-
-// `text` (valid UTF-8) without white space at either end.
-std::string_view trim_unicode(std::string_view text) {
-    size_t begin = 0;
-    while (begin < text.size()) {
-        char32_t cp;
-        size_t n = utf8::decode(text, begin, cp);
-        if (n == 0 || !is_unicode_space(cp)) break;
-        begin += n;
-    }
-    size_t end = begin;
-    for (size_t i = begin; i < text.size();) {
-        char32_t cp;
-        size_t n = utf8::decode(text, i, cp);
-        if (n == 0) return text.substr(begin, text.size() - begin);
-        i += n;
-        if (!is_unicode_space(cp)) end = i;
-    }
-    return text.substr(begin, end - begin);
-}
 
 char octal_digit(unsigned v) { return static_cast<char>('0' + (v & 7)); }
 
@@ -98,7 +73,7 @@ std::optional<SecretString> read_secret_file(const std::string& path) {
         print_insecure_permissions(path, st.st_mode);
         return std::nullopt;
     }
-    std::string_view token = trim_unicode(text);
+    std::string_view token = trim_unicode_whitespace(text);
     if (token.empty()) return std::nullopt;
     return SecretString(token);
 }

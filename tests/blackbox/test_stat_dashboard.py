@@ -94,6 +94,17 @@ class DashboardKeys(DashboardCase):
             s.send("q")
             self.ends(s, 0)
 
+    def test_any_key_postpones_the_timed_refresh(self):
+        with FakeAdmin(routes()) as api, dashboard(["-i", "1s"], api.url) as s:
+            self.show(s, live)
+            for _ in range(6):
+                s.send("x")
+                s.pump(0.4)
+            self.assertEqual(len(api.requests_to("/admin/stats")), 1)
+            self.show(s, lambda t: len(api.requests_to("/admin/stats")) == 2, timeout=5)
+            s.send("q")
+            self.ends(s, 0)
+
     def test_zero_interval_refreshes_continuously_and_still_reads_keys(self):
         with FakeAdmin(routes()) as api, dashboard(["-i", "0s"], api.url) as s:
             self.show(s, live)

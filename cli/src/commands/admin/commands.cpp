@@ -12,9 +12,19 @@
 #include "commands/admin/reports.hpp"
 #include "commands/admin/request.hpp"
 #include "commands/utils/color.hpp"
-#include "commands/utils/json_quote.hpp"
+#include "config/engine/writers.hpp"
 
 namespace corvane::cli::admin {
+
+namespace {
+// {"<key>":"<value>","mode":"hard"}: the URL or tag exactly as typed.
+std::string hard_purge_body(std::string_view key, const std::string& value) {
+    config::Value body = config::Value::table();
+    body.set(std::string(key), config::Value(value));
+    body.set("mode", config::Value("hard"));
+    return config::write_json(body, config::JsonStyle::Compact);
+}
+}  // namespace
 
 Body print_admin_status(net::HttpClient& client, std::string admin_url) {
     const AdminRequest stats_req{"GET", "/admin/stats"};
@@ -52,7 +62,7 @@ Body list_backends(net::HttpClient& client, std::string admin_url) {
 
 Body purge_url(net::HttpClient& client, std::string admin_url, std::string url) {
     std::cout << paint("Purging:", sgr::dim) << ' ' << url << '\n' << std::flush;
-    AdminRequest req{"POST", "/admin/purge/url", {}, json_object({{"url", json_quote(url)}, {"mode", json_quote("hard")}})};
+    const AdminRequest req{"POST", "/admin/purge/url", {}, hard_purge_body("url", url)};
     auto answer = co_await send_with_busy_retry(client, admin_url, req);
     if (!answer) co_return std::move(answer).error();
     if (!is_success(*answer)) co_return Error(purge_failure_message(answer->status, answer->body, url));
@@ -64,7 +74,7 @@ Body purge_url(net::HttpClient& client, std::string admin_url, std::string url) 
 
 Body ban_tag(net::HttpClient& client, std::string admin_url, std::string tag) {
     std::cout << paint("Invalidating tag:", sgr::dim) << ' ' << tag << '\n' << std::flush;
-    AdminRequest req{"POST", "/admin/purge/tag", {}, json_object({{"tag", json_quote(tag)}, {"mode", json_quote("hard")}})};
+    const AdminRequest req{"POST", "/admin/purge/tag", {}, hard_purge_body("tag", tag)};
     auto purged = co_await fetch_answer<PurgeResponse>(client, admin_url, req, "Tag purge failed", BusyRule::standard);
     if (!purged) co_return std::move(purged).error();
     std::cout << paint("OK", sgr::bold_green) << " Purged " << purged->purged << " entries with tag '" << tag

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "commands/launch/json_text.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/text.hpp"
 #include "config/engine/json_reader.hpp"
+#include "config/engine/writers.hpp"
 
 namespace corvane::cli {
 
@@ -20,7 +20,7 @@ const Value* member(const Value& data, std::string_view key) { return data.is_ta
 // A key written out as JSON text ("null" when absent), safe for the terminal.
 std::string json_field(const Value& data, std::string_view key) {
     const Value* v = member(data, key);
-    return escape_control_chars(v ? json_text(*v) : "null");
+    return escape_control_chars(v ? config::write_json(*v, config::JsonStyle::Compact) : "null");
 }
 
 std::string string_field(const Value& data, std::string_view key, std::string_view fallback) {

@@ -7,7 +7,7 @@
 #include "commands/launch/launch_reports.hpp"
 #include "commands/launch/launch_answers.hpp"
 #include "commands/utils/console.hpp"
-#include "commands/utils/json_quote.hpp"
+#include "config/engine/writers.hpp"
 
 namespace corvane::cli {
 
@@ -37,7 +37,9 @@ LaunchBody abort_launch(std::optional<std::string> reason, std::string admin_url
     write_stdout(aborting_line(reason));
     flush_stdout();
     AdminRequest request{"POST", "/admin/launch/abort"};
-    request.json_body = json_object({{"reason", reason ? json_quote(*reason) : std::string("null")}});
+    config::Value body = config::Value::table();
+    body.set("reason", reason ? config::Value(*reason) : config::Value::null());
+    request.json_body = config::write_json(body, config::JsonStyle::Compact);
     auto answer =
         co_await send_launch_change<LaunchAbortResponse>(client, admin_url, request, "Launch abort failed");
     if (!answer) co_return std::move(answer).error();

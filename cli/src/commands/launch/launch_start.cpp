@@ -9,21 +9,20 @@
 #include "commands/launch/sitemap_source.hpp"
 #include "commands/launch/url_list.hpp"
 #include "commands/utils/console.hpp"
-#include "commands/utils/json_quote.hpp"
+#include "config/engine/writers.hpp"
 
 namespace corvane::cli {
 
 namespace {
 // {"urls":[...]} with "auto_complete" only when it was given.
-std::string start_request_body(const std::vector<std::string>& urls, std::optional<bool> auto_complete) {
-    std::string body = "{\"urls\":[";
-    for (size_t i = 0; i < urls.size(); ++i) {
-        if (i) body += ',';
-        body += json_quote(urls[i]);
-    }
-    body += ']';
-    if (auto_complete) body += std::string(",\"auto_complete\":") + (*auto_complete ? "true" : "false");
-    return body + "}";
+std::string start_request_body(std::vector<std::string>&& urls, std::optional<bool> auto_complete) {
+    config::Value list = config::Value::array();
+    list.items().reserve(urls.size());
+    for (auto& url : urls) list.push(config::Value(std::move(url)));
+    config::Value body = config::Value::table();
+    body.set("urls", std::move(list));
+    if (auto_complete) body.set("auto_complete", config::Value(*auto_complete));
+    return config::write_json(body, config::JsonStyle::Compact);
 }
 
 void append(std::vector<std::string>& to, std::vector<std::string>&& from) {
@@ -58,8 +57,7 @@ LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::
     write_stdout(launch_start_summary(urls.size(), options.auto_complete));
     flush_stdout();
     AdminRequest request{"POST", "/admin/launch/start"};
-    request.json_body = start_request_body(urls, options.auto_complete);
-    std::vector<std::string>().swap(urls);
+    request.json_body = start_request_body(std::move(urls), options.auto_complete);
     auto answer = co_await send_launch_change<LaunchStartResponse>(client, admin_url, request, "Launch start failed");
     if (!answer) co_return std::move(answer).error();
     write_stdout(launch_start_report(*answer));

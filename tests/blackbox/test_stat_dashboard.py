@@ -185,6 +185,7 @@ class DashboardExits(DashboardCase):
             r = run(["stat"], env={"CORVANE_ADMIN_URL": api.url}, input=b"", start_new_session=True)
         self.assertEqual(r.returncode, 1)
         self.assertIn(b"/dev/tty", r.stderr)
+        self.assertEqual(r.stdout, b"")
 
 
 if __name__ == "__main__":

@@ -42,7 +42,13 @@ std::optional<SocketAddress> SocketAddress::parse(std::string_view text) {
 }
 
 std::string SocketAddress::text() const {
-    return (ip.v6 ? "[" + ip.text() + "]" : ip.text()) + ":" + std::to_string(port);
+    std::string out;
+    if (ip.v6) out += '[';
+    out += ip.text();
+    if (ip.v6) out += ']';
+    out += ':';
+    out += std::to_string(port);
+    return out;
 }
 
 std::optional<IpNetwork> IpNetwork::parse(std::string_view text) {

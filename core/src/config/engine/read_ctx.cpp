@@ -28,14 +28,22 @@ bool ReadCtx::invalid_value(const Value& found, std::string_view expected) {
 
 std::string expected_names(const std::vector<std::string_view>& names) {
     std::string out;
-    if (names.size() == 1) return "`" + std::string(names[0]) + "`";
-    if (names.size() == 2) return "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+    auto quoted = [&](std::string_view name) {
+        out += '`';
+        out += name;
+        out += '`';
+    };
+    if (names.size() <= 2) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i) out += " or ";
+            quoted(names[i]);
+        }
+        return out;
+    }
     out = "one of ";
     for (size_t i = 0; i < names.size(); ++i) {
         if (i) out += ", ";
-        out += '`';
-        out += names[i];
-        out += '`';
+        quoted(names[i]);
     }
     return out;
 }

@@ -216,20 +216,26 @@ ReadResult<T> read_toml(const Value& doc) {
     return read_value<T>(doc, Road::Toml);
 }
 
+// The parsed tree is wiped afterwards: it may have held secrets.
 template <class T>
 ReadResult<T> read_toml_text(std::string_view text) {
     auto doc = parse_toml(text);
     if (!doc) return std::move(doc).error();
-    return read_toml<T>(*doc);
+    ReadResult<T> out = read_toml<T>(*doc);
+    wipe(*doc);
+    return out;
 }
 
 // JSON text: members in text order, repeated keys refused, null is absent for
 // optional values, errors with line and column.
+// (The parsed tree is wiped afterwards: it may have held secrets.)
 template <class T>
 ReadResult<T> read_json(std::string_view text, const JsonOptions& options = {}) {
     auto doc = parse_json(text, options);
     if (!doc) return std::move(doc).error();
-    return read_value<T>(*doc, Road::JsonText);
+    ReadResult<T> out = read_value<T>(*doc, Road::JsonText);
+    wipe(*doc);
+    return out;
 }
 
 // A JSON value tree: keys sorted, the last of repeated keys wins.

@@ -192,8 +192,13 @@ std::string toml_string(std::string_view text) {
         if (c == '"' || c == '\\' || is_control(c)) plain = false;
         if (c == '\'' || is_control(c)) literal_ok = false;
     }
-    if (plain) return "\"" + std::string(text) + "\"";
-    if (literal_ok) return "'" + std::string(text) + "'";
+    char quote = plain ? '"' : '\'';
+    if (plain || literal_ok) {
+        std::string out(1, quote);
+        out += text;
+        out += quote;
+        return out;
+    }
     std::string out = "\"";
     append_escaped(out, text, EscapeStyle::Toml);
     out += '"';

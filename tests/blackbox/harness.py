@@ -5,8 +5,8 @@ import subprocess
 CLI = os.environ.get("CORVANE_CLI", "corvane-cli")
 
 
-def run(args, env=None, input=None, timeout=60, cwd=None):
-    """Runs the program with a clean environment plus `env`; returns CompletedProcess."""
+def _environment(env):
+    """A clean environment (no CORVANE_ or colour variables) plus `env`."""
     base = {k: v for k, v in os.environ.items()
             if not k.startswith("CORVANE_") or k == "CORVANE_CLI"}
     base.pop("CORVANE_CLI", None)
@@ -14,5 +14,57 @@ def run(args, env=None, input=None, timeout=60, cwd=None):
         base.pop(k, None)
     if env:
         base.update(env)
-    return subprocess.run([CLI, *args], env=base, input=input, capture_output=True,
+    return base
+
+
+def run(args, env=None, input=None, timeout=60, cwd=None):
+    """Runs the program with a clean environment plus `env`; returns CompletedProcess."""
+    return subprocess.run([CLI, *args], env=_environment(env), input=input, capture_output=True,
                           timeout=timeout, cwd=cwd)
+
+
+class Running:
+    """The program started in the background, for tests that watch its output
+    as it comes and signal it (Ctrl+C is SIGINT)."""
+
+    def __init__(self, args, env=None, cwd=None):
+        import signal
+        import threading
+        self._signal = signal
+        self.proc = subprocess.Popen([CLI, *args], env=_environment(env), cwd=cwd,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self._out = bytearray()
+        self._err = bytearray()
+        self._cond = threading.Condition()
+        self._readers = [threading.Thread(target=self._pump, args=(s, b), daemon=True)
+                         for s, b in ((self.proc.stdout, self._out), (self.proc.stderr, self._err))]
+        for t in self._readers:
+            t.start()
+
+    def _pump(self, stream, buf):
+        for chunk in iter(lambda: stream.read1(65536), b""):
+            with self._cond:
+                buf.extend(chunk)
+                self._cond.notify_all()
+
+    def wait_for(self, text, stream="stderr", timeout=20):
+        """Waits until `text` (bytes or str) has appeared on the stream; False on timeout."""
+        if isinstance(text, str):
+            text = text.encode()
+        buf = self._err if stream == "stderr" else self._out
+        with self._cond:
+            return self._cond.wait_for(lambda: text in buf, timeout)
+
+    def interrupt(self):
+        self.proc.send_signal(self._signal.SIGINT)
+
+    def finish(self, timeout=30):
+        """Waits for the end; returns (exit status, stdout, stderr) as text."""
+        try:
+            rc = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            rc = self.proc.wait()
+        for t in self._readers:
+            t.join(5)
+        return rc, self._out.decode(errors="replace"), self._err.decode(errors="replace")

@@ -67,4 +67,6 @@ class Running:
             rc = self.proc.wait()
         for t in self._readers:
             t.join(5)
+        self.proc.stdout.close()
+        self.proc.stderr.close()
         return rc, self._out.decode(errors="replace"), self._err.decode(errors="replace")

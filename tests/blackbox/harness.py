@@ -5,8 +5,8 @@ import subprocess
 CLI = os.environ.get("CORVANE_CLI", "corvane-cli")
 
 
-def _environment(env):
-    """A clean environment (no CORVANE_ or colour variables) plus `env`."""
+def clean_env(env=None):
+    """The test's environment without the program's own variables, plus `env`."""
     base = {k: v for k, v in os.environ.items()
             if not k.startswith("CORVANE_") or k == "CORVANE_CLI"}
     base.pop("CORVANE_CLI", None)
@@ -17,10 +17,11 @@ def _environment(env):
     return base
 
 
-def run(args, env=None, input=None, timeout=60, cwd=None):
-    """Runs the program with a clean environment plus `env`; returns CompletedProcess."""
-    return subprocess.run([CLI, *args], env=_environment(env), input=input, capture_output=True,
-                          timeout=timeout, cwd=cwd)
+def run(args, env=None, input=None, timeout=60, cwd=None, start_new_session=False):
+    """Runs the program with a clean environment plus `env`; returns CompletedProcess.
+    start_new_session: run it without a controlling terminal."""
+    return subprocess.run([CLI, *args], env=clean_env(env), input=input, capture_output=True,
+                          timeout=timeout, cwd=cwd, start_new_session=start_new_session)
 
 
 class Running:
@@ -31,7 +32,7 @@ class Running:
         import signal
         import threading
         self._signal = signal
-        self.proc = subprocess.Popen([CLI, *args], env=_environment(env), cwd=cwd,
+        self.proc = subprocess.Popen([CLI, *args], env=clean_env(env), cwd=cwd,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self._out = bytearray()
         self._err = bytearray()

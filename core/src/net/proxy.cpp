@@ -89,11 +89,12 @@ bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
         no_proxy = comma == std::string_view::npos ? std::string_view{} : no_proxy.substr(comma + 1);
         if (entry.empty()) continue;
         if (entry == "*") return true;
+        entry = strip_port(entry);
         if (auto net = parse_network(entry)) {
             if (host_ip && in_network(*host_ip, net->first, net->second)) return true;
             continue;
         }
-        std::string domain = lower(strip_port(entry));
+        std::string domain = lower(entry);
         if (domain.rfind("*.", 0) == 0) domain.erase(0, 2);
         else if (!domain.empty() && domain.front() == '.') domain.erase(0, 1);
         if (domain.empty() || host_ip) continue;

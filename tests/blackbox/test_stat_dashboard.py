@@ -157,8 +157,8 @@ class DashboardKeys(DashboardCase):
 
 
 class DashboardExits(DashboardCase):
-    def test_sigterm_and_sighup_restore_the_terminal(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP):
+    def test_terminating_signals_restore_the_terminal(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             with self.subTest(sig=sig.name), FakeAdmin(routes()) as api, \
                     dashboard(["-i", "1h"], api.url) as s:
                 self.show(s, live)

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/io_context.hpp>
 #include <map>
-#include <optional>
 
 #include "launch/limits.hpp"
+#include "launch/test_run.hpp"
 #include "util/events.hpp"
 
 namespace corvane::launch {
@@ -58,15 +56,7 @@ protected:
             if (it == docs.end()) co_return fail("sitemap returned 404 Not Found");
             co_return it->second;
         };
-        asio::io_context io;
-        std::optional<std::vector<std::string>> out;
-        asio::co_spawn(io, fetch_sitemap_urls(root, fetch, max_urls),
-                       [&](std::exception_ptr e, std::vector<std::string> urls) {
-                           if (e) std::rethrow_exception(e);
-                           out = std::move(urls);
-                       });
-        io.run();
-        return out.value();
+        return testing::run_to_completion(fetch_sitemap_urls(root, fetch, max_urls));
     }
 };
 

@@ -22,6 +22,7 @@ void append_indented(std::string& out, const std::string& text, size_t indent) {
 }  // namespace
 
 std::string Error::report() const {
+    if (reported_) return {};
     std::string out = "Error: " + chain_.front();
     if (chain_.size() > 1) {
         out += "\n\nCaused by:";

@@ -15,6 +15,16 @@ class Error {
 public:
     explicit Error(std::string message) { chain_.push_back(std::move(message)); }
 
+    // An error whose message the failing body has already written to standard
+    // error itself: the entry prints nothing more (`report` is empty) and ends
+    // the process with status 1.
+    static Error already_reported(std::string message) {
+        Error e(std::move(message));
+        e.reported_ = true;
+        return e;
+    }
+    bool was_reported() const { return reported_; }
+
     // Wraps this error in an outer context message.
     [[nodiscard]] Error context(std::string outer) && {
         chain_.insert(chain_.begin(), std::move(outer));
@@ -37,11 +47,13 @@ public:
     std::string joined(std::string_view sep = ": ") const;
 
     // The final error report of the process entry ("Error: ...", then the
-    // "Caused by:" section), ending with a line break.
+    // "Caused by:" section), ending with a line break; empty for an error
+    // that was already reported.
     std::string report() const;
 
 private:
     std::vector<std::string> chain_;
+    bool reported_ = false;
 };
 
 // Marks an error on its way into a Result of any type.

@@ -18,6 +18,11 @@ TEST(ErrorReport, Layouts) {
     EXPECT_EQ(Error("c\nd").context("m").context("o").report(),
               "Error: o\n\nCaused by:\n    0: m\n    1: c\n       d\n");
     EXPECT_EQ(two.joined(), "outer: middle: inner");
+    // A body that printed its own message leaves nothing for the entry to print.
+    Error own = Error::already_reported("cannot read the request body from /x: gone");
+    EXPECT_TRUE(own.was_reported());
+    EXPECT_EQ(own.report(), "");
+    EXPECT_EQ(own.message(), "cannot read the request body from /x: gone");
 }
 
 TEST(ErrorReport, ResultCarriesValueOrError) {

@@ -4,7 +4,6 @@
 namespace corvane::cli {
 
 CommandResult run_config_check(CommandContext&) { co_return not_built("config.check"); }
-CommandResult run_config_show(CommandContext&) { co_return not_built("config.show"); }
 CommandResult run_config_trace(CommandContext&) { co_return not_built("config.trace"); }
 
 }  // namespace corvane::cli

@@ -23,6 +23,10 @@ inline constexpr std::string_view yellow = "\x1b[33m";
 inline constexpr std::string_view blue = "\x1b[34m";
 inline constexpr std::string_view magenta = "\x1b[35m";
 inline constexpr std::string_view cyan = "\x1b[36m";
+// An attribute and a colour in one sequence.
+inline constexpr std::string_view bold_red = "\x1b[1;31m";
+inline constexpr std::string_view bold_green = "\x1b[1;32m";
+inline constexpr std::string_view bold_yellow = "\x1b[1;33m";
 }  // namespace sgr
 
 // `text` wrapped in `code` and a reset, always.

@@ -40,6 +40,20 @@ std::string truncate_with_ellipsis(std::string_view text, size_t limit) {
     return out;
 }
 
+std::string align_left(std::string_view text, size_t width) {
+    std::string out(text);
+    const size_t n = utf8::count_chars(text);
+    if (n < width) out.append(width - n, ' ');
+    return out;
+}
+
+std::string align_right(std::string_view text, size_t width) {
+    const size_t n = utf8::count_chars(text);
+    std::string out = n < width ? std::string(width - n, ' ') : std::string();
+    out.append(text);
+    return out;
+}
+
 namespace {
 bool needs_escape(char32_t cp) {
     return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F ||

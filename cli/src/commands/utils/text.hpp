@@ -13,6 +13,11 @@ std::string format_bytes(uint64_t bytes);
 // first limit-3 characters followed by "...".
 std::string truncate_with_ellipsis(std::string_view text, size_t limit);
 
+// `text` padded with blanks to `width` characters (Unicode scalar values), on
+// the right (align_left) or on the left (align_right); a longer text is whole.
+std::string align_left(std::string_view text, size_t width);
+std::string align_right(std::string_view text, size_t width);
+
 // Makes outside text safe to print: C0/C1 controls, DEL and the bidirectional
 // formatting characters become "\u{hex}". Invalid UTF-8 bytes are escaped as
 // their byte value, so nothing raw reaches the terminal. This is the one

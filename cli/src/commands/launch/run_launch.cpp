@@ -1,4 +1,4 @@
-// Placeholder until these command bodies land; delete this file with them.
+// Placeholder dispatcher until the sub-commands are plugged in.
 #include "commands/bodies.hpp"
 
 namespace corvane::cli {

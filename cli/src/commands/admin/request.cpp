@@ -1,0 +1,79 @@
+#include "commands/admin/request.hpp"
+
+#include "commands/utils/text.hpp"
+#include "util/http_status.hpp"
+#include "util/utf8.hpp"
+
+namespace corvane::cli {
+
+std::string form_encode(std::string_view value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '*' ||
+            u == '-' || u == '.' || u == '_') {
+            out += c;
+        } else if (u == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string json_object(std::initializer_list<std::pair<std::string_view, std::string_view>> members) {
+    std::string out = "{";
+    for (const auto& [key, value] : members) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        out += key;  // keys are fixed ASCII names
+        out += "\":";
+        out += value;
+    }
+    out += '}';
+    return out;
+}
+
+std::string admin_request_url(std::string_view admin_url, const AdminRequest& req) {
+    std::string url(admin_url);
+    url += req.path;
+    char sep = '?';
+    for (const auto& q : req.query) {
+        url += sep;
+        url += form_encode(q.name);
+        url += '=';
+        url += form_encode(q.value);
+        sep = '&';
+    }
+    return url;
+}
+
+net::Request build_admin_request(std::string_view admin_url, const AdminRequest& req) {
+    net::Request out;
+    out.method = req.method;
+    out.url = admin_request_url(admin_url, req);
+    if (req.json_body) {
+        out.headers.push_back({"content-type", "application/json"});
+        out.body = *req.json_body;
+    }
+    return out;
+}
+
+bool is_success(const net::Response& r) { return r.status >= 200 && r.status <= 299; }
+
+std::string status_text(uint16_t status) {
+    return std::to_string(status) + " " + std::string(standard_reason_phrase(status).value_or("<unknown status code>"));
+}
+
+std::string body_text(const net::Response& r) { return escape_control_chars(utf8::lossy(r.body)); }
+
+Error status_failure(std::string_view what, const net::Response& r) {
+    return Error(std::string(what) + ": " + status_text(r.status) + " - " + body_text(r));
+}
+
+}  // namespace corvane::cli

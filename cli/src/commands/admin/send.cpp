@@ -1,0 +1,61 @@
+// Sending admin requests: once, or with the busy retry of state-changing ones.
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <iostream>
+
+#include "commands/admin/request.hpp"
+#include "commands/utils/color.hpp"
+#include "commands/utils/retry_delay.hpp"
+
+namespace corvane::cli {
+
+namespace asio = boost::asio;
+
+asio::awaitable<Result<net::Response>> send_admin(net::HttpClient& client, std::string_view admin_url,
+                                                  const AdminRequest& req) {
+    auto answer = co_await client.send(build_admin_request(admin_url, req));
+    if (!answer) co_return std::move(answer).error().context("Failed to connect to admin server");
+    co_return answer;
+}
+
+namespace {
+
+struct BusyPause {
+    std::chrono::nanoseconds wait;
+    std::string_view cause;
+};
+
+std::optional<BusyPause> busy_pause(const net::Response& r, BusyRule rule) {
+    constexpr std::chrono::nanoseconds cap = kMaxBusyWait;
+    if (r.status == 429) {
+        return BusyPause{retry_delay_from_response(r.headers, r.body).capped_at(cap),
+                         "the admin API is limiting calls from this address"};
+    }
+    if (rule == BusyRule::reload && r.status == 503) {
+        if (auto secs = retry_after_header_seconds(r.headers)) {
+            return BusyPause{RetryDelay{*secs, 0}.capped_at(cap), "another reload is running"};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+asio::awaitable<Result<net::Response>> send_with_busy_retry(net::HttpClient& client, std::string_view admin_url,
+                                                            const AdminRequest& req, BusyRule rule) {
+    for (int attempt = 1;; ++attempt) {
+        auto answer = co_await send_admin(client, admin_url, req);
+        if (!answer || attempt >= kMaxBusyAttempts) co_return answer;
+        auto pause = busy_pause(*answer, rule);
+        if (!pause) co_return answer;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(pause->wait).count();
+        std::cerr << paint("Busy:", sgr::yellow) << ' ' << pause->cause << "; asking again in " << ms << " ms\n"
+                  << std::flush;
+        asio::steady_timer timer(co_await asio::this_coro::executor);
+        timer.expires_after(pause->wait);
+        co_await timer.async_wait(asio::use_awaitable);
+    }
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,18 @@
+#pragma once
+// Shared steps of the `config.*` front ends: loading the configuration file
+// for them, and ending the process with a status after a printed failure.
+#include <string>
+#include <variant>
+
+#include "config/types/config.hpp"
+
+namespace corvane::cli {
+
+// The loaded configuration, or the display text of the error that stopped
+// the load (as "Configuration error in {}: {}" shows it).
+std::variant<config::Config, std::string> load_configuration(const std::string& path, bool validate);
+
+// Flushes both output streams and ends the process with `status`.
+[[noreturn]] void end_process(int status);
+
+}  // namespace corvane::cli

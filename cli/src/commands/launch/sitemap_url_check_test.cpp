@@ -1,0 +1,48 @@
+#include "commands/launch/sitemap_source.hpp"
+
+#include <gtest/gtest.h>
+
+namespace corvane::cli {
+namespace {
+
+TEST(CheckSitemapUrl, RefusesBeforeAnyFetch) {
+    const std::string note = "\nFetching internal URLs is not allowed.";
+    struct Case {
+        std::string url;
+        std::vector<std::string> chain;  // empty: accepted
+    } cases[] = {
+        {"https://example.com/sitemap.xml", {}},
+        {"http://sitemaps.example:8080/a.xml.gz", {}},
+        {"http://[2606:4700::1]/s.xml", {}},
+        {"http://100.64.0.1/s.xml", {}},  // not internal for this check; the fetch guard refuses it
+        {"ftp://example.com/s.xml",
+         {"Sitemap URL scheme 'ftp' not allowed. Only http/https are permitted: ftp://example.com/s.xml"}},
+        {"http://LocalHost/s.xml", {"SSRF protection: sitemap URL points to localhost: http://LocalHost/s.xml" + note}},
+        {"http://ip6-localhost:81/", {"SSRF protection: sitemap URL points to localhost: http://ip6-localhost:81/" + note}},
+        {"http://127.0.0.1/s.xml",
+         {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: http://127.0.0.1/s.xml" + note}},
+        {"http://[::1]:8080/s.xml",
+         {"SSRF protection: sitemap URL points to private/internal IP ::1: http://[::1]:8080/s.xml" + note}},
+        {"https://192.168.1.10/", {"SSRF protection: sitemap URL points to private/internal IP 192.168.1.10: "
+                                   "https://192.168.1.10/" + note}},
+        {"file:///etc/passwd",
+         {"Sitemap URL scheme 'file' not allowed. Only http/https are permitted: file:///etc/passwd"}},
+        {"http:///nohost", {"Sitemap URL has no host: http:///nohost"}},
+    };
+    for (const auto& c : cases) {
+        const auto r = check_sitemap_url(c.url);
+        if (c.chain.empty()) {
+            EXPECT_TRUE(r) << c.url << ": " << r.error().joined();
+        } else {
+            ASSERT_FALSE(r) << c.url;
+            EXPECT_EQ(r.error().chain(), c.chain);
+        }
+    }
+    const auto bad = check_sitemap_url("not a url");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message(), "Invalid sitemap URL: not a url");
+    EXPECT_EQ(bad.error().chain().size(), 2u);
+}
+
+}  // namespace
+}  // namespace corvane::cli

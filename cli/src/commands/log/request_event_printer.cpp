@@ -1,0 +1,199 @@
+#include "commands/log/request_event_printer.hpp"
+
+#include <charconv>
+
+#include "commands/log/request_event_json.hpp"
+#include "commands/utils/color.hpp"
+#include "commands/utils/text.hpp"
+#include "util/utf8.hpp"
+
+namespace corvane::cli {
+
+namespace {
+
+class Painter {
+public:
+    explicit Painter(bool colour) : colour_(colour) {}
+    // Appends `text`, wrapped in the SGR codes when colour is on.
+    void add(std::string& out, std::string_view text, std::string_view code1,
+             std::string_view code2 = {}) const {
+        if (colour_ && !code1.empty()) {
+            out.append(code1).append(code2).append(text).append(sgr::reset);
+        } else {
+            out.append(text);
+        }
+    }
+
+private:
+    bool colour_;
+};
+
+void append_number(std::string& out, uint64_t n) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, end);
+}
+
+void pad_left(std::string& out, std::string_view text, size_t width) {
+    const size_t chars = utf8::count_chars(text);
+    if (chars < width) out.append(width - chars, ' ');
+    out.append(text);
+}
+
+bool char_boundary(std::string_view s, size_t i) {
+    return i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+}
+
+// HH:MM:SS as the time stamp writes it (bytes 11 to 18), or "??:??:??".
+std::string_view time_of_day(std::string_view ts) {
+    if (ts.size() >= 19 && char_boundary(ts, 11) && char_boundary(ts, 19)) return ts.substr(11, 8);
+    return "??:??:??";
+}
+
+std::string_view status_colour(uint16_t status) {
+    if (status >= 200 && status <= 299) return sgr::green;
+    if (status >= 300 && status <= 399) return sgr::blue;
+    if (status >= 400 && status <= 499) return sgr::yellow;
+    if (status >= 500 && status <= 599) return sgr::red;
+    return {};
+}
+
+// The full Unicode upper case of `s` as far as it can equal an ASCII word:
+// nullopt when some character cannot become ASCII letters.
+std::optional<std::string> ascii_upper(std::string_view s) {
+    std::string out;
+    char32_t cp;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = utf8::decode(s, i, cp);
+        if (n == 0) return std::nullopt;
+        i += n;
+        if (cp < 0x80) {
+            out.push_back(cp >= 'a' && cp <= 'z' ? char(cp - 32) : char(cp));
+        } else if (cp == 0x131) {  // dotless i
+            out.push_back('I');
+        } else if (cp == 0x17F) {  // long s
+            out.push_back('S');
+        } else if (cp == 0xFB05 || cp == 0xFB06) {  // the "st" ligatures
+            out.append("ST");
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+void add_cache_status(std::string& out, const Painter& paint, std::string_view cache_status) {
+    struct Look {
+        std::string_view word, code1, code2;
+    };
+    static constexpr Look looks[] = {
+        {"HIT", sgr::green, sgr::bold},  {"MISS", sgr::yellow, {}},
+        {"PASS", sgr::blue, {}},         {"STALE", sgr::yellow, {}},
+        {"EXPIRED", sgr::yellow, sgr::dim}, {"ERROR", sgr::red, sgr::bold},
+    };
+    if (auto upper = ascii_upper(cache_status)) {
+        for (const Look& look : looks) {
+            if (*upper == look.word) return paint.add(out, look.word, look.code1, look.code2);
+        }
+    }
+    out.append(escape_control_chars(cache_status));
+}
+
+void add_headers(std::string& out, const Painter& paint, std::string_view title,
+                 std::string_view colour, const HeaderMap& headers) {
+    out.append("  ");
+    paint.add(out, title, colour, sgr::bold);
+    out.push_back(' ');
+    paint.add(out, "(" + std::to_string(headers.size()) + ")", sgr::dim);
+    out.push_back('\n');
+    for (const auto& [name, value] : headers) {
+        out.append("    ");
+        paint.add(out, escape_control_chars(name), sgr::dim);
+        out.append(": ").append(escape_control_chars(value)).push_back('\n');
+    }
+}
+
+void format_pretty(std::string& out, const RequestEvent& e, bool headers, const Painter& paint) {
+    paint.add(out, time_of_day(e.timestamp), sgr::dim);
+    out.push_back(' ');
+    pad_left(out, escape_control_chars(e.method), 6);
+    out.push_back(' ');
+
+    std::string path = e.path;
+    if (e.query) path.append("?").append(*e.query);
+    path = escape_control_chars(path);
+    const size_t chars = utf8::count_chars(path);
+    if (chars <= 50) {
+        out.append(path).append(50 - chars, ' ');
+    } else {
+        out.append(truncate_with_ellipsis(path, 50));
+    }
+    out.push_back(' ');
+
+    std::string status;
+    append_number(status, e.status);
+    paint.add(out, status, status_colour(e.status));
+    out.push_back(' ');
+    add_cache_status(out, paint, e.cache_status);
+    out.push_back(' ');
+
+    std::string duration;
+    append_number(duration, e.duration_ms);
+    std::string column;
+    pad_left(column, duration, 4);
+    column.append("ms");
+    paint.add(out, column, sgr::dim);
+
+    if (e.cache_age) {
+        std::string piece = "age:";
+        append_number(piece, *e.cache_age);
+        piece.push_back('s');
+        if (e.cache_ttl) {
+            piece.append(" ttl:");
+            append_number(piece, *e.cache_ttl);
+            piece.push_back('s');
+        }
+        out.push_back(' ');
+        paint.add(out, piece, sgr::dim);
+    }
+    if (e.cache_tags && !e.cache_tags->empty()) {
+        const auto& tags = *e.cache_tags;
+        std::string piece = "[";
+        for (size_t i = 0; i < tags.size() && i < 3; ++i) {
+            if (i) piece.push_back(',');
+            piece.append(escape_control_chars(tags[i]));
+        }
+        if (tags.size() > 3) {
+            piece.append(",+");
+            append_number(piece, tags.size() - 3);
+        }
+        piece.push_back(']');
+        out.push_back(' ');
+        paint.add(out, piece, sgr::cyan);
+    }
+    out.push_back('\n');
+
+    if (headers) {
+        if (e.request_headers) {
+            add_headers(out, paint, "Request Headers", sgr::cyan, *e.request_headers);
+        }
+        if (e.response_headers) {
+            add_headers(out, paint, "Response Headers", sgr::green, *e.response_headers);
+        }
+        out.push_back('\n');
+    }
+}
+
+}  // namespace
+
+void format_request_event(std::string& out, const RequestEvent& event, std::string_view format,
+                          bool headers, bool colour) {
+    if (format == "json") {
+        append_request_event_json(out, event);
+        out.push_back('\n');
+    } else {
+        format_pretty(out, event, headers, Painter(colour));
+    }
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,50 @@
+// The `log` command: follows the proxy's request-log stream and prints the
+// request events that pass the filters until Ctrl+C.
+#include "commands/bodies.hpp"
+#include "commands/log/log_options.hpp"
+#include "commands/log/request_event_printer.hpp"
+#include "commands/reconnect/event_stream_loop.hpp"
+#include "commands/utils/color.hpp"
+#include "commands/utils/console.hpp"
+#include "util/unicode_space.hpp"
+
+namespace corvane::cli {
+
+namespace {
+
+std::string line(std::string_view text, std::string_view colour) {
+    std::string out = paint(text, colour);
+    out.push_back('\n');
+    return out;
+}
+
+}  // namespace
+
+CommandResult run_log(CommandContext& ctx) {
+    auto options = log_options_from(ctx.args);
+    if (!options) co_return std::move(options).error();
+    const std::string url = ctx.args.admin_url + "/admin/events/requests";
+
+    write_stdout(line("Connecting to event stream...", sgr::dim) + line("URL: " + url, sgr::dim) +
+                 "\n");
+
+    const LogOptions& o = *options;
+    const bool colour = color_enabled();
+    std::string out;
+    EventStreamConsumer consumer;
+    consumer.on_connected = [] {
+        write_stdout(line("Connected! Streaming request events...", sgr::green) +
+                     line("(Press Ctrl+C to stop)", sgr::dim) + "\n");
+    };
+    consumer.on_event = [&](SseEvent& event) {
+        if (trim_unicode_whitespace(event.event) != "request") return;
+        auto parsed = parse_request_event(event.data);
+        if (!parsed || !passes(o.filters, *parsed)) return;
+        out.clear();
+        format_request_event(out, *parsed, o.format, o.headers, colour);
+        write_stdout(out);
+    };
+    co_return co_await follow_event_stream(ctx.stream_client, url, std::move(consumer));
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,16 @@
+#include "commands/reconnect/ctrl_c.hpp"
+
+#include <boost/asio/steady_timer.hpp>
+#include <csignal>
+
+namespace corvane::cli {
+
+CtrlC::CtrlC(boost::asio::any_io_executor executor) : signals_(executor, SIGINT) {}
+
+boost::asio::awaitable<bool> CtrlC::sleep(std::chrono::milliseconds duration) {
+    boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, duration);
+    auto done = co_await race(timer.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable)));
+    co_return done.has_value();
+}
+
+}  // namespace corvane::cli

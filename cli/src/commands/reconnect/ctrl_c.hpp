@@ -1,0 +1,38 @@
+#pragma once
+// Ctrl+C as something to race other operations against. The signal is
+// watched for the whole life of the object, so a Ctrl+C that arrives between
+// two waits is not lost: the next wait sees it at once.
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <chrono>
+#include <optional>
+
+namespace corvane::cli {
+
+class CtrlC {
+public:
+    explicit CtrlC(boost::asio::any_io_executor executor);
+
+    // Runs `op` until it completes or Ctrl+C arrives, whichever is first; the
+    // other is cancelled. nullopt means Ctrl+C.
+    template <class T>
+    boost::asio::awaitable<std::optional<T>> race(boost::asio::awaitable<T> op) {
+        using namespace boost::asio::experimental::awaitable_operators;
+        auto winner = co_await (std::move(op) ||
+                                signals_.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable)));
+        if (winner.index() == 0) co_return std::optional<T>(std::move(std::get<0>(winner)));
+        co_return std::nullopt;
+    }
+
+    // Sleeps for `duration`; false when Ctrl+C ended the sleep.
+    boost::asio::awaitable<bool> sleep(std::chrono::milliseconds duration);
+
+private:
+    boost::asio::signal_set signals_;
+};
+
+}  // namespace corvane::cli

@@ -1,0 +1,39 @@
+#pragma once
+// The reconnecting reader of a server-sent-events stream, shared by `log` and
+// `launch watch`. It opens the stream, hands every event to the consumer,
+// reconnects with back-off after every failed opening or lost connection, and
+// ends on Ctrl+C (success) or when reconnecting cannot help (the error).
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "commands/sse/sse_event.hpp"
+#include "net/http_client.hpp"
+#include "util/error.hpp"
+
+namespace corvane::cli {
+
+class CtrlC;
+
+struct EventStreamConsumer {
+    // Called after every established connection (the consumer's banner).
+    std::function<void()> on_connected;
+    // Called for each event, in stream order.
+    std::function<void(SseEvent& event)> on_event;
+};
+
+// Runs until Ctrl+C (success, after an empty line on standard output) or a
+// give-up of `next_reconnect_delay` (its message as the error).
+boost::asio::awaitable<Result<void>> follow_event_stream(net::HttpClient& stream_client,
+                                                         std::string url,
+                                                         EventStreamConsumer consumer);
+
+enum class WaitVerdict { proceed, stop };
+
+// Announces "Reconnecting in {}s..." on standard error and waits for the delay
+// or Ctrl+C; on Ctrl+C writes an empty line to standard output and says stop.
+boost::asio::awaitable<WaitVerdict> wait_before_reconnect(std::chrono::milliseconds delay,
+                                                          CtrlC& ctrl_c);
+
+}  // namespace corvane::cli

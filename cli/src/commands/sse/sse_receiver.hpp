@@ -1,0 +1,36 @@
+#pragma once
+// The receive state of one event-stream connection: bytes not yet decoded,
+// text not yet cut into events, and the cap on what the two may hold.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/sse/sse_event.hpp"
+#include "commands/sse/sse_parser.hpp"
+
+namespace corvane::cli {
+
+// The most the receive state holds for unfinished events (1 MiB).
+inline constexpr size_t kSseBufferCap = 1048576;
+
+// Written to standard error when the cap is passed and everything held is dropped.
+std::string sse_buffer_warning();
+
+class SseReceiver {
+public:
+    // Takes one chunk of the body: decodes the longest valid UTF-8 prefix of
+    // the bytes held, then, unless the cap was passed, cuts the complete events
+    // into `events`. Returns false when the cap was passed: both buffers were
+    // emptied (complete events of this chunk included) and the caller warns.
+    bool receive(std::string_view chunk, std::vector<SseEvent>& events);
+
+    size_t held() const { return text_.size() + pending_.size(); }
+
+private:
+    std::string pending_;  // an incomplete last character, or everything from an invalid byte on
+    bool blocked_ = false;  // pending_ starts with bytes that can never decode
+    SseTextBuffer text_;
+};
+
+}  // namespace corvane::cli

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/sse/sse_parser.hpp"
+#include "commands/sse/sse_receiver.hpp"
+#include "commands/sse/utf8_prefix.hpp"
+
+namespace corvane::cli {
+namespace {
+
+struct Expected {
+    std::string event;
+    std::string data;
+    bool operator==(const SseEvent& e) const { return e.event == event && e.data == data; }
+};
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    std::vector<Expected> events;
+    std::string rest;
+};
+
+TEST(ParseSseEvents, CutsAndParsesBlocks) {
+    const std::vector<ParseCase> cases = {
+        {"named event", "event: request\ndata: x\n\n", {{"request", "x"}}, ""},
+        {"crlf lines", "data: a\r\ndata: b\r\n\r\n", {{"", "a\nb"}}, ""},
+        {"no space after colon", "data:x\n\n", {{"", "x"}}, ""},
+        {"only one space dropped", "data:  x\n\n", {{"", " x"}}, ""},
+        {"field without colon has empty data", "data\n\n", {}, ""},
+        {"empty first data line", "data:\ndata: x\n\n", {{"", "x"}}, ""},
+        {"empty middle data line", "data: a\ndata:\ndata: b\n\n", {{"", "a\n\nb"}}, ""},
+        {"comment block consumed", ": keep-alive\n\n", {}, ""},
+        {"last event name wins", "event: a\nevent: b\ndata: 1\n\n", {{"b", "1"}}, ""},
+        {"field names are case-sensitive", "Data: x\n\n", {}, ""},
+        {"unfinished event stays", "data: 1\n\ndata: 2", {{"", "1"}}, "data: 2"},
+        {"earliest boundary wins", "data: a\n\ndata: b\r\n\r\n", {{"", "a"}, {"", "b"}}, ""},
+        {"lf cr lf is no boundary", "data: a\n\r\ndata: b\n\n", {{"", "a\nb"}}, ""},
+        {"bare cr boundary", "data: a\r\rdata: b\r\r", {{"", "a"}, {"", "b"}}, ""},
+        {"id and retry ignored", "id: 7\nretry: 10\ndata: z\n\n", {{"", "z"}}, ""},
+        {"data with colon in value", "data: a:b\n\n", {{"", "a:b"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SseTextBuffer buffer;
+        buffer.append(c.text);
+        auto events = parse_sse_events(buffer);
+        ASSERT_EQ(events.size(), c.events.size()) << c.name;
+        for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(c.events[i] == events[i]) << c.name;
+        EXPECT_EQ(buffer.text, c.rest) << c.name;
+    }
+}
+
+// The same stream fed in every way of splitting it gives the same events:
+// the resumed boundary search must not miss a boundary cut across two pieces.
+TEST(ParseSseEvents, SameEventsWhateverTheSplit) {
+    const std::string stream =
+        "event: request\r\ndata: a\r\n\r\n: ping\n\ndata: b\r\rdata: c\n\r\ndata: d\n\n"
+        "event: x\ndata: \xE2\x82\xAC\r\n\r\n";
+    SseTextBuffer whole;
+    whole.append(stream);
+    const auto expected = parse_sse_events(whole);
+    ASSERT_EQ(expected.size(), 4u);
+    for (size_t a = 0; a <= stream.size(); ++a) {
+        for (size_t b = a; b <= stream.size(); ++b) {
+            SseTextBuffer buffer;
+            std::vector<SseEvent> got;
+            for (auto piece : {stream.substr(0, a), stream.substr(a, b - a), stream.substr(b)}) {
+                buffer.append(piece);
+                parse_sse_events(buffer, got);
+            }
+            ASSERT_EQ(got.size(), expected.size()) << a << "," << b;
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].event, expected[i].event);
+                EXPECT_EQ(got[i].data, expected[i].data);
+            }
+            EXPECT_TRUE(buffer.text.empty());
+        }
+    }
+}
+
+TEST(Utf8ValidPrefix, TellsIncompleteFromInvalid) {
+    struct Case {
+        std::string bytes;
+        size_t valid;
+        bool incomplete;
+    };
+    const std::vector<Case> cases = {
+        {"plain ascii text", 16, false},
+        {"a\xE2\x82", 1, true},          // euro sign cut after two bytes
+        {"a\xF0\x9F\x98", 1, true},      // emoji cut after three bytes
+        {"a\xE2\x41", 1, false},         // lead byte followed by ASCII
+        {"a\x80", 1, false},             // lone continuation byte
+        {"a\xED\xA0", 1, false},         // surrogate: can never complete
+        {"a\xE0\x80", 1, false},         // overlong form
+        {"a\xF4\x90", 1, false},         // beyond U+10FFFF
+        {"a\xC0\xAF", 1, false},         // overlong two-byte form
+        {"\xE2\x82\xAC\xE2\x82\xAC", 6, false},
+    };
+    for (const auto& c : cases) {
+        const Utf8Prefix p = utf8_valid_prefix(c.bytes);
+        EXPECT_EQ(p.valid, c.valid) << c.bytes;
+        EXPECT_EQ(p.incomplete, c.incomplete) << c.bytes;
+    }
+}
+
+TEST(SseReceiver, CharacterSplitAcrossChunksDecodesWhole) {
+    SseReceiver receiver;
+    std::vector<SseEvent> events;
+    EXPECT_TRUE(receiver.receive("data: \xE2", events));
+    EXPECT_TRUE(receiver.receive("\x82", events));
+    EXPECT_TRUE(receiver.receive("\xAC\n\n", events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].data, "\xE2\x82\xAC");
+    EXPECT_EQ(receiver.held(), 0u);
+}
+
+TEST(SseReceiver, CapIsExclusiveAndDropsTheWholeChunk) {
+    // Exactly 1 MiB held: kept.
+    SseReceiver at_cap;
+    std::vector<SseEvent> events;
+    EXPECT_TRUE(at_cap.receive(std::string(kSseBufferCap, 'a'), events));
+    EXPECT_EQ(at_cap.held(), kSseBufferCap);
+
+    // One byte more, in a chunk that also completes an event: everything dropped.
+    SseReceiver over;
+    EXPECT_TRUE(over.receive("data: " + std::string(kSseBufferCap - 10, 'a'), events));
+    EXPECT_FALSE(over.receive("\n\ndata: x\n\n", events));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(over.held(), 0u);
+    // Reading goes on afterwards.
+    EXPECT_TRUE(over.receive("data: y\n\n", events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].data, "y");
+}
+
+TEST(SseReceiver, InvalidByteBlocksUntilTheCapDrains) {
+    SseReceiver receiver;
+    std::vector<SseEvent> events;
+    EXPECT_TRUE(receiver.receive("data: ok\n\ndata: \xFF\n\n", events));
+    ASSERT_EQ(events.size(), 1u);
+    // Valid events behind the bad byte are held back.
+    const std::string later = "data: later\n\n";
+    size_t sent = 0;
+    bool drained = false;
+    while (!drained && sent < 2 * kSseBufferCap) {
+        drained = !receiver.receive(later, events);
+        sent += later.size();
+    }
+    EXPECT_TRUE(drained);
+    EXPECT_EQ(events.size(), 1u);
+    // After the drain a chunk starting inside a character is held back too.
+    EXPECT_TRUE(receiver.receive("\x82\xAC data: z\n\n", events));
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST(SseReceiver, EventLargerThanTheCapIsNeverDelivered) {
+    SseReceiver receiver;
+    std::vector<SseEvent> events;
+    const std::string piece(64 * 1024, 'b');
+    int drains = 0;
+    receiver.receive("data: ", events);
+    for (int i = 0; i < 20; ++i) drains += receiver.receive(piece, events) ? 0 : 1;  // 1.25 MiB
+    receiver.receive("\n\ndata: next\n\n", events);
+    EXPECT_EQ(drains, 1);
+    // The tail of the big event becomes a block without a data field.
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].data, "next");
+}
+
+}  // namespace
+}  // namespace corvane::cli

@@ -1,0 +1,156 @@
+#include "commands/stat/draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "commands/stat/term/layout.hpp"
+#include "commands/stat/term/widgets.hpp"
+#include "commands/utils/text.hpp"
+#include "util/version.hpp"
+
+namespace corvane::cli::stat {
+
+using namespace term;
+
+namespace {
+
+std::string printf_text(const char* fmt, double v) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+// "{:>12}": right-aligned in 12 columns, never cut.
+std::string right12(const std::string& s) {
+    const size_t w = text_width(s);
+    return w >= 12 ? s : std::string(12 - w, ' ') + s;
+}
+
+Color gauge_color(double percent) {
+    if (percent > 90.0) return Color::Green;
+    if (percent > 70.0) return Color::Yellow;
+    return Color::Red;
+}
+
+unsigned gauge_fill(double percent) {
+    if (!(percent > 0.0)) return 0;  // NaN and negatives draw an empty bar
+    return static_cast<unsigned>(std::min(percent, 100.0));
+}
+
+}  // namespace
+
+std::string format_with_separators(uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+void draw_dashboard(Buffer& frame, const StatsSnapshot& snapshot) {
+    const auto parts = split(frame.area().inner(1), Direction::Vertical,
+                             {Constraint::length(3), Constraint::length(8), Constraint::length(6),
+                              Constraint::min(8), Constraint::length(1)});
+
+    Block title_block;
+    title_block.borders = Block::Bottom;
+    title_block.render(parts[0], frame);
+    Paragraph::from_text(std::string("Corvane v") + std::string(kVersion) + " - Live Statistics Dashboard",
+                         Style::fg_of(Color::Cyan).with_bold(), Alignment::Center)
+        .render(title_block.inner(parts[0]), frame);
+
+    draw_cache_panel(frame, parts[1], snapshot);
+    draw_latency_panel(frame, parts[2], snapshot);
+    draw_backends_table(frame, parts[3], snapshot);
+
+    if (snapshot.last_error) {
+        Paragraph::from_text("NOT LIVE — " + escape_control_chars(*snapshot.last_error) + "  ('r' retry, 'q' quit)",
+                             Style::fg_of(Color::Red).with_bold(), Alignment::Center)
+            .render(parts[4], frame);
+    } else {
+        Paragraph::from_text("Press 'q' to quit, 'r' to refresh", Style::fg_of(Color::DarkGray), Alignment::Center)
+            .render(parts[4], frame);
+    }
+}
+
+void draw_cache_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
+    const CacheStats& c = snapshot.cache;
+    Block block;
+    block.borders = Block::All;
+    block.border_style = Style::fg_of(Color::Blue);
+    block.title = " Cache ";
+    block.render(area, frame);
+    const auto columns = split(block.inner(area), Direction::Horizontal,
+                               {Constraint::percentage(50), Constraint::percentage(50)});
+
+    const auto left = split(columns[0], Direction::Vertical,
+                            {Constraint::length(1), Constraint::length(1), Constraint::length(1),
+                             Constraint::length(1)});
+    const std::string lines[4] = {
+        "  Entries: " + right12(format_with_separators(c.entries)),
+        "  Memory:  " + right12(format_bytes(c.memory_used)),
+        "  Hits:    " + right12(format_with_separators(c.hits)),
+        "  Misses:  " + right12(format_with_separators(c.misses)),
+    };
+    for (size_t i = 0; i < 4; ++i) Paragraph::from_text(lines[i]).render(left[i], frame);
+
+    const auto right = split(columns[1], Direction::Vertical, {Constraint::length(3), Constraint::length(1)});
+    const double percent = c.hit_ratio * 100.0;
+    Block gauge_block;
+    gauge_block.title = "Hit Rate";
+    gauge_block.render(right[0], frame);
+    Gauge{gauge_fill(percent), printf_text("%.1f%%", percent), gauge_color(percent)}.render(
+        gauge_block.inner(right[0]), frame);
+    Paragraph::from_text("  Evictions: " + format_with_separators(c.evictions)).render(right[1], frame);
+}
+
+void draw_latency_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
+    const LatencyStats& l = snapshot.latency;
+    Block block;
+    block.borders = Block::All;
+    block.border_style = Style::fg_of(Color::Magenta);
+    block.title = " Latency ";
+    block.render(area, frame);
+    const auto columns = split(block.inner(area), Direction::Horizontal,
+                               {Constraint::percentage(25), Constraint::percentage(25),
+                                Constraint::percentage(25), Constraint::percentage(25)});
+    const struct {
+        const char* label;
+        double value;
+        Color color;
+    } cells[4] = {{"avg", l.avg_ms, Color::White},
+                  {"p50", l.p50_ms, Color::Green},
+                  {"p95", l.p95_ms, Color::Yellow},
+                  {"p99", l.p99_ms, Color::Red}};
+    for (size_t i = 0; i < 4; ++i)
+        Paragraph::from_text(std::string(cells[i].label) + "\n" + printf_text("%.1fms", cells[i].value),
+                             Style::fg_of(cells[i].color), Alignment::Center)
+            .render(columns[i], frame);
+}
+
+void draw_backends_table(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
+    const BackendListResponse& list = snapshot.backends;
+    Block block;
+    block.borders = Block::All;
+    block.border_style = Style::fg_of(Color::Green);
+    block.title = " Backends (" + std::to_string(list.healthy) + "/" + std::to_string(list.total) + " healthy) ";
+    block.render(area, frame);
+
+    Table table;
+    table.widths_percent = {25, 15, 20, 20, 20};
+    table.header = {{"NAME", "STATUS", "REQUESTS", "ERRORS", "AVG LATENCY"}, Style{}.with_bold()};
+    table.header_gap = 1;
+    for (const auto& b : list.backends) {
+        table.rows.push_back(Table::Row{
+            {std::string(b.healthy ? "●" : "○") + " " + escape_control_chars(b.name), escape_control_chars(b.status),
+             format_with_separators(b.total_requests), format_with_separators(b.total_errors),
+             printf_text("%.1fms", b.avg_response_ms)},
+            Style::fg_of(b.healthy ? Color::Green : Color::Red)});
+    }
+    table.render(block.inner(area), frame);
+}
+
+}  // namespace corvane::cli::stat

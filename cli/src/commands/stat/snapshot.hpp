@@ -1,0 +1,69 @@
+#pragma once
+// The statistics snapshot of the live dashboard: the last answer that arrived
+// from each of the four statistics endpoints, and the first failure text of
+// the latest refresh.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane::cli::stat {
+
+// GET /admin/stats, as the dashboard reads it.
+struct CacheStats {
+    uint64_t entries = 0;
+    uint64_t memory_used = 0;  // also read from `bytes`
+    uint64_t max_memory = 0;   // also read from `max_bytes`
+    uint64_t hits = 0;
+    uint64_t misses = 0;
+    uint64_t passes = 0;
+    uint64_t evictions = 0;
+    double hit_ratio = 0.0;  // a fraction: 0.873 is 87.3 %
+};
+
+struct LatencyStats {
+    uint64_t count = 0;
+    double avg_ms = 0.0;
+    double p50_ms = 0.0;
+    double p95_ms = 0.0;
+    double p99_ms = 0.0;
+};
+
+// GET /admin/stats/latency.
+struct LatencyResponse {
+    LatencyStats latency;
+};
+
+// GET /admin/stats/errors; kept, not displayed.
+struct ErrorStats {
+    uint64_t total_requests = 0;
+    uint64_t total_errors = 0;
+    double error_rate = 0.0;
+};
+
+struct BackendSummary {
+    std::string name;
+    std::string status;
+    bool healthy = false;
+    uint64_t total_requests = 0;
+    uint64_t total_errors = 0;
+    double avg_response_ms = 0.0;
+};
+
+// GET /admin/backends, as the dashboard reads it.
+struct BackendListResponse {
+    uint64_t total = 0;
+    uint64_t healthy = 0;
+    uint64_t unhealthy = 0;
+    std::vector<BackendSummary> backends;
+};
+
+struct StatsSnapshot {
+    BackendListResponse backends;
+    std::optional<std::string> last_error;
+    CacheStats cache;
+    LatencyStats latency;
+    ErrorStats errors;
+};
+
+}  // namespace corvane::cli::stat

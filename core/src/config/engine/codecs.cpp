@@ -1,0 +1,191 @@
+#include "config/engine/codecs.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "util/utf8.hpp"
+
+namespace corvane::config {
+
+bool BoolCodec::read(const Value& v, bool& out, ReadCtx& ctx) const {
+    if (!v.is_bool()) return ctx.invalid_type(v, "a boolean");
+    out = v.as_bool();
+    return true;
+}
+
+template <class I>
+bool IntCodec<I>::read(const Value& v, I& out, ReadCtx& ctx) const {
+    if (!v.is_integer()) return ctx.invalid_type(v, name);
+    if (v.kind() == Kind::UInt) {
+        if (v.as_uint() > uint64_t(std::numeric_limits<I>::max())) return ctx.invalid_value(v, name);
+        out = I(v.as_uint());
+        return true;
+    }
+    int64_t i = v.as_int();
+    if constexpr (std::is_signed_v<I>) {
+        if (i < int64_t(std::numeric_limits<I>::min()) || i > int64_t(std::numeric_limits<I>::max()))
+            return ctx.invalid_value(v, name);
+    } else {
+        if (i < 0 || uint64_t(i) > uint64_t(std::numeric_limits<I>::max())) return ctx.invalid_value(v, name);
+    }
+    out = I(i);
+    return true;
+}
+
+template struct IntCodec<uint8_t>;
+template struct IntCodec<uint16_t>;
+template struct IntCodec<uint32_t>;
+template struct IntCodec<uint64_t>;
+template struct IntCodec<int8_t>;
+template struct IntCodec<int16_t>;
+template struct IntCodec<int32_t>;
+template struct IntCodec<int64_t>;
+
+bool FloatCodec::read(const Value& v, double& out, ReadCtx& ctx) const {
+    switch (v.kind()) {
+        case Kind::Float: out = v.as_float(); return true;
+        case Kind::Int: out = double(v.as_int()); return true;
+        case Kind::UInt: out = double(v.as_uint()); return true;
+        default: return ctx.invalid_type(v, "f64");
+    }
+}
+
+bool StringCodec::read(const Value& v, std::string& out, ReadCtx& ctx) const {
+    if (!v.is_string()) return ctx.invalid_type(v, "a string");
+    out = v.as_string();
+    return true;
+}
+
+bool PathCodec::read(const Value& v, std::filesystem::path& out, ReadCtx& ctx) const {
+    if (!v.is_string()) return ctx.invalid_type(v, "path string");
+    out = std::filesystem::path(v.as_string());
+    return true;
+}
+
+Value PathCodec::write(const std::filesystem::path& in, WriteCtx& ctx) const {
+    const std::string& text = in.native();
+    if (!utf8::valid(text)) return ctx.fail("path contains invalid UTF-8 characters");
+    return Value(text);
+}
+
+bool DurationCodec::read(const Value& v, Duration& out, ReadCtx& ctx) const {
+    if (!v.is_string()) return ctx.invalid_type(v, "a duration");
+    auto parsed = parse_duration(v.as_string());
+    if (auto* d = std::get_if<Duration>(&parsed)) {
+        out = *d;
+        return true;
+    }
+    if (parser_messages) return ctx.fail(std::get<std::string>(std::move(parsed)), v);
+    return ctx.invalid_value(v, "a duration");
+}
+
+bool ByteSizeCodec::read(const Value& v, ByteSize& out, ReadCtx& ctx) const {
+    if (!v.is_string()) return ctx.invalid_type(v, "a string");
+    auto parsed = parse_byte_size(v.as_string());
+    if (auto* b = std::get_if<ByteSize>(&parsed)) {
+        out = *b;
+        return true;
+    }
+    return ctx.fail(std::get<std::string>(std::move(parsed)), v);
+}
+
+Value ByteSizeCodec::write(const ByteSize& in, WriteCtx& ctx) const {
+    if (ctx.toml() ? toml_as_number : json_as_number) return Value(in.bytes);
+    return Value(format_byte_size(in));
+}
+
+bool SocketAddressCodec::read(const Value& v, SocketAddress& out, ReadCtx& ctx) const {
+    if (!v.is_string()) return ctx.invalid_type(v, "socket address");
+    auto parsed = SocketAddress::parse(v.as_string());
+    if (!parsed) return ctx.fail("invalid socket address syntax", v);
+    out = *parsed;
+    return true;
+}
+
+bool IpAddressCodec::read(const Value& v, IpAddress& out, ReadCtx& ctx) const {
+    if (!v.is_string()) return ctx.invalid_type(v, "IP address");
+    auto parsed = IpAddress::parse(v.as_string());
+    if (!parsed) return ctx.fail("invalid IP address syntax", v);
+    out = *parsed;
+    return true;
+}
+
+bool IpNetworkCodec::read(const Value& v, IpNetwork& out, ReadCtx& ctx) const {
+    if (!v.is_string()) return ctx.invalid_type(v, "IPv4 or IPv6 network address");
+    auto parsed = IpNetwork::parse(v.as_string());
+    if (!parsed) return ctx.fail("invalid IP address syntax", v);
+    out = *parsed;
+    return true;
+}
+
+bool SecretCodec::read(const Value& v, SecretString& out, ReadCtx& ctx) const {
+    if (!v.is_string()) return ctx.invalid_type(v, "a string");
+    out.assign(v.as_string());
+    return true;
+}
+
+namespace {
+
+// A JSON tree as a TOML document holds it: no null, sorted unique keys.
+bool as_toml_value(const Value& v, Value& out, ReadCtx& ctx) {
+    if (v.is_null()) return ctx.invalid_type(v, "any valid TOML value");
+    if (v.is_array()) {
+        out = Value::array();
+        out.pos = v.pos;
+        out.end = v.end;
+        out.items().resize(v.items().size());
+        for (size_t i = 0; i < v.items().size(); ++i)
+            if (!as_toml_value(v.items()[i], out.items()[i], ctx)) return false;
+        return true;
+    }
+    if (v.is_table()) {
+        out = Value::table();
+        out.pos = v.pos;
+        out.end = v.end;
+        for (const Member* m : visit_order(v, Road::JsonValue)) {
+            Member copy{m->key, m->key_pos, m->key_end, {}};
+            if (!as_toml_value(m->value, copy.value, ctx)) return false;
+            out.members().push_back(std::move(copy));
+        }
+        return true;
+    }
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool AnyCodec::read(const Value& v, Value& out, ReadCtx& ctx) const {
+    if (toml_values_only && ctx.json()) return as_toml_value(v, out, ctx);
+    out = v;
+    return true;
+}
+
+std::vector<const Member*> visit_order(const Value& table, Road road) {
+    std::vector<const Member*> order;
+    order.reserve(table.members().size());
+    for (const Member& m : table.members()) order.push_back(&m);
+    if (road != Road::JsonValue) return order;
+    std::stable_sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->key < b->key; });
+    // Of repeated keys keep the last one.
+    std::vector<const Member*> unique;
+    unique.reserve(order.size());
+    for (const Member* m : order) {
+        if (!unique.empty() && unique.back()->key == m->key) unique.back() = m;
+        else unique.push_back(m);
+    }
+    return unique;
+}
+
+void wipe(Value& v) {
+    corvane::wipe(v.as_string());
+    for (Value& item : v.items()) wipe(item);
+    for (Member& m : v.members()) {
+        corvane::wipe(m.key);
+        wipe(m.value);
+    }
+    v.items().clear();
+    v.members().clear();
+}
+
+}  // namespace corvane::config

@@ -1,0 +1,62 @@
+#pragma once
+// The state shared by codecs while one value is read or written.
+//
+// A codec for a C++ type M is any object with
+//   bool  read(const Value& v, M& out, ReadCtx& ctx) const;   // false: ctx.error is set
+//   Value write(const M& in, WriteCtx& ctx) const;           // Value::null() means "absent"
+// The built-in codecs are in config/engine/codecs.hpp.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/engine/read_error.hpp"
+#include "config/engine/value.hpp"
+
+namespace corvane::config {
+
+// Which reader runs: TOML documents (keys byte-ordered, key paths on errors),
+// JSON text (text order, repeated keys refused, null allowed, positions) or a
+// JSON value tree (keys sorted, the last of repeated keys wins).
+enum class Road : uint8_t { Toml, JsonText, JsonValue };
+enum class Syntax : uint8_t { Toml, Json };
+
+class ReadCtx {
+public:
+    explicit ReadCtx(Road r) : road(r) {}
+
+    Road road;
+    ReadError error;
+
+    bool toml() const { return road == Road::Toml; }
+    bool json() const { return road != Road::Toml; }
+
+    // Records an error at the position of `at` (as the road reports it);
+    // returns false so that readers can `return ctx.fail(...)`.
+    bool fail(std::string message, const Value& at);
+    bool fail_at(std::string message, Position pos);
+    // "invalid type: {found}, expected {expected}"
+    bool invalid_type(const Value& found, std::string_view expected);
+    // "invalid value: {found}, expected {expected}"
+    bool invalid_value(const Value& found, std::string_view expected);
+    // Where the road reports an error about this value.
+    Position where(const Value& v) const;
+};
+
+class WriteCtx {
+public:
+    explicit WriteCtx(Syntax s) : syntax(s) {}
+    Syntax syntax;
+    std::string error;  // first writer error; empty while none
+
+    bool toml() const { return syntax == Syntax::Toml; }
+    bool json() const { return syntax == Syntax::Json; }
+    Value fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+        return Value::null();
+    }
+};
+
+// Accepted names for messages: "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
+std::string expected_names(const std::vector<std::string_view>& names);
+
+}  // namespace corvane::config

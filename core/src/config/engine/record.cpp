@@ -1,0 +1,119 @@
+#include "config/engine/record.hpp"
+
+#include <cassert>
+
+namespace corvane::config {
+namespace {
+
+// The key a TOML reader presents for a date-time where a record is expected.
+constexpr std::string_view kPrivateDatetimeKey = "$__toml_private_datetime";
+
+}  // namespace
+
+void RecordCore::add(std::shared_ptr<FieldBase> field) {
+    fields_.push_back(std::move(field));
+    names_.clear();
+    for (const auto& f : fields_) names_.push_back(f->key);
+}
+
+FieldBase& RecordCore::last() {
+    assert(!fields_.empty());
+    return *fields_.back();
+}
+
+int RecordCore::find(std::string_view key) const {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FieldBase& f = *fields_[i];
+        if (f.key == key) return int(i);
+        for (const std::string& alias : f.aliases)
+            if (alias == key) return int(i);
+    }
+    return -1;
+}
+
+bool RecordCore::read(const Value& v, void* record, ReadCtx& ctx) const {
+    if (v.is_table()) return read_table(v, record, ctx);
+    if (v.is_array()) return read_array(v, record, ctx);
+    if (v.is_datetime() && ctx.toml()) {
+        Value marker = Value::table();
+        marker.pos = v.pos;
+        marker.members().push_back(Member{std::string(kPrivateDatetimeKey), v.pos, v.end, Value(v.as_string())});
+        return read_table(marker, record, ctx);
+    }
+    return ctx.invalid_type(v, expecting_);
+}
+
+bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
+    std::vector<bool> seen(fields_.size());
+    for (const Member* m : visit_order(v, ctx.road)) {
+        int index = find(m->key);
+        Position key_at = ctx.road == Road::Toml ? m->key_pos : m->key_end;
+        if (index < 0) {
+            if (ignore_unknown_) continue;
+            std::string expected = names_.empty() ? "there are no fields" : "expected " + expected_names(names_);
+            return ctx.fail_at("unknown field `" + m->key + "`, " + expected, key_at);
+        }
+        const FieldBase& field = *fields_[size_t(index)];
+        if (seen[size_t(index)]) return ctx.fail_at("duplicate field `" + field.key + "`", key_at);
+        seen[size_t(index)] = true;
+        if (!field.read(m->value, record, ctx)) {
+            ctx.error.under(m->key);
+            if (!ctx.error.pos.known() && ctx.toml()) ctx.error.pos = m->value.pos;
+            return false;
+        }
+    }
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (!seen[i] && fields_[i]->presence == Presence::Required)
+            return ctx.fail_at("missing field `" + fields_[i]->key + "`", ctx.road == Road::Toml ? v.pos : v.end);
+    return true;
+}
+
+bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx) const {
+    const auto& items = v.items();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FieldBase& field = *fields_[i];
+        if (i >= items.size()) {
+            if (field.presence == Presence::Defaulted) continue;
+            std::string count = std::to_string(fields_.size());
+            return ctx.fail_at("invalid length " + std::to_string(i) + ", expected " + expecting_ + " with " + count +
+                                   (fields_.size() == 1 ? " element" : " elements"),
+                               ctx.road == Road::Toml ? v.pos : v.end);
+        }
+        if (!field.read(items[i], record, ctx)) {
+            ctx.error.under(field.key);
+            if (!ctx.error.pos.known() && ctx.toml()) ctx.error.pos = items[i].pos;
+            return false;
+        }
+    }
+    if (ctx.json()) {
+        if (items.size() > fields_.size()) return ctx.fail_at("trailing characters", ctx.where(items[fields_.size()]));
+        if (v.trailing_comma) return ctx.fail_at("trailing comma", v.end);
+    }
+    return true;
+}
+
+Value RecordCore::write(const void* record, WriteCtx& ctx) const {
+    Value table = Value::table();
+    table.members().reserve(fields_.size());
+    for (const auto& f : fields_) {
+        Value v = f->write(record, ctx);
+        switch (f->policy) {
+            case WritePolicy::Always: break;
+            case WritePolicy::OmitUnset:
+                if (v.is_null()) continue;
+                break;
+            case WritePolicy::OmitFalse:
+                if (v.is_bool() && !v.as_bool()) continue;
+                break;
+            case WritePolicy::OmitEmpty:
+                if (v.is_null() || (v.is_array() && v.items().empty()) || (v.is_table() && v.members().empty()) ||
+                    (v.is_string() && v.as_string().empty()))
+                    continue;
+                break;
+        }
+        table.members().push_back(Member{f->key, {}, {}, std::move(v)});
+    }
+    return table;
+}
+
+}  // namespace corvane::config

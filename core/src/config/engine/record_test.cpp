@@ -1,0 +1,197 @@
+#include "config/engine/record.hpp"
+
+#include <gtest/gtest.h>
+
+#include "config/engine/toy_records_test.hpp"
+
+namespace corvane::config {
+namespace {
+
+using toy::Toy;
+
+enum class On { Toml, Json };
+
+ReadResult<Toy> read_toy(On road, std::string_view text) {
+    return road == On::Toml ? read_toml_text<Toy>(text) : read_json<Toy>(text);
+}
+
+TEST(RecordReader, EmptyAbsentAndDefaultAgree) {
+    auto t = read_toml_text<Toy>("name = \"a\"\n");
+    ASSERT_TRUE(t) << t.error().text();
+    auto j = read_json<Toy>(R"({"name": "a"})");
+    ASSERT_TRUE(j) << j.error().text();
+    for (const Toy* toy : {&*t, &*j}) {
+        EXPECT_EQ(toy->name, "a");
+        EXPECT_TRUE(toy->enabled);
+        EXPECT_EQ(toy->level, 3);
+        EXPECT_EQ(toy->timeout, Duration::from_secs(30));
+        EXPECT_EQ(toy->inner.port, 80);
+        EXPECT_FALSE(toy->extra.has_value());
+        EXPECT_FALSE(toy->token.has_value());
+        EXPECT_EQ(toy->listen.text(), "127.0.0.1:8080");
+    }
+    // An empty sub-table, an absent one and the array form with no elements agree.
+    auto empty = read_toml_text<Toy>("name = \"a\"\n[inner]\n");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->inner.port, 80);
+    EXPECT_FALSE(empty->inner.note.has_value());
+}
+
+TEST(RecordReader, ReadsEveryFeature) {
+    auto t = read_toml_text<Toy>(R"(
+title = "t"
+enabled = false
+level = 255
+offset = -7
+ratio = 2
+timeout = "1h 30m"
+limit = "1.5 KiB"
+mode = { careful = {} }
+tags = ["b", "a", "b"]
+weights = { z = 1, a = 2 }
+extra = [9, "n"]
+token = "s3cr3t"
+listen = "[::1]:9000"
+trusted = ["10.0.0.0/8", "fd00::/8"]
+file = "/etc/x.pem"
+[free]
+when = 1979-05-27
+list = [1, { k = "v" }]
+)");
+    ASSERT_TRUE(t) << t.error().text();
+    EXPECT_EQ(t->name, "t");
+    EXPECT_FALSE(t->enabled);
+    EXPECT_EQ(t->level, 255);
+    EXPECT_EQ(t->offset, -7);
+    EXPECT_EQ(t->ratio, 2.0);
+    EXPECT_EQ(t->timeout, Duration::from_secs(5400));
+    EXPECT_EQ(t->limit.bytes, 1536u);
+    EXPECT_EQ(t->mode, toy::Mode::Safe);
+    EXPECT_EQ(t->tags, (std::vector<std::string>{"b", "a", "b"}));
+    EXPECT_EQ(t->weights.at("a"), 2u);
+    ASSERT_TRUE(t->extra);
+    EXPECT_EQ(t->extra->port, 9);
+    EXPECT_EQ(t->extra->note, "n");
+    EXPECT_EQ(t->token->view(), "s3cr3t");
+    EXPECT_EQ(t->listen.text(), "[::1]:9000");
+    EXPECT_EQ(t->trusted[1].text(), "fd00::/8");
+    EXPECT_EQ(t->file, "/etc/x.pem");
+    ASSERT_TRUE(t->free);
+    EXPECT_TRUE(t->free->find("when")->is_datetime());
+}
+
+TEST(RecordReader, MessagesOnBothRoads) {
+    const std::string all =
+        "one of `name`, `enabled`, `level`, `offset`, `ratio`, `timeout`, `limit`, `mode`, `tags`, `weights`, "
+        "`extra`, `inner`, `token`, `listen`, `trusted`, `free`, `file`";
+    struct Case {
+        On road;
+        const char* input;
+        std::string error;  // ReadError::text()
+    };
+    const Case cases[] = {
+        {On::Toml, "", "missing field `name` at line 1 column 1"},
+        {On::Json, "{}", "missing field `name` at line 1 column 2"},
+        {On::Toml, "name = \"a\"\nzzz = 1", "unknown field `zzz`, expected " + all + " at line 2 column 1"},
+        {On::Json, "{\"Name\": 1}", "unknown field `Name`, expected " + all + " at line 1 column 7"},
+        {On::Json, "{\"name\": \"a\", \"title\": \"b\"}", "duplicate field `name` at line 1 column 21"},
+        {On::Toml, "name = \"a\"\ntitle = \"b\"", "duplicate field `name` at line 2 column 1"},
+        {On::Toml, "name = \"a\"\nlevel = 256", "invalid value: integer `256`, expected u8 at line 2 column 9"},
+        {On::Json, "{\"name\": \"a\", \"level\": -1}", "invalid value: integer `-1`, expected u8 at line 1 column 25"},
+        {On::Toml, "name = \"a\"\nlevel = 1.5", "invalid type: floating point `1.5`, expected u8 at line 2 column 9"},
+        {On::Json, "{\"name\": \"a\", \"offset\": 3000000000}", "invalid value: integer `3000000000`, expected i32 at line 1 column 34"},
+        {On::Json, "{\"name\": \"a\", \"ratio\": \"x\"}", "invalid type: string \"x\", expected f64 at line 1 column 26"},
+        {On::Json, "{\"name\": null}", "invalid type: null, expected a string at line 1 column 13"},
+        {On::Json, "{\"name\": \"a\", \"enabled\": \"yes\"}", "invalid type: string \"yes\", expected a boolean at line 1 column 30"},
+        {On::Toml, "name = \"a\"\ntimeout = 30", "invalid type: integer `30`, expected a duration at line 2 column 11"},
+        {On::Toml, "name = \"a\"\ntimeout = \"30\"", "invalid value: string \"30\", expected a duration at line 2 column 11"},
+        {On::Json, "{\"name\": \"a\", \"limit\": 5}", "invalid type: integer `5`, expected a string at line 1 column 24"},
+        {On::Toml, "name = \"a\"\nlimit = \"10 kibx\"",
+         "couldn't parse \"kibx\" into a known SI unit, Failed to parse unit \"kib...\" at line 2 column 9"},
+        {On::Toml, "name = \"a\"\nmode = \"slow\"", "unknown variant `slow`, expected one of `fast`, `safe`, `careful` at line 2 column 8"},
+        {On::Toml, "name = \"a\"\nmode = 1", "wanted string or table at line 2 column 8"},
+        {On::Toml, "name = \"a\"\nmode = {}", "wanted exactly 1 element, found 0 elements at line 2 column 8"},
+        {On::Toml, "name = \"a\"\nmode = { fast = [], safe = [] }", "wanted exactly 1 element, more than 1 element at line 2 column 8"},
+        {On::Toml, "name = \"a\"\nmode = { fast = [1] }", "expected empty array at line 2 column 17"},
+        {On::Toml, "name = \"a\"\nmode = { fast = { a = 1 } }", "expected empty table at line 2 column 17"},
+        {On::Toml, "name = \"a\"\nmode = { fast = \"x\" }", "expected table, found string at line 2 column 17"},
+        {On::Json, "{\"name\": \"a\", \"mode\": 1}", "expected value at line 1 column 23"},
+        {On::Json, "{\"name\": \"a\", \"mode\": {\"fast\": 1}}", "invalid type: integer `1`, expected unit at line 1 column 32"},
+        {On::Toml, "name = \"a\"\ntags = \"x\"", "invalid type: string \"x\", expected a sequence at line 2 column 8"},
+        {On::Toml, "name = \"a\"\nweights = [1]", "invalid type: sequence, expected a map at line 2 column 11"},
+        {On::Toml, "name = \"a\"\ninner = 5", "invalid type: integer `5`, expected struct Inner at line 2 column 9"},
+        {On::Toml, "name = \"a\"\ninner = 1979-05-27", "unknown field `$__toml_private_datetime`, expected `port` or `note` at line 2 column 9"},
+        {On::Toml, "name = \"a\"\nextra = []", "invalid length 1, expected struct Inner with 2 elements at line 2 column 9"},
+        {On::Json, "{\"name\": \"a\", \"extra\": [1]}", "invalid length 1, expected struct Inner with 2 elements at line 1 column 26"},
+        {On::Json, "{\"name\": \"a\", \"extra\": [1, \"n\", 3]}", "trailing characters at line 1 column 33"},
+        {On::Toml, "name = \"a\"\nlisten = \"localhost:80\"", "invalid socket address syntax at line 2 column 10"},
+        {On::Toml, "name = \"a\"\ntrusted = [\"10.0.0.0/33\"]", "invalid IP address syntax at line 2 column 12"},
+        {On::Toml, "name = \"a\"\ntrusted = [5]", "invalid type: integer `5`, expected IPv4 or IPv6 network address at line 2 column 12"},
+        {On::Json, "{\"name\": \"a\", \"free\": {\"a\": null}}", "invalid type: null, expected any valid TOML value at line 1 column 32"},
+        {On::Toml, "name = \"a\"\nfile = 1", "invalid type: integer `1`, expected path string at line 2 column 8"},
+        {On::Json, "[]", "invalid length 0, expected struct Toy with 17 elements at line 1 column 2"},
+        {On::Json, "\"x\"", "invalid type: string \"x\", expected struct Toy at line 1 column 3"},
+    };
+    for (const Case& c : cases) {
+        auto r = read_toy(c.road, c.input);
+        ASSERT_FALSE(r) << c.input;
+        EXPECT_EQ(r.error().text(), c.error) << c.input;
+    }
+}
+
+TEST(RecordReader, ErrorsCarryTheKeyPath) {
+    auto r = read_toml_text<Toy>("name = \"a\"\n[inner]\nport = \"x\"\n");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().dotted_path(), "inner.port");
+    EXPECT_EQ(r.error().message, "invalid type: string \"x\", expected u16");
+    EXPECT_EQ(r.error().pos, (Position{3, 8}));
+    auto w = read_toml_text<Toy>("name = \"a\"\n[weights]\nb = -1\n");
+    ASSERT_FALSE(w);
+    EXPECT_EQ(w.error().dotted_path(), "weights.b");
+}
+
+TEST(RecordReader, RoadDifferences) {
+    // JSON null unsets an optional; TOML ignores surplus array elements.
+    auto j = read_json<Toy>(R"({"name": "a", "extra": null, "token": null, "inner": [7, null]})");
+    ASSERT_TRUE(j) << j.error().text();
+    EXPECT_FALSE(j->extra);
+    EXPECT_EQ(j->inner.port, 7);
+    auto t = read_toml_text<Toy>("name = \"a\"\ninner = [7, \"n\", 99]\n");
+    ASSERT_TRUE(t) << t.error().text();
+    EXPECT_EQ(t->inner.note, "n");
+    // The JSON value road sorts keys and keeps the last of repeated ones.
+    auto doc = parse_json(R"({"name": "a", "zzz": 1, "name": "b"})");
+    ASSERT_TRUE(doc);
+    auto v = read_json_value<toy::Answer>(*parse_json(R"({"ok": false, "ok": true})"));
+    ASSERT_TRUE(v) << v.error().text();
+    EXPECT_TRUE(v->ok);
+    auto sorted = read_json_value<Toy>(*doc);
+    ASSERT_FALSE(sorted);
+    EXPECT_EQ(sorted.error().text().rfind("unknown field `zzz`", 0), 0u);
+}
+
+TEST(RecordReader, TolerantAnswers) {
+    auto ok = read_json<toy::Answer>(R"({"extra": {"deep": [1, 2]}, "ok": true, "count": 18446744073709551615})");
+    ASSERT_TRUE(ok) << ok.error().text();
+    EXPECT_TRUE(ok->ok);
+    EXPECT_EQ(ok->count, UINT64_MAX);
+    struct Case {
+        const char* input;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"count": 1})", "missing field `ok` at line 1 column 12"},
+        {R"({"ok": true, "ok": true})", "duplicate field `ok` at line 1 column 17"},
+        {R"({"ok": 1})", "invalid type: integer `1`, expected a boolean at line 1 column 8"},
+        {R"({"ok": true, "count": -1})", "invalid value: integer `-1`, expected u64 at line 1 column 24"},
+        {R"({"ok": true,})", "trailing comma at line 1 column 13"},
+    };
+    for (const Case& c : cases) {
+        auto r = read_json<toy::Answer>(c.input);
+        ASSERT_FALSE(r) << c.input;
+        EXPECT_EQ(r.error().text(), c.error) << c.input;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::config

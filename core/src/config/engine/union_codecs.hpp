@@ -1,0 +1,226 @@
+#pragma once
+// Values with several shapes, held in a std::variant.
+//
+// Untagged: the shapes are tried in order on the whole value; the first that
+// reads wins. None: "data did not match any variant of untagged enum {name}".
+//   .field("path", &Rule::path, untagged<StringMatch>("StringMatch"))
+//
+// Externally tagged: "name" for an alternative without data (an empty struct
+// without a record), { name = data } / {"name": data} otherwise.
+//   .field("strategy", &Director::strategy,
+//          tagged<Strategy>("Strategy", {"round_robin", "weighted"}))
+//
+// Internally tagged: a table whose `tag` key (anywhere in it) names the
+// alternative; the other keys are read by that alternative's record.
+//   .field("sources", &Warmer::sources,
+//          codecs::list(internally_tagged<Source>("WarmerSource", "type", {"sitemap", "urls"})))
+#include <array>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
+
+#include "config/engine/enum_codec.hpp"
+#include "config/engine/record.hpp"
+
+namespace corvane::config {
+
+template <class V, class... C>
+struct UntaggedCodec;
+
+template <class... M, class... C>
+struct UntaggedCodec<std::variant<M...>, C...> {
+    std::string_view type_name;
+    std::tuple<C...> alts;
+
+    bool read(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
+        if (try_read<0>(v, out, ctx)) return true;
+        return ctx.fail("data did not match any variant of untagged enum " + std::string(type_name), v);
+    }
+    Value write(const std::variant<M...>& in, WriteCtx& ctx) const { return write_at<0>(in, ctx); }
+
+private:
+    template <size_t I>
+    bool try_read(const Value& v, std::variant<M...>& out, const ReadCtx& ctx) const {
+        if constexpr (I == sizeof...(M)) {
+            return false;
+        } else {
+            ReadCtx attempt(ctx.road);
+            std::variant_alternative_t<I, std::variant<M...>> value{};
+            if (std::get<I>(alts).read(v, value, attempt)) {
+                out.template emplace<I>(std::move(value));
+                return true;
+            }
+            return try_read<I + 1>(v, out, ctx);
+        }
+    }
+    template <size_t I>
+    Value write_at(const std::variant<M...>& in, WriteCtx& ctx) const {
+        if constexpr (I == sizeof...(M)) return Value::null();
+        else if (in.index() == I) return std::get<I>(alts).write(std::get<I>(in), ctx);
+        else return write_at<I + 1>(in, ctx);
+    }
+};
+
+template <class V>
+struct untagged_of;
+template <class... M>
+struct untagged_of<std::variant<M...>> {
+    using type = UntaggedCodec<std::variant<M...>, default_codec_t<M>...>;
+};
+
+// An untagged union whose shapes read with their types' default codecs.
+template <class V>
+typename untagged_of<V>::type untagged(std::string_view type_name) {
+    return {type_name, {}};
+}
+
+// An alternative that carries no data: an empty type without a record.
+template <class A>
+constexpr bool is_unit_alternative = std::is_empty_v<A> && !requires { A::record(); };
+
+template <class V>
+struct TaggedCodec;
+
+template <class... M>
+struct TaggedCodec<std::variant<M...>> {
+    TaggedCodec(std::string_view type, std::array<std::string_view, sizeof...(M)> names)
+        : type_name(type), names_(names), table_(entries(names)) {}
+
+    bool read(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
+        size_t entry = 0;
+        const Value* payload = nullptr;
+        if (!table_.read_tag(v, entry, payload, ctx)) return false;
+        return read_at<0>(entry, payload, v, out, ctx);
+    }
+    Value write(const std::variant<M...>& in, WriteCtx& ctx) const { return write_at<0>(in, ctx); }
+
+    std::string_view type_name;
+
+private:
+    static EnumNames entries(const std::array<std::string_view, sizeof...(M)>& names) {
+        std::vector<EnumNames::Entry> list;
+        for (std::string_view n : names) list.push_back({n, {}});
+        return EnumNames(std::move(list));
+    }
+    template <size_t I>
+    bool read_at(size_t entry, const Value* payload, const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
+        if constexpr (I == sizeof...(M)) {
+            return false;
+        } else {
+            using A = std::variant_alternative_t<I, std::variant<M...>>;
+            if (entry != I) return read_at<I + 1>(entry, payload, v, out, ctx);
+            if constexpr (is_unit_alternative<A>) {
+                if (payload && !EnumNames::read_unit(*payload, ctx)) return false;
+                out.template emplace<I>();
+                return true;
+            } else {
+                if (!payload) return ctx.fail("invalid type: unit variant, expected struct variant", v);
+                A value{};
+                if (!default_codec_t<A>{}.read(*payload, value, ctx)) return false;
+                out.template emplace<I>(std::move(value));
+                return true;
+            }
+        }
+    }
+    template <size_t I>
+    Value write_at(const std::variant<M...>& in, WriteCtx& ctx) const {
+        if constexpr (I == sizeof...(M)) {
+            return Value::null();
+        } else {
+            using A = std::variant_alternative_t<I, std::variant<M...>>;
+            if (in.index() != I) return write_at<I + 1>(in, ctx);
+            if constexpr (is_unit_alternative<A>) {
+                return Value(std::string(names_[I]));
+            } else {
+                Value table = Value::table();
+                table.set(std::string(names_[I]), default_codec_t<A>{}.write(std::get<I>(in), ctx));
+                return table;
+            }
+        }
+    }
+
+    std::array<std::string_view, sizeof...(M)> names_;
+    EnumNames table_;
+};
+
+template <class V, size_t N>
+TaggedCodec<V> tagged(std::string_view type_name, const std::string_view (&names)[N]) {
+    std::array<std::string_view, N> list;
+    for (size_t i = 0; i < N; ++i) list[i] = names[i];
+    return TaggedCodec<V>(type_name, list);
+}
+
+// Support for internally tagged unions (type-independent part).
+struct InternalTag {
+    std::string_view type_name;
+    std::string_view tag_key;
+    EnumNames names;
+    // Finds the tag, checks its name and copies the table without it.
+    bool split(const Value& v, size_t& entry, Value& rest, ReadCtx& ctx) const;
+};
+
+template <class V>
+struct InternallyTaggedCodec;
+
+template <class... M>
+struct InternallyTaggedCodec<std::variant<M...>> {
+    InternallyTaggedCodec(std::string_view type, std::string_view tag_key,
+                          std::array<std::string_view, sizeof...(M)> names)
+        : names_(names), tag_{type, tag_key, entries(names)} {}
+
+    bool read(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
+        size_t entry = 0;
+        Value rest;
+        if (!tag_.split(v, entry, rest, ctx)) return false;
+        return read_at<0>(entry, rest, out, ctx);
+    }
+    Value write(const std::variant<M...>& in, WriteCtx& ctx) const { return write_at<0>(in, ctx); }
+
+private:
+    static EnumNames entries(const std::array<std::string_view, sizeof...(M)>& names) {
+        std::vector<EnumNames::Entry> list;
+        for (std::string_view n : names) list.push_back({n, {}});
+        return EnumNames(std::move(list));
+    }
+    template <size_t I>
+    bool read_at(size_t entry, const Value& rest, std::variant<M...>& out, ReadCtx& ctx) const {
+        if constexpr (I == sizeof...(M)) {
+            return false;
+        } else {
+            if (entry != I) return read_at<I + 1>(entry, rest, out, ctx);
+            using A = std::variant_alternative_t<I, std::variant<M...>>;
+            A value{};
+            if (!default_codec_t<A>{}.read(rest, value, ctx)) return false;
+            out.template emplace<I>(std::move(value));
+            return true;
+        }
+    }
+    template <size_t I>
+    Value write_at(const std::variant<M...>& in, WriteCtx& ctx) const {
+        if constexpr (I == sizeof...(M)) {
+            return Value::null();
+        } else {
+            using A = std::variant_alternative_t<I, std::variant<M...>>;
+            if (in.index() != I) return write_at<I + 1>(in, ctx);
+            Value body = default_codec_t<A>{}.write(std::get<I>(in), ctx);
+            Value table = Value::table();
+            table.set(std::string(tag_.tag_key), Value(std::string(names_[I])));
+            for (Member& m : body.members()) table.members().push_back(std::move(m));
+            return table;
+        }
+    }
+
+    std::array<std::string_view, sizeof...(M)> names_;
+    InternalTag tag_;
+};
+
+template <class V, size_t N>
+InternallyTaggedCodec<V> internally_tagged(std::string_view type_name, std::string_view tag_key,
+                                           const std::string_view (&names)[N]) {
+    std::array<std::string_view, N> list;
+    for (size_t i = 0; i < N; ++i) list[i] = names[i];
+    return InternallyTaggedCodec<V>(type_name, tag_key, list);
+}
+
+}  // namespace corvane::config

@@ -1,0 +1,116 @@
+#include "config/engine/union_codecs.hpp"
+
+#include <gtest/gtest.h>
+
+namespace corvane::config {
+namespace {
+
+struct Pattern {
+    std::string pattern;
+    bool ignore_case = false;
+    static const Record<Pattern>& record() {
+        static const Record<Pattern> r = Record<Pattern>("Pattern")
+                                             .field("pattern", &Pattern::pattern).required()
+                                             .field("ignore_case", &Pattern::ignore_case);
+        return r;
+    }
+};
+using Match = std::variant<std::string, Pattern>;
+
+struct RoundRobin {};
+struct Weighted {
+    std::vector<uint32_t> weights;
+    static const Record<Weighted>& record() {
+        static const Record<Weighted> r = Record<Weighted>("Weighted").field("weights", &Weighted::weights);
+        return r;
+    }
+};
+using Strategy = std::variant<RoundRobin, Weighted>;
+
+struct Urls {
+    std::vector<std::string> urls;
+    static const Record<Urls>& record() {
+        static const Record<Urls> r = Record<Urls>("Urls").field("urls", &Urls::urls).required();
+        return r;
+    }
+};
+using Source = std::variant<Urls, Weighted>;
+
+struct Holder {
+    Match match = std::string("/");
+    Strategy strategy;
+    std::vector<Source> sources;
+    static const Record<Holder>& record() {
+        static const Record<Holder> r =
+            Record<Holder>("Holder")
+                .field("match", &Holder::match, untagged<Match>("StringMatch"))
+                .field("strategy", &Holder::strategy, tagged<Strategy>("Strategy", {"round_robin", "weighted"}))
+                .field("sources", &Holder::sources,
+                       codecs::list(internally_tagged<Source>("Source", "type", {"urls", "weighted"})));
+        return r;
+    }
+};
+
+TEST(Unions, ReadEachShape) {
+    auto t = read_toml_text<Holder>(R"(
+match = { pattern = "^/a", ignore_case = true }
+strategy = { weighted = { weights = [1, 2] } }
+sources = [{ urls = ["/x"], type = "urls" }, { type = "weighted" }]
+)");
+    ASSERT_TRUE(t) << t.error().text();
+    EXPECT_TRUE(std::get<Pattern>(t->match).ignore_case);
+    EXPECT_EQ(std::get<Weighted>(t->strategy).weights.size(), 2u);
+    ASSERT_EQ(t->sources.size(), 2u);
+    EXPECT_EQ(std::get<Urls>(t->sources[0]).urls[0], "/x");
+    EXPECT_EQ(t->sources[1].index(), 1u);
+
+    auto j = read_json<Holder>(R"({"match": "/b", "strategy": "round_robin"})");
+    ASSERT_TRUE(j) << j.error().text();
+    EXPECT_EQ(std::get<std::string>(j->match), "/b");
+    EXPECT_EQ(j->strategy.index(), 0u);
+    auto unit_object = read_json<Holder>(R"({"strategy": {"round_robin": null}})");
+    ASSERT_TRUE(unit_object) << unit_object.error().text();
+}
+
+TEST(Unions, Messages) {
+    struct Case {
+        bool toml;
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, "match = 5", "data did not match any variant of untagged enum StringMatch"},
+        {true, "match = { ignore_case = true }", "data did not match any variant of untagged enum StringMatch"},
+        {true, "strategy = \"random\"", "unknown variant `random`, expected `round_robin` or `weighted`"},
+        {true, "strategy = \"weighted\"", "invalid type: unit variant, expected struct variant"},
+        {true, "strategy = { weighted = { bogus = 1 } }", "unknown field `bogus`, expected `weights`"},
+        {true, "sources = [{ urls = [] }]", "missing field `type`"},
+        {true, "sources = [{ type = \"ftp\" }]", "unknown variant `ftp`, expected `urls` or `weighted`"},
+        {true, "sources = [{ type = 1 }]", "invalid type: integer `1`, expected variant identifier"},
+        {true, "sources = [{ type = \"urls\" }]", "missing field `urls`"},
+        {false, R"({"sources": ["x"]})", "invalid type: string \"x\", expected internally tagged enum Source"},
+    };
+    for (const Case& c : cases) {
+        auto r = c.toml ? read_toml_text<Holder>(c.input) : read_json<Holder>(c.input);
+        ASSERT_FALSE(r) << c.input;
+        EXPECT_EQ(r.error().message, c.message) << c.input;
+    }
+}
+
+TEST(Unions, WriteTheActiveShape) {
+    Holder h;
+    h.match = Pattern{"^/a", true};
+    h.strategy = Weighted{{3}};
+    h.sources = {Urls{{"/x"}}};
+    auto json = to_json(h, JsonStyle::Compact);
+    ASSERT_TRUE(json);
+    EXPECT_EQ(*json,
+              R"({"match":{"pattern":"^/a","ignore_case":true},"strategy":{"weighted":{"weights":[3]}},)"
+              R"("sources":[{"type":"urls","urls":["/x"]}]})");
+    auto back = read_json<Holder>(*json);
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_EQ(std::get<Weighted>(back->strategy).weights[0], 3u);
+}
+
+}  // namespace
+}  // namespace corvane::config

@@ -1,0 +1,35 @@
+#pragma once
+// Writes value trees as TOML and JSON text in the layouts of `config.show`.
+//
+//   Result<std::string> toml = write_toml(tree);   // tree must be a table
+//   std::string json = write_json(tree);           // two-space indentation
+//
+// TOML: a table's plain keys first (null members left out), then its
+// sub-tables and arrays of tables in member order; a header is written before
+// a table's first plain key, alone for an empty table, never for a table that
+// holds only sub-tables; a blank line before every header but a first one;
+// arrays of two or more plain values one element per line. JSON: members in
+// order, non-finite floats as null, no final line break.
+#include <string>
+
+#include "config/engine/value.hpp"
+#include "util/error.hpp"
+
+namespace corvane::config {
+
+enum class JsonStyle : uint8_t { Pretty, Compact };
+
+// Fails with "unsupported None value" for a null inside an array, or when
+// the root is not a table.
+Result<std::string> write_toml(const Value& doc);
+
+std::string write_json(const Value& v, JsonStyle style = JsonStyle::Pretty);
+
+// A TOML key, bare when it may be ("a-b_1"), quoted otherwise.
+std::string toml_key(std::string_view key);
+// A TOML string literal for `text`.
+std::string toml_string(std::string_view text);
+// A JSON string literal for `text`.
+std::string json_string(std::string_view text);
+
+}  // namespace corvane::config

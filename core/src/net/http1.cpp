@@ -1,0 +1,149 @@
+#include "net/http1.hpp"
+
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "net/async_util.hpp"
+
+namespace corvane::net {
+namespace {
+
+using asio::use_awaitable;
+constexpr size_t kChunkSize = 16 * 1024;
+constexpr uint32_t kHeaderLimit = 64 * 1024;
+
+bool is_token_char(unsigned char c) {
+    if (c >= '0' && c <= '9') return true;
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool valid_name(std::string_view name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name)
+        if (!is_token_char(c)) return false;
+    return true;
+}
+
+// Header values must not break the message framing.
+bool valid_value(std::string_view value) {
+    for (unsigned char c : value)
+        if (c == '\r' || c == '\n' || c == '\0') return false;
+    return true;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+    return true;
+}
+
+// Headers whose value the client itself decides from the message framing.
+bool framing_header(std::string_view name) {
+    return same_name(name, "content-length") || same_name(name, "transfer-encoding");
+}
+
+}  // namespace
+
+Result<http::request<http::string_body>> build_http1_request(const Request& request, const RequestHead& head,
+                                                             const ClientOptions& options,
+                                                             const Headers& extra) {
+    if (!valid_name(head.method)) return fail("invalid HTTP method " + head.method);
+    http::request<http::string_body> req;
+    req.version(11);
+    http::verb verb = http::string_to_verb(head.method);
+    if (verb == http::verb::unknown)
+        req.method_string(head.method);
+    else
+        req.method(verb);
+    req.target(head.request_target);
+    auto add = [&](const Header& h) -> Result<void> {
+        if (!valid_name(h.name)) return fail("invalid header name " + h.name);
+        if (!valid_value(h.value)) return fail("invalid value for header " + h.name);
+        req.insert(h.name, h.value);
+        return {};
+    };
+    req.set(http::field::host, head.host);
+    if (find_header(request.headers, "host")) req.erase(http::field::host);
+    for (const auto& h : request.headers) {
+        if (framing_header(h.name)) continue;
+        if (auto r = add(h); !r) return fail(std::move(r).error());
+    }
+    for (const auto& h : options.default_headers)
+        if (!find_header(request.headers, h.name))
+            if (auto r = add(h); !r) return fail(std::move(r).error());
+    if (!options.user_agent.empty() && !find_header(request.headers, "user-agent") &&
+        !find_header(options.default_headers, "user-agent"))
+        if (auto r = add({"User-Agent", options.user_agent}); !r) return fail(std::move(r).error());
+    for (const auto& h : extra)
+        if (auto r = add(h); !r) return fail(std::move(r).error());
+    req.body() = request.body;
+    req.prepare_payload();
+    return req;
+}
+
+Http1Exchange::Http1Exchange(std::unique_ptr<Connection> conn, Recycle recycle)
+    : conn_(std::move(conn)), recycle_(std::move(recycle)) {}
+
+Http1Exchange::~Http1Exchange() {
+    if (intact_ && parser_ && parser_->is_done() && parser_->keep_alive() && recycle_ && conn_->buffer.size() == 0)
+        recycle_(std::move(conn_));
+}
+
+asio::awaitable<void> Http1Exchange::exchange(http::request<http::string_body>& request) {
+    intact_ = false;
+    http::request_serializer<http::string_body> serializer(request);
+    co_await conn_->with_stream(
+        [&](auto& s) { return http::async_write(s, serializer, use_awaitable); });
+    bool head_request = request.method() == http::verb::head;
+    for (;;) {
+        parser_.emplace();
+        parser_->header_limit(kHeaderLimit);
+        parser_->body_limit(boost::none);
+        if (head_request) parser_->skip(true);
+        boost::system::error_code ec;
+        co_await conn_->with_stream([&](auto& s) {
+            return http::async_read_header(s, conn_->buffer, *parser_, asio::redirect_error(use_awaitable, ec));
+        });
+        if (parser_->got_some() || conn_->buffer.size() != 0) answered_ = true;
+        if (ec == http::error::end_of_stream)
+            throw_failure(Error("connection closed before an answer arrived"));
+        if (ec) throw boost::system::system_error(ec);
+        unsigned status = parser_->get().result_int();
+        // Interim answers (100 Continue, 103 Early Hints) precede the real one.
+        if (status >= 100 && status < 200 && status != 101) continue;
+        break;
+    }
+    intact_ = true;
+}
+
+asio::awaitable<std::optional<std::string>> Http1Exchange::read_chunk() {
+    if (!parser_ || !intact_) throw_failure(Error("the answer can no longer be read"));
+    if (parser_->is_done()) co_return std::nullopt;
+    intact_ = false;
+    std::string out(kChunkSize, '\0');
+    for (;;) {
+        auto& body = parser_->get().body();
+        body.data = out.data();
+        body.size = out.size();
+        body.more = true;
+        boost::system::error_code ec;
+        co_await conn_->with_stream([&](auto& s) {
+            return http::async_read_some(s, conn_->buffer, *parser_, asio::redirect_error(use_awaitable, ec));
+        });
+        if (ec == http::error::need_buffer) ec = {};
+        if (ec) throw boost::system::system_error(ec);
+        size_t n = out.size() - parser_->get().body().size;
+        if (n > 0 || parser_->is_done()) {
+            intact_ = true;
+            if (n == 0) co_return std::nullopt;
+            out.resize(n);
+            co_return out;
+        }
+    }
+}
+
+}  // namespace corvane::net

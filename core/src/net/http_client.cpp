@@ -1,0 +1,222 @@
+#include "net/http_client.hpp"
+
+#include <boost/asio/this_coro.hpp>
+
+#include "net/async_util.hpp"
+#include "net/connect.hpp"
+#include "net/http1.hpp"
+#include "net/pool.hpp"
+#include "net/proxy.hpp"
+#include "net/tls_context.hpp"
+#include "net/url.hpp"
+
+namespace corvane::net {
+namespace {
+
+bool idempotent(std::string_view method) {
+    for (std::string_view m : {"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"})
+        if (method == m) return true;
+    return false;
+}
+
+bool is_cancellation(const std::exception_ptr& ep) {
+    try {
+        std::rethrow_exception(ep);
+    } catch (const boost::system::system_error& e) {
+        return e.code() == asio::error::operation_aborted;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The URL as errors show it: without user information.
+std::string display_url(const std::string& url) {
+    auto t = parse_target(url);
+    return t ? t->to_string() : url;
+}
+
+}  // namespace
+
+const std::string* find_header(const Headers& headers, std::string_view name) {
+    for (const auto& h : headers) {
+        if (h.name.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i) {
+            char a = h.name[i], b = name[i];
+            if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+            if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+            same = a == b;
+        }
+        if (same) return &h.value;
+    }
+    return nullptr;
+}
+
+class ResponseStream::Impl {
+public:
+    uint16_t status = 0;
+    std::string reason;
+    Headers headers;
+    std::string peer;
+    std::unique_ptr<ResponseBody> body;  // released at the end of the body
+    Deadline deadline;
+};
+
+ResponseStream::ResponseStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ResponseStream::ResponseStream(ResponseStream&&) noexcept = default;
+ResponseStream& ResponseStream::operator=(ResponseStream&&) noexcept = default;
+ResponseStream::~ResponseStream() = default;
+
+uint16_t ResponseStream::status() const { return impl_->status; }
+const std::string& ResponseStream::reason() const { return impl_->reason; }
+const Headers& ResponseStream::headers() const { return impl_->headers; }
+const std::string& ResponseStream::peer_address() const { return impl_->peer; }
+
+asio::awaitable<Result<std::optional<std::string>>> ResponseStream::next_chunk() {
+    Impl& s = *impl_;
+    if (!s.body) co_return std::optional<std::string>{};
+    auto chunk = co_await within(guarded(s.body->read_chunk()), s.deadline, "operation timed out");
+    if (!chunk) {
+        s.body.reset();  // a broken answer: its connection is dropped
+        co_return fail(std::move(chunk).error().context("error reading response body"));
+    }
+    if (!*chunk) s.body.reset();  // complete: the connection may serve another request
+    co_return std::move(*chunk);
+}
+
+asio::awaitable<Result<std::string>> ResponseStream::read_rest(size_t limit) {
+    std::string out;
+    while (out.size() < limit) {
+        auto chunk = co_await next_chunk();
+        if (!chunk) co_return fail(std::move(chunk).error());
+        if (!*chunk) break;
+        out += **chunk;
+    }
+    if (out.size() > limit) out.resize(limit);
+    co_return out;
+}
+
+class HttpClient::Impl {
+public:
+    Impl(asio::any_io_executor ex, ClientOptions opts, std::shared_ptr<TlsContext> tls)
+        : executor(std::move(ex)), options(std::move(opts)) {
+        connect.tls = std::move(tls);
+        connect.pinned = options.pinned_addresses;
+        if (options.proxies_from_environment) proxy_env = ProxyEnvironment::from_process();
+    }
+
+    Deadline total_deadline() const {
+        if (!options.total_timeout) return std::nullopt;
+        return Clock::now() + *options.total_timeout;
+    }
+
+    asio::awaitable<Result<ResponseStream>> open(const Request& request, Deadline deadline) {
+        auto exchange = co_await within(guarded(start(request, deadline)), deadline, "operation timed out");
+        if (!exchange)
+            co_return fail(std::move(exchange).error().context("error sending request for url (" +
+                                                                display_url(request.url) + ")"));
+        auto impl = std::make_unique<ResponseStream::Impl>();
+        const auto& head = (*exchange)->head();
+        impl->status = static_cast<uint16_t>(head.result_int());
+        impl->reason = std::string(head.reason());
+        for (const auto& field : head)
+            impl->headers.push_back({std::string(field.name_string()), std::string(field.value())});
+        impl->peer = (*exchange)->peer();
+        impl->body = std::move(*exchange);
+        impl->deadline = deadline;
+        co_return ResponseStream(std::move(impl));
+    }
+
+private:
+    asio::awaitable<std::unique_ptr<Connection>> connect_within(const Route& route, Deadline total) {
+        Deadline deadline = earliest(Clock::now() + options.connect_timeout, total);
+        auto conn = co_await within(guarded(establish(route, connect)), deadline, "connect timed out");
+        const Target& dial = route.proxy ? *route.proxy : route.origin;
+        if (!conn) throw_failure(std::move(conn).error().context("error connecting to " + dial.authority(true)));
+        co_return std::move(*conn);
+    }
+
+    // Sends the request and reads the answer's head, on a pooled connection
+    // when one is idle. A pooled connection that the server had closed in the
+    // meantime fails before any answer: an idempotent request is then sent
+    // once more on a new connection.
+    asio::awaitable<std::unique_ptr<Http1Exchange>> start(const Request& request, Deadline total) {
+        auto target = parse_target(request.url);
+        if (!target) throw_failure(std::move(target).error());
+        Route route{*target, std::nullopt};
+        if (proxy_env) {
+            auto proxy = select_proxy(*proxy_env, *target);
+            if (!proxy) throw_failure(std::move(proxy).error());
+            route.proxy = std::move(*proxy);
+        }
+        RequestHead head{request.method, route.absolute_form() ? target->to_string() : target->path_and_query,
+                         target->authority()};
+        Headers extra;
+        if (route.absolute_form())
+            if (auto auth = proxy_authorization(*route.proxy)) extra.push_back({"Proxy-Authorization", *auth});
+        auto wire = build_http1_request(request, head, options, extra);
+        if (!wire) throw_failure(std::move(wire).error());
+        const std::string key = route.pool_key();
+        Recycle recycle = [weak = std::weak_ptr<ConnectionPool>(pool), key](std::unique_ptr<Connection> c) {
+            if (auto p = weak.lock()) p->put(key, std::move(c));
+        };
+        for (;;) {
+            auto conn = pool->take(key);
+            bool reused = conn != nullptr;
+            if (!conn) conn = co_await connect_within(route, total);
+            auto exchange = std::make_unique<Http1Exchange>(std::move(conn), recycle);
+            std::exception_ptr ep;
+            try {
+                co_await exchange->exchange(*wire);
+                co_return exchange;
+            } catch (...) {
+                ep = std::current_exception();
+            }
+            if (reused && !exchange->answered() && idempotent(request.method) && !is_cancellation(ep)) continue;
+            std::rethrow_exception(ep);
+        }
+    }
+
+public:
+    asio::any_io_executor executor;
+    ClientOptions options;
+    ConnectSettings connect;
+    std::optional<ProxyEnvironment> proxy_env;
+    std::shared_ptr<ConnectionPool> pool = std::make_shared<ConnectionPool>();
+};
+
+Result<std::shared_ptr<HttpClient>> HttpClient::build(asio::any_io_executor executor, ClientOptions options) {
+    auto tls = make_tls_context(options.tls);
+    if (!tls) return fail(std::move(tls).error());
+    return std::make_shared<HttpClient>(
+        std::make_unique<Impl>(std::move(executor), std::move(options), std::move(*tls)));
+}
+
+HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HttpClient::~HttpClient() = default;
+
+asio::awaitable<Result<Response>> HttpClient::send(Request request, size_t max_body) {
+    auto stream = co_await impl_->open(request, impl_->total_deadline());
+    if (!stream) co_return fail(std::move(stream).error());
+    Response response;
+    response.status = stream->status();
+    response.reason = stream->reason();
+    response.headers = stream->headers();
+    response.peer_address = stream->peer_address();
+    for (;;) {
+        auto chunk = co_await stream->next_chunk();
+        if (!chunk) co_return fail(std::move(chunk).error());
+        if (!*chunk) break;
+        if (response.body.size() + (*chunk)->size() > max_body)
+            co_return fail(Error("error reading response body")
+                               .caused_by("the body is larger than " + std::to_string(max_body) + " bytes"));
+        response.body += **chunk;
+    }
+    co_return response;
+}
+
+asio::awaitable<Result<ResponseStream>> HttpClient::open(Request request) {
+    co_return co_await impl_->open(request, impl_->total_deadline());
+}
+
+}  // namespace corvane::net

@@ -1,0 +1,135 @@
+#include "net/pem.hpp"
+
+#include <array>
+#include <optional>
+
+namespace corvane::net {
+namespace {
+
+constexpr std::string_view kBegin = "-----BEGIN ";
+constexpr std::string_view kEnd = "-----END ";
+constexpr std::string_view kDashes = "-----";
+
+int base64_value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Decodes base64 with optional padding, ignoring white space.
+Result<std::string> decode_base64(std::string_view in) {
+    std::string out;
+    uint32_t acc = 0;
+    int bits = 0;
+    size_t padding = 0;
+    for (char c : in) {
+        if (is_space(c)) continue;
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        if (padding > 0) return fail("data after base64 padding");
+        int v = base64_value(c);
+        if (v < 0) return fail("invalid base64 character");
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((acc >> bits) & 0xff));
+        }
+    }
+    if (padding > 2 || bits >= 6) return fail("invalid base64 length");
+    return out;
+}
+
+// The line starting at `pos` (without its line break) and the position after it.
+std::pair<std::string_view, size_t> line_at(std::string_view text, size_t pos) {
+    size_t nl = text.find('\n', pos);
+    size_t end = nl == std::string_view::npos ? text.size() : nl;
+    std::string_view line = text.substr(pos, end - pos);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    return {line, nl == std::string_view::npos ? text.size() : nl + 1};
+}
+
+// The label of a "-----BEGIN x-----" / "-----END x-----" line, or nullopt.
+std::optional<std::string_view> boundary_label(std::string_view line, std::string_view prefix) {
+    if (line.substr(0, prefix.size()) != prefix) return std::nullopt;
+    line.remove_prefix(prefix.size());
+    if (line.size() < kDashes.size() || line.substr(line.size() - kDashes.size()) != kDashes) return std::nullopt;
+    return line.substr(0, line.size() - kDashes.size());
+}
+
+}  // namespace
+
+Result<std::vector<PemBlock>> read_pem_blocks(std::string_view text) {
+    std::vector<PemBlock> blocks;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t block_start = pos;
+        auto [line, next] = line_at(text, pos);
+        pos = next;
+        // A BEGIN line may be preceded by white space on its line.
+        size_t lead = 0;
+        while (lead < line.size() && (line[lead] == ' ' || line[lead] == '\t')) ++lead;
+        auto label = boundary_label(line.substr(lead), kBegin);
+        if (!label) continue;
+        PemBlock block;
+        block.label = std::string(*label);
+        std::string body;
+        bool ended = false;
+        bool in_headers = true;
+        while (pos < text.size()) {
+            auto [inner, after] = line_at(text, pos);
+            pos = after;
+            if (auto end = boundary_label(inner, kEnd)) {
+                if (*end != block.label)
+                    return fail("END line for " + std::string(*end) + " closes a " + block.label + " block");
+                ended = true;
+                break;
+            }
+            if (boundary_label(inner, kBegin)) return fail("BEGIN line inside the " + block.label + " block");
+            // Encapsulated headers ("Proc-Type: ...") come before the data.
+            if (in_headers && inner.find(':') != std::string_view::npos) continue;
+            in_headers = false;
+            body.append(inner);
+        }
+        if (!ended) return fail("no END line for the " + block.label + " block");
+        auto der = decode_base64(body);
+        if (!der) return fail(Error("bad base64 data in the " + block.label + " block").caused_by(der.error().message()));
+        block.der = std::move(*der);
+        block.text = std::string(text.substr(block_start, pos - block_start));
+        blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+bool is_private_key_label(std::string_view label) {
+    return label == "PRIVATE KEY" || label == "RSA PRIVATE KEY" || label == "EC PRIVATE KEY";
+}
+
+Result<PemIdentity> read_pem_identity(std::string_view text) {
+    auto blocks = read_pem_blocks(text);
+    if (!blocks) return fail(Error("Invalid identity PEM file").caused_by(blocks.error().joined()));
+    PemIdentity id;
+    bool have_key = false;
+    for (auto& b : *blocks) {
+        if (b.label == "CERTIFICATE") {
+            id.chain.push_back(std::move(b));
+        } else if (is_private_key_label(b.label)) {
+            id.key = std::move(b);
+            have_key = true;
+        } else {
+            return fail("No valid certificate was found");
+        }
+    }
+    if (!have_key || id.chain.empty()) return fail("private key or certificate not found");
+    return id;
+}
+
+}  // namespace corvane::net

@@ -1,0 +1,27 @@
+#pragma once
+// The OpenSSL client context of an HTTP client: trust roots (the system's, or
+// only the given ones), the client identity, verification on or off, and the
+// ALPN offer.
+#include <boost/asio/ssl/context.hpp>
+#include <memory>
+#include <string>
+
+#include "net/http_client.hpp"
+
+namespace corvane::net {
+
+// ALPN protocols offered on every TLS connection, in wire format. The HTTP/2
+// engine adds "h2" in front of "http/1.1".
+inline constexpr std::string_view kAlpnOffer{"\x08http/1.1", 9};
+
+struct TlsContext {
+    boost::asio::ssl::context ssl{boost::asio::ssl::context::tls_client};
+    bool verify = true;
+};
+
+Result<std::shared_ptr<TlsContext>> make_tls_context(const TlsSettings& settings);
+
+// The most specific text OpenSSL has for the last failure on this thread.
+std::string openssl_error_text();
+
+}  // namespace corvane::net

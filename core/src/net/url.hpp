@@ -1,0 +1,34 @@
+#pragma once
+// The parts of an absolute http:// or https:// URL that a request needs.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "util/error.hpp"
+
+namespace corvane::net {
+
+struct Target {
+    std::string scheme;  // "http" or "https"
+    std::string host;    // ASCII lower case (IDNA-mapped); an IPv6 address without brackets
+    uint16_t port = 0;   // the explicit port, else the scheme's default
+    bool host_is_ip = false;
+    std::string path_and_query;  // origin-form request target, at least "/"
+    std::string user;            // percent-decoded user information (proxy URLs)
+    std::string password;
+
+    bool is_https() const { return scheme == "https"; }
+    // host:port for Host headers and CONNECT: IPv6 in brackets, the port only
+    // when it is not the scheme's default (always with `with_port`).
+    std::string authority(bool with_port = false) const;
+    // The URL without user information or fragment.
+    std::string to_string() const;
+};
+
+// Parses an absolute http or https URL.
+Result<Target> parse_target(std::string_view url);
+
+// Maps a host name to its ASCII form (IDNA, lower case); IP literals unchanged.
+Result<std::string> ascii_host(std::string_view host);
+
+}  // namespace corvane::net

@@ -1,0 +1,59 @@
+"""config.show: the loaded configuration printed as TOML or JSON."""
+import json
+import os
+import tempfile
+import unittest
+
+from harness import run
+
+
+class ConfigShow(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def write(self, name, text):
+        path = os.path.join(self.dir.name, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def test_toml_output_is_a_complete_document(self):
+        path = self.write("c.toml", '[server]\nworkers = 4\n[admin]\nauth_token = "t0k3n"\n')
+        r = run(["--config", path, "config.show"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        out = r.stdout.decode()
+        self.assertTrue(out.startswith("backends = []\ndirectors = []\nacls = []\nsites = []\n\n[server]\n"), out)
+        self.assertTrue(out.endswith("\n\n"), out)
+        self.assertNotIn("[tls]", out)
+        self.assertIn('auth_token = "[REDACTED]"', out)
+        self.assertNotIn("t0k3n", out)
+
+    def test_json_output(self):
+        path = self.write("c.jsonc", '{\n  // comment\n  "server": {"workers": 2,},\n}\n')
+        r = run(["--config", path, "config.show", "--json"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        doc = json.loads(r.stdout)
+        self.assertEqual(list(doc)[:4], ["include", "server", "tls", "cache"])
+        self.assertIsNone(doc["tls"])
+        self.assertEqual(doc["server"], {"workers": 2})
+        self.assertTrue(r.stdout.decode().startswith('{\n  "include": null,\n'))
+
+    def test_refused_configuration(self):
+        path = self.write("bad.toml", "[server]\nbogus_top = 1\n[nope]\n")
+        r = run(["--config", path, "config.show"])
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout, b"")
+        err = r.stderr.decode()
+        self.assertTrue(err.startswith(f"Configuration error in {path}: "), err)
+        self.assertIn("unknown field `nope`", err)
+
+    def test_missing_file_is_reported(self):
+        path = os.path.join(self.dir.name, "absent.toml")
+        r = run(["--config", path, "config.show"])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(f"Configuration error in {path}: ", r.stderr.decode())
+
+
+if __name__ == "__main__":
+    unittest.main()

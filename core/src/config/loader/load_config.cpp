@@ -28,7 +28,7 @@ std::optional<std::string> json_position_error(const fs::path& file) {
     Result<std::string> plain = strip_json_comments(text);
     corvane::wipe(text);
     if (!plain) return std::nullopt;
-    ReadResult<Config> again = read_json<Config>(*plain);
+    ReadResult<Config> again = Config::deserialize_json(*plain);
     corvane::wipe(*plain);
     if (again) return std::nullopt;
     const ReadError& e = again.error();
@@ -56,7 +56,7 @@ ConfigResult<Config> read_merged(const Value& merged, const LoadState& state) {
         corvane::wipe(*text);
         return improve_read_error(add_removed_site_section_hint(doc.error().text()), state);
     }
-    ReadResult<Config> config = read_toml<Config>(*doc);
+    ReadResult<Config> config = Config::deserialize_toml(*doc);
     wipe(*doc);
     if (!config) {
         std::string message = add_removed_site_section_hint(describe_merged_text_error(config.error(), *text));

@@ -7,7 +7,7 @@
 //   else use(loaded->admin.address);
 #include <filesystem>
 
-#include "config/config.hpp"
+#include "config/types/config.hpp"
 #include "config/loader/config_result.hpp"
 #include "util/core_error.hpp"
 

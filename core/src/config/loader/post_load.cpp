@@ -1,6 +1,6 @@
 #include "config/loader/post_load.hpp"
 
-#include "config/config.hpp"
+#include "config/types/config.hpp"
 
 namespace corvane::config {
 

@@ -22,12 +22,12 @@ inline std::string load_error(std::string_view text, std::string_view name = "co
 }
 
 inline std::string show_toml(const Config& c) {
-    auto text = to_toml(c);
+    auto text = serialize_config_toml(c);
     return text ? *text : "<error: " + text.error().message() + ">";
 }
 
 inline std::string show_json(const Config& c) {
-    auto text = to_json(c);
+    auto text = serialize_config_json(c);
     return text ? *text : "<error: " + text.error().message() + ">";
 }
 

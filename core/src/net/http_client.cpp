@@ -9,6 +9,7 @@
 #include "net/proxy.hpp"
 #include "net/tls_context.hpp"
 #include "net/url.hpp"
+#include "util/secret_string.hpp"
 
 namespace corvane::net {
 namespace {
@@ -103,6 +104,11 @@ public:
         connect.tls = std::move(tls);
         connect.pinned = options.pinned_addresses;
         if (options.proxies_from_environment) proxy_env = ProxyEnvironment::from_process();
+    }
+    // Default headers may hold the admin token; the identity holds a private key.
+    ~Impl() {
+        for (auto& h : options.default_headers) wipe(h.value);
+        if (options.tls.identity_pem) wipe(*options.tls.identity_pem);
     }
 
     Deadline total_deadline() const {

@@ -101,7 +101,7 @@ Result<std::vector<PemBlock>> read_pem_blocks(std::string_view text) {
         }
         if (!ended) return fail("no END line for the " + block.label + " block");
         auto der = decode_base64(body);
-        if (!der) return fail(Error("bad base64 data in the " + block.label + " block").caused_by(der.error().message()));
+        if (!der) return fail(std::move(der).error().context("bad base64 data in the " + block.label + " block"));
         block.der = std::move(*der);
         block.text = std::string(text.substr(block_start, pos - block_start));
         blocks.push_back(std::move(block));
@@ -115,7 +115,7 @@ bool is_private_key_label(std::string_view label) {
 
 Result<PemIdentity> read_pem_identity(std::string_view text) {
     auto blocks = read_pem_blocks(text);
-    if (!blocks) return fail(Error("Invalid identity PEM file").caused_by(blocks.error().joined()));
+    if (!blocks) return fail(std::move(blocks).error().context("Invalid identity PEM file"));
     PemIdentity id;
     bool have_key = false;
     for (auto& b : *blocks) {

@@ -40,7 +40,7 @@ Result<void> add_trusted_roots(SSL_CTX* ctx, const std::vector<std::string>& roo
     SSL_CTX_set_cert_store(ctx, store);
     for (const auto& pem : roots) {
         auto blocks = read_pem_blocks(pem);
-        if (!blocks) return fail(Error("invalid trusted root certificate").caused_by(blocks.error().joined()));
+        if (!blocks) return fail(std::move(blocks).error().context("invalid trusted root certificate"));
         size_t added = 0;
         for (const auto& b : *blocks) {
             if (b.label != "CERTIFICATE") continue;
@@ -61,7 +61,7 @@ Result<void> add_trusted_roots(SSL_CTX* ctx, const std::vector<std::string>& roo
 
 Result<void> use_identity(SSL_CTX* ctx, const std::string& pem) {
     auto id = read_pem_identity(pem);
-    if (!id) return fail(Error("invalid client identity").caused_by(id.error().joined()));
+    if (!id) return fail(std::move(id).error().context("invalid client identity"));
     for (size_t i = 0; i < id->chain.size(); ++i) {
         X509Ptr cert = parse_certificate(id->chain[i].der);
         if (!cert) return fail(Error("invalid client certificate").caused_by(openssl_error_text()));

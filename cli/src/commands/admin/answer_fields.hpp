@@ -26,8 +26,10 @@
 #include <vector>
 
 #include "commands/admin/records.hpp"
+#include "config/engine/json_reader.hpp"
 #include "config/engine/read_error.hpp"
 #include "config/engine/value.hpp"
+#include "util/error.hpp"
 
 namespace corvane::cli::admin {
 
@@ -234,6 +236,18 @@ ReadResult<R> read_record(const Value& v) {
         return out;
     }
     return detail::invalid_type(v, record_text);
+}
+
+// A JSON answer body read as the described record R; a failure carries the
+// reader's text. Commands outside this folder read their own records with it
+// (and may specialise read_answer<R> on top of it).
+template <class R>
+Result<R> read_json_record(std::string_view body) {
+    auto doc = config::parse_json(body);
+    if (!doc) return doc.error().to_error();
+    auto rec = read_record<R>(*doc);
+    if (!rec) return rec.error().to_error();
+    return std::move(*rec);
 }
 
 }  // namespace corvane::cli::admin

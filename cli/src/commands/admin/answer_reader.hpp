@@ -35,8 +35,13 @@ template <class R>
 boost::asio::awaitable<Result<R>> fetch_answer(net::HttpClient& client, std::string_view admin_url,
                                                const AdminRequest& req, std::string_view failure,
                                                std::optional<BusyRule> busy = std::nullopt) {
-    auto answer = busy ? co_await send_with_busy_retry(client, admin_url, req, *busy)
-                       : co_await send_admin(client, admin_url, req);
+    // (Two statements: g++ 12 miscompiles co_await inside a conditional expression.)
+    Result<net::Response> answer = Error("no request sent");
+    if (busy) {
+        answer = co_await send_with_busy_retry(client, admin_url, req, *busy);
+    } else {
+        answer = co_await send_admin(client, admin_url, req);
+    }
     if (!answer) co_return std::move(answer).error();
     if (!is_success(*answer)) co_return status_failure(failure, *answer);
     co_return decode_answer<R>(*answer);

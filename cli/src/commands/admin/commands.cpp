@@ -12,12 +12,23 @@
 #include "commands/admin/reports.hpp"
 #include "commands/admin/request.hpp"
 #include "commands/utils/color.hpp"
-#include "commands/utils/json_quote.hpp"
+#include "config/engine/writers.hpp"
 
 namespace corvane::cli::admin {
 
+namespace {
+// {"<key>":"<value>","mode":"hard"}: the URL or tag exactly as typed.
+std::string hard_purge_body(std::string_view key, const std::string& value) {
+    config::Value body = config::Value::table();
+    body.set(std::string(key), config::Value(value));
+    body.set("mode", config::Value("hard"));
+    return config::write_json(body, config::JsonStyle::Compact);
+}
+}  // namespace
+
 Body print_admin_status(net::HttpClient& client, std::string admin_url) {
-    auto answer = co_await send_admin(client, admin_url, AdminRequest{"GET", "/admin/stats"});
+    const AdminRequest stats_req{"GET", "/admin/stats"};
+    auto answer = co_await send_admin(client, admin_url, stats_req);
     if (!answer) co_return std::move(answer).error();
     if (!is_success(*answer)) co_return Error("Failed to get stats: " + status_text(answer->status));
     auto stats = decode_answer<CacheStats>(*answer, "Failed to parse stats");
@@ -25,7 +36,8 @@ Body print_admin_status(net::HttpClient& client, std::string admin_url) {
 
     // Only a success status of the health endpoint counts as healthy; any
     // failure there just marks the server unhealthy.
-    auto health = co_await client.send(build_admin_request(admin_url, AdminRequest{"GET", "/admin/health"}));
+    net::Request health_req = build_admin_request(admin_url, AdminRequest{"GET", "/admin/health"});
+    auto health = co_await client.send(std::move(health_req));
     const bool healthy = health && is_success(*health);
 
     std::cout << format_admin_status(*stats, healthy) << std::flush;
@@ -41,8 +53,8 @@ Body print_backend_health(net::HttpClient& client, std::string admin_url, std::s
 }
 
 Body list_backends(net::HttpClient& client, std::string admin_url) {
-    auto list = co_await fetch_answer<BackendListResponse>(client, admin_url, AdminRequest{"GET", "/admin/backends"},
-                                                           "Failed to get backends");
+    const AdminRequest req{"GET", "/admin/backends"};
+    auto list = co_await fetch_answer<BackendListResponse>(client, admin_url, req, "Failed to get backends");
     if (!list) co_return std::move(list).error();
     std::cout << format_backend_table(*list) << std::flush;
     co_return Result<void>{};
@@ -50,7 +62,7 @@ Body list_backends(net::HttpClient& client, std::string admin_url) {
 
 Body purge_url(net::HttpClient& client, std::string admin_url, std::string url) {
     std::cout << paint("Purging:", sgr::dim) << ' ' << url << '\n' << std::flush;
-    AdminRequest req{"POST", "/admin/purge/url", {}, json_object({{"url", json_quote(url)}, {"mode", json_quote("hard")}})};
+    const AdminRequest req{"POST", "/admin/purge/url", {}, hard_purge_body("url", url)};
     auto answer = co_await send_with_busy_retry(client, admin_url, req);
     if (!answer) co_return std::move(answer).error();
     if (!is_success(*answer)) co_return Error(purge_failure_message(answer->status, answer->body, url));
@@ -62,7 +74,7 @@ Body purge_url(net::HttpClient& client, std::string admin_url, std::string url) 
 
 Body ban_tag(net::HttpClient& client, std::string admin_url, std::string tag) {
     std::cout << paint("Invalidating tag:", sgr::dim) << ' ' << tag << '\n' << std::flush;
-    AdminRequest req{"POST", "/admin/purge/tag", {}, json_object({{"tag", json_quote(tag)}, {"mode", json_quote("hard")}})};
+    const AdminRequest req{"POST", "/admin/purge/tag", {}, hard_purge_body("tag", tag)};
     auto purged = co_await fetch_answer<PurgeResponse>(client, admin_url, req, "Tag purge failed", BusyRule::standard);
     if (!purged) co_return std::move(purged).error();
     std::cout << paint("OK", sgr::bold_green) << " Purged " << purged->purged << " entries with tag '" << tag
@@ -72,16 +84,17 @@ Body ban_tag(net::HttpClient& client, std::string admin_url, std::string tag) {
 }
 
 Body list_bans(net::HttpClient& client, std::string admin_url) {
-    auto list = co_await fetch_answer<BanListResponse>(client, admin_url, AdminRequest{"GET", "/admin/bans"},
-                                                       "Failed to get bans");
+    const AdminRequest req{"GET", "/admin/bans"};
+    auto list = co_await fetch_answer<BanListResponse>(client, admin_url, req, "Failed to get bans");
     if (!list) co_return std::move(list).error();
     std::cout << format_ban_table(*list) << std::flush;
     co_return Result<void>{};
 }
 
 Body list_dns_backends(net::HttpClient& client, std::string admin_url) {
-    auto list = co_await fetch_answer<DnsDiscoveryListResponse>(
-        client, admin_url, AdminRequest{"GET", "/admin/discovery"}, "Failed to get DNS discovery list");
+    const AdminRequest req{"GET", "/admin/discovery"};
+    auto list =
+        co_await fetch_answer<DnsDiscoveryListResponse>(client, admin_url, req, "Failed to get DNS discovery list");
     if (!list) co_return std::move(list).error();
     std::cout << format_dns_list(*list) << std::flush;
     co_return Result<void>{};
@@ -118,8 +131,8 @@ Body clear_cache(net::HttpClient& client, std::string admin_url, bool confirm) {
 
 Body reload_config(net::HttpClient& client, std::string admin_url) {
     std::cout << paint("Reloading configuration...", sgr::dim) << '\n' << std::flush;
-    auto answer = co_await send_with_busy_retry(client, admin_url, AdminRequest{"POST", "/admin/config/reload"},
-                                                BusyRule::reload);
+    const AdminRequest req{"POST", "/admin/config/reload"};
+    auto answer = co_await send_with_busy_retry(client, admin_url, req, BusyRule::reload);
     if (!answer) co_return std::move(answer).error();
     if (!is_success(*answer)) co_return status_failure("Config reload failed", *answer);
     std::cout << paint("OK", sgr::bold_green) << " Configuration reloaded\n" << std::flush;

@@ -5,7 +5,6 @@
 
 #include "commands/admin/answer_fields.hpp"
 #include "commands/admin/answer_reader.hpp"
-#include "config/engine/json_reader.hpp"
 
 namespace corvane::cli::admin {
 
@@ -197,20 +196,9 @@ const RecordDesc<BackendDetail>& describe<BackendDetail>() {
     return d;
 }
 
-namespace {
-template <class R>
-Result<R> read_body(std::string_view body) {
-    auto doc = config::parse_json(body);
-    if (!doc) return doc.error().to_error();
-    auto rec = read_record<R>(*doc);
-    if (!rec) return rec.error().to_error();
-    return std::move(*rec);
-}
-}  // namespace
-
 #define CORVANE_ANSWER_RECORD(R) \
     template <>                  \
-    Result<R> read_answer<R>(std::string_view body) { return read_body<R>(body); }
+    Result<R> read_answer<R>(std::string_view body) { return read_json_record<R>(body); }
 
 CORVANE_ANSWER_RECORD(ErrorResponse)
 CORVANE_ANSWER_RECORD(PurgeResponse)

@@ -26,19 +26,6 @@ std::string form_encode(std::string_view value) {
     return out;
 }
 
-std::string json_object(std::initializer_list<std::pair<std::string_view, std::string_view>> members) {
-    std::string out = "{";
-    for (const auto& [key, value] : members) {
-        if (out.size() > 1) out += ',';
-        out += '"';
-        out += key;  // keys are fixed ASCII names
-        out += "\":";
-        out += value;
-    }
-    out += '}';
-    return out;
-}
-
 std::string admin_request_url(std::string_view admin_url, const AdminRequest& req) {
     std::string url(admin_url);
     url += req.path;

@@ -3,7 +3,7 @@
 // (admin sub-commands, stat, top, inspect, launch, support bundle).
 //
 //   AdminRequest req{"POST", "/admin/purge/url"};
-//   req.json_body = json_object({{"url", json_quote(url)}, {"mode", json_quote("hard")}});
+//   req.json_body = config::write_json(body, config::JsonStyle::Compact);  // config/engine/writers.hpp
 //   auto answer = co_await send_with_busy_retry(client, admin_url, req);  // state-changing
 //   // or: co_await send_admin(client, admin_url, req);                   // reading, sent once
 //   if (!answer) co_return std::move(answer).error();   // "Failed to connect to admin server"
@@ -49,9 +49,6 @@ inline constexpr std::chrono::seconds kMaxBusyWait{5};
 // application/x-www-form-urlencoded value: letters, digits and "*-._" kept,
 // space as "+", every other byte as "%XX" (upper-case hex).
 std::string form_encode(std::string_view value);
-
-// A compact JSON object from keys and already-encoded JSON values, in order.
-std::string json_object(std::initializer_list<std::pair<std::string_view, std::string_view>> members);
 
 std::string admin_request_url(std::string_view admin_url, const AdminRequest& req);
 net::Request build_admin_request(std::string_view admin_url, const AdminRequest& req);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/utils/json_quote.hpp"
+#include "config/engine/writers.hpp"
 
 using namespace corvane::cli;
 
@@ -20,10 +20,9 @@ TEST(AdminRequestShape, UrlQueryAndBody) {
     EXPECT_TRUE(plain.headers.empty());
     EXPECT_TRUE(plain.body.empty());
 
-    AdminRequest purge{"POST", "/admin/purge/url", {},
-                       json_object({{"url", json_quote("/a\"b\\c\n\x01é")}, {"mode", json_quote("hard")}})};
+    const AdminRequest purge{"POST", "/admin/purge/url", {}, std::string(R"({"url":"/a","mode":"hard"})")};
     const auto built = build_admin_request("http://h", purge);
-    EXPECT_EQ(built.body, R"({"url":"/a\"b\\c\n\u0001é","mode":"hard"})");
+    EXPECT_EQ(built.body, R"({"url":"/a","mode":"hard"})");
     ASSERT_EQ(built.headers.size(), 1u);
     EXPECT_EQ(built.headers[0].name, "content-type");
     EXPECT_EQ(built.headers[0].value, "application/json");

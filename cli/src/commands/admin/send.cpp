@@ -14,7 +14,8 @@ namespace asio = boost::asio;
 
 asio::awaitable<Result<net::Response>> send_admin(net::HttpClient& client, std::string_view admin_url,
                                                   const AdminRequest& req) {
-    auto answer = co_await client.send(build_admin_request(admin_url, req));
+    net::Request request = build_admin_request(admin_url, req);
+    auto answer = co_await client.send(std::move(request));
     if (!answer) co_return std::move(answer).error().context("Failed to connect to admin server");
     co_return answer;
 }

@@ -27,45 +27,49 @@ std::string sha256_hex(std::string_view data) {
     return hex_encode_lower(digest, len);
 }
 
-// Reads all of `fd` into `out`, at most `limit` bytes; errno-style failure text.
-std::optional<std::string> read_all(int fd, std::string& out, size_t limit) {
+// Reads all of `fd` into `out` (a std::string or a SecretString, whose growth
+// wipes the old buffer), at most `limit` bytes. Returns the failure's text.
+template <class Sink>
+std::optional<std::string> read_all(int fd, Sink& out, size_t limit) {
     char buf[8192];
+    std::optional<std::string> failure;
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) return std::nullopt;
+        if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            return io_error_text(errno);
+            failure = io_error_text(errno);
+            break;
         }
         if (out.size() + static_cast<size_t>(n) > limit) {
-            secure_zero(buf, sizeof buf);
-            return "larger than " + std::to_string(limit) + " bytes";
+            failure = "larger than " + std::to_string(limit) + " bytes";
+            break;
         }
-        out.append(buf, static_cast<size_t>(n));
+        out.append(std::string_view(buf, static_cast<size_t>(n)));
     }
+    secure_zero(buf, sizeof buf);
+    return failure;
 }
 
-std::optional<std::string> read_file(const std::string& path, std::string& out, size_t limit) {
+template <class Sink>
+std::optional<std::string> read_file(const std::string& path, Sink& out, size_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return io_error_text(errno);
-    auto err = read_all(fd, out, limit);
+    auto failure = read_all(fd, out, limit);
     ::close(fd);
-    return err;
+    return failure;
 }
 
-// The text read as a secret: valid UTF-8, trailing CR/LF removed. `raw` is wiped.
-Result<SecretString> secret_from_raw(std::string& raw, const std::string& source_text,
+// The text read as a secret: valid UTF-8, trailing CR/LF removed.
+Result<SecretString> secret_from_raw(const SecretString& raw, const std::string& source_text,
                                      const std::string& empty_message) {
-    if (!utf8::valid(raw)) {
-        wipe(raw);
+    std::string_view text = raw.view();
+    if (!utf8::valid(text)) {
         return Error("cannot read the signing secret from " + source_text + ": stream did not contain valid UTF-8");
     }
-    size_t n = raw.size();
-    while (n > 0 && (raw[n - 1] == '\n' || raw[n - 1] == '\r')) --n;
-    SecretString secret(std::string_view(raw).substr(0, n));
-    wipe(raw);
-    if (secret.empty()) return Error(empty_message);
-    return secret;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.empty()) return Error(empty_message);
+    return SecretString(text);
 }
 
 }  // namespace
@@ -127,17 +131,15 @@ void sign_admin_request(const SecretString& secret, std::string_view method, std
 
 Result<SecretString> resolve_signing_secret(const SecretSources& src) {
     if (src.from_stdin) {
-        std::string raw;
+        SecretString raw;
         if (auto err = read_all(STDIN_FILENO, raw, kMaxSecretBytes)) {
-            wipe(raw);
             return Error("cannot read the signing secret from stdin: " + *err);
         }
         return secret_from_raw(raw, "stdin", "the signing secret read from stdin is empty");
     }
     if (src.file) {
-        std::string raw;
+        SecretString raw;
         if (auto err = read_file(*src.file, raw, kMaxSecretBytes)) {
-            wipe(raw);
             return Error("cannot read the signing secret from " + *src.file + ": " + *err);
         }
         return secret_from_raw(raw, *src.file, "the signing secret in " + *src.file + " is empty");

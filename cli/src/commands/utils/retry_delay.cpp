@@ -1,6 +1,5 @@
 #include "commands/utils/retry_delay.hpp"
 
-#include <cctype>
 #include <limits>
 
 #include "config/engine/json_reader.hpp"
@@ -37,17 +36,9 @@ std::optional<uint64_t> retry_after_seconds(std::string_view value) {
 }
 
 std::optional<uint64_t> retry_after_header_seconds(const net::Headers& headers) {
-    // The first field of that name counts, in any letter case.
-    constexpr std::string_view name = "retry-after";
-    for (const net::Header& h : headers) {
-        if (h.name.size() != name.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < name.size() && same; ++i) {
-            same = std::tolower(static_cast<unsigned char>(h.name[i])) == name[i];
-        }
-        if (same) return retry_after_seconds(h.value);
-    }
-    return std::nullopt;
+    const std::string* v = net::find_header(headers, "retry-after");
+    if (!v) return std::nullopt;
+    return retry_after_seconds(*v);
 }
 
 std::optional<uint64_t> retry_after_ms_from_body(std::string_view body) {

@@ -5,8 +5,8 @@ import subprocess
 CLI = os.environ.get("CORVANE_CLI", "corvane-cli")
 
 
-def run(args, env=None, input=None, timeout=60, cwd=None):
-    """Runs the program with a clean environment plus `env`; returns CompletedProcess."""
+def clean_env(env=None):
+    """The test's environment without the program's own variables, plus `env`."""
     base = {k: v for k, v in os.environ.items()
             if not k.startswith("CORVANE_") or k == "CORVANE_CLI"}
     base.pop("CORVANE_CLI", None)
@@ -14,5 +14,11 @@ def run(args, env=None, input=None, timeout=60, cwd=None):
         base.pop(k, None)
     if env:
         base.update(env)
-    return subprocess.run([CLI, *args], env=base, input=input, capture_output=True,
-                          timeout=timeout, cwd=cwd)
+    return base
+
+
+def run(args, env=None, input=None, timeout=60, cwd=None, start_new_session=False):
+    """Runs the program with a clean environment plus `env`; returns CompletedProcess.
+    start_new_session: run it without a controlling terminal."""
+    return subprocess.run([CLI, *args], env=clean_env(env), input=input, capture_output=True,
+                          timeout=timeout, cwd=cwd, start_new_session=start_new_session)

@@ -53,15 +53,36 @@ const std::string* find_header(const Headers& headers, std::string_view name) {
     return nullptr;
 }
 
-class ResponseStream::Impl {
-public:
+// The head of an answer and the body still to be read, whatever protocol
+// carried it.
+struct Answer {
     uint16_t status = 0;
     std::string reason;
     Headers headers;
     std::string peer;
     std::unique_ptr<ResponseBody> body;  // released at the end of the body
+};
+
+class ResponseStream::Impl : public Answer {
+public:
+    explicit Impl(Answer answer) : Answer(std::move(answer)) {}
     Deadline deadline;
 };
+
+namespace {
+
+Answer http1_answer(std::unique_ptr<Http1Exchange> exchange) {
+    Answer answer;
+    const auto& head = exchange->head();
+    answer.status = static_cast<uint16_t>(head.result_int());
+    answer.reason = std::string(head.reason());
+    for (const auto& field : head) answer.headers.push_back({std::string(field.name_string()), std::string(field.value())});
+    answer.peer = exchange->peer();
+    answer.body = std::move(exchange);
+    return answer;
+}
+
+}  // namespace
 
 ResponseStream::ResponseStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ResponseStream::ResponseStream(ResponseStream&&) noexcept = default;
@@ -117,18 +138,11 @@ public:
     }
 
     asio::awaitable<Result<ResponseStream>> open(const Request& request, Deadline deadline) {
-        auto exchange = co_await within(guarded(start(request, deadline)), deadline, "operation timed out");
-        if (!exchange)
-            co_return fail(std::move(exchange).error().context("error sending request for url (" +
-                                                                display_url(request.url) + ")"));
-        auto impl = std::make_unique<ResponseStream::Impl>();
-        const auto& head = (*exchange)->head();
-        impl->status = static_cast<uint16_t>(head.result_int());
-        impl->reason = std::string(head.reason());
-        for (const auto& field : head)
-            impl->headers.push_back({std::string(field.name_string()), std::string(field.value())});
-        impl->peer = (*exchange)->peer();
-        impl->body = std::move(*exchange);
+        auto answer = co_await within(guarded(start(request, deadline)), deadline, "operation timed out");
+        if (!answer)
+            co_return fail(std::move(answer).error().context("error sending request for url (" +
+                                                              display_url(request.url) + ")"));
+        auto impl = std::make_unique<ResponseStream::Impl>(std::move(*answer));
         impl->deadline = deadline;
         co_return ResponseStream(std::move(impl));
     }
@@ -146,7 +160,10 @@ private:
     // when one is idle. A pooled connection that the server had closed in the
     // meantime fails before any answer: an idempotent request is then sent
     // once more on a new connection.
-    asio::awaitable<std::unique_ptr<Http1Exchange>> start(const Request& request, Deadline total) {
+    // The negotiated protocol decides how a request travels: ALPN offers only
+    // "http/1.1" for now, and plain http:// is always HTTP/1.1. The HTTP/2
+    // engine plugs in here, with one shared connection per pool key.
+    asio::awaitable<Answer> start(const Request& request, Deadline total) {
         auto target = parse_target(request.url);
         if (!target) throw_failure(std::move(target).error());
         Route route{*target, std::nullopt};
@@ -174,7 +191,7 @@ private:
             std::exception_ptr ep;
             try {
                 co_await exchange->exchange(*wire);
-                co_return exchange;
+                co_return http1_answer(std::move(exchange));
             } catch (...) {
                 ep = std::current_exception();
             }

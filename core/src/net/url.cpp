@@ -19,6 +19,23 @@ bool is_ascii(std::string_view s) {
     return true;
 }
 
+// Raw non-ASCII bytes (an international host name, a path in UTF-8) are not
+// URI characters; percent-encoded they are, and the host is mapped back below.
+std::string encode_non_ascii(std::string_view url) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : url) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 Result<std::string> ascii_host(std::string_view host) {
@@ -54,12 +71,9 @@ Result<Target> parse_target(std::string_view url) {
     auto invalid = [&](std::string reason) {
         return fail(Error("invalid URL: " + std::string(url)).caused_by(std::move(reason)));
     };
-    auto parsed = boost::urls::parse_absolute_uri(url);
-    if (!parsed) {
-        // A URL with a fragment is not an absolute-URI; try the full grammar.
-        parsed = boost::urls::parse_uri(url);
-        if (!parsed) return invalid(parsed.error().message());
-    }
+    const std::string encoded = encode_non_ascii(url);
+    auto parsed = boost::urls::parse_uri(encoded);
+    if (!parsed) return invalid(parsed.error().message());
     const boost::urls::url_view& u = *parsed;
     Target t;
     t.scheme = std::string(u.scheme());
@@ -86,10 +100,14 @@ Result<Target> parse_target(std::string_view url) {
     }
     if (t.host.empty()) return invalid("empty host");
     if (u.has_port() && !u.port().empty()) {
-        auto n = u.port_number();
-        if (n == 0 && u.port() != "0") return invalid("invalid port");
-        if (n == 0) return invalid("port 0");
-        t.port = n;
+        std::string_view digits = u.port();
+        unsigned long n = 0;
+        for (char c : digits) {
+            n = n * 10 + static_cast<unsigned long>(c - '0');
+            if (n > 65535) return invalid("invalid port");
+        }
+        if (n == 0) return invalid("invalid port");
+        t.port = static_cast<uint16_t>(n);
     } else {
         t.port = default_port(t.scheme);
     }

@@ -132,7 +132,8 @@ Result<std::optional<Event>> EventReader::wait(std::chrono::nanoseconds timeout)
         pending_.pop_front();
         return std::optional<Event>(e);
     }
-    const auto deadline = steady_clock::now() + timeout;
+    // A year stands for "as good as never" and keeps the deadline representable.
+    const auto deadline = steady_clock::now() + std::min<nanoseconds>(timeout, hours(24 * 365));
     while (true) {
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now() + microseconds(999));
         const int ms = static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), 1 << 30)));

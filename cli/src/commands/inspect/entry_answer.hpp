@@ -1,0 +1,21 @@
+#pragma once
+// The answer of GET /admin/cache/entry as an admin API answer record, and its
+// JSON output.
+#include <string>
+#include <string_view>
+
+#include "commands/admin/answer_reader.hpp"
+#include "commands/inspect/cache_entry.hpp"
+
+namespace corvane::cli {
+
+// Pretty JSON of all 17 keys in declaration order, absent ones as null (no
+// final line break).
+std::string cache_entry_json(const CacheEntryResponse& entry);
+
+}  // namespace corvane::cli
+
+namespace corvane::cli::admin {
+template <>
+Result<CacheEntryResponse> read_answer<CacheEntryResponse>(std::string_view body);
+}  // namespace corvane::cli::admin

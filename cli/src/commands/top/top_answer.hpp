@@ -1,0 +1,20 @@
+#pragma once
+// The answer of GET /admin/stats/top as an admin API answer record, and its
+// JSON output.
+#include <string>
+#include <string_view>
+
+#include "commands/admin/answer_reader.hpp"
+#include "commands/top/top_records.hpp"
+
+namespace corvane::cli {
+
+// Pretty JSON with the keys in declaration order (no final line break).
+std::string top_urls_json(const TopUrlsResponse& top);
+
+}  // namespace corvane::cli
+
+namespace corvane::cli::admin {
+template <>
+Result<TopUrlsResponse> read_answer<TopUrlsResponse>(std::string_view body);
+}  // namespace corvane::cli::admin

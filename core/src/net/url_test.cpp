@@ -1,0 +1,57 @@
+// URL parsing for requests: host mapping, ports, request targets, refusals.
+#include "net/url.hpp"
+
+#include <gtest/gtest.h>
+
+namespace corvane::net {
+namespace {
+
+TEST(ParseTarget, SplitsWhatARequestNeeds) {
+    struct Case {
+        const char* url;
+        const char* host;
+        uint16_t port;
+        const char* target;
+        const char* authority;  // as the Host header carries it
+        bool ip;
+    };
+    const Case cases[] = {
+        {"http://Example.ORG", "example.org", 80, "/", "example.org", false},
+        {"https://example.org:8443/a/b?c=d#frag", "example.org", 8443, "/a/b?c=d", "example.org:8443", false},
+        {"https://example.org:443/x", "example.org", 443, "/x", "example.org", false},
+        {"HTTP://127.0.0.1:9000/admin/stats", "127.0.0.1", 9000, "/admin/stats", "127.0.0.1:9000", true},
+        {"http://[::1]:8080/", "::1", 8080, "/", "[::1]:8080", true},
+        {"http://h?q=1", "h", 80, "/?q=1", "h", false},
+        {"http://b\xc3\xbc" "cher.example/", "xn--bcher-kva.example", 80, "/", "xn--bcher-kva.example", false},
+        {"http://user:pw@host/p", "host", 80, "/p", "host", false},
+        {"http://h/a%20b", "h", 80, "/a%20b", "h", false},
+    };
+    for (const auto& c : cases) {
+        auto t = parse_target(c.url);
+        ASSERT_TRUE(t.ok()) << c.url << ": " << t.error().joined();
+        EXPECT_EQ(t->host, c.host) << c.url;
+        EXPECT_EQ(t->port, c.port) << c.url;
+        EXPECT_EQ(t->path_and_query, c.target) << c.url;
+        EXPECT_EQ(t->authority(), c.authority) << c.url;
+        EXPECT_EQ(t->host_is_ip, c.ip) << c.url;
+    }
+    auto with_user = parse_target("http://us%20er:p%40ss@proxy:3128");
+    ASSERT_TRUE(with_user.ok());
+    EXPECT_EQ(with_user->user, "us er");
+    EXPECT_EQ(with_user->password, "p@ss");
+    EXPECT_EQ(with_user->to_string(), "http://proxy:3128/");  // no credentials in display
+}
+
+TEST(ParseTarget, RefusesWhatItCannotRequest) {
+    for (const char* url : {"", "example.org/path", "/relative", "ftp://example.org/", "mailto:a@b", "http://",
+                            "http://:80/", "http://h:99999/", "http://h:0/", "http://exa mple.org/"}) {
+        auto t = parse_target(url);
+        EXPECT_FALSE(t.ok()) << url;
+        if (!t.ok()) {
+            EXPECT_EQ(t.error().message(), "invalid URL: " + std::string(url));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvane::net

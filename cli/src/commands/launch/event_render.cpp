@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "commands/launch/json_text.hpp"
-#include "commands/launch/launch_style.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/text.hpp"
 #include "config/engine/json_reader.hpp"
+#include "config/engine/writers.hpp"
 
 namespace corvane::cli {
 
@@ -21,7 +20,7 @@ const Value* member(const Value& data, std::string_view key) { return data.is_ta
 // A key written out as JSON text ("null" when absent), safe for the terminal.
 std::string json_field(const Value& data, std::string_view key) {
     const Value* v = member(data, key);
-    return escape_control_chars(v ? json_text(*v) : "null");
+    return escape_control_chars(v ? config::write_json(*v, config::JsonStyle::Compact) : "null");
 }
 
 std::string string_field(const Value& data, std::string_view key, std::string_view fallback) {
@@ -103,7 +102,7 @@ Result<std::string> render_launch_event(std::string_view name, std::string_view 
     const Value& data = *parsed;
 
     if (name == "started")
-        return line(paint("▶", style::bold_green), "Launch started (" + json_field(data, "total_urls") + " URLs)");
+        return line(paint("▶", sgr::bold_green), "Launch started (" + json_field(data, "total_urls") + " URLs)");
     if (name == "cache_cleared")
         return line(paint("✓", sgr::green), "Cache cleared (" + json_field(data, "entries_removed") + " entries, " +
                                                  format_bytes(unsigned_field(data, "bytes_freed", 0)) + " bytes)");
@@ -114,17 +113,17 @@ Result<std::string> render_launch_event(std::string_view name, std::string_view 
         return "\n" + line(paint("✗", sgr::red), "Failed: " + string_field(data, "url", "?") + " - " +
                                                      string_field(data, "error", "Unknown error"));
     if (name == "awaiting_approval")
-        return "\n" + line(paint("⏸", style::bold_cyan), "Warming complete - awaiting approval") + "  " +
+        return "\n" + line(paint("⏸", sgr::bold_cyan), "Warming complete - awaiting approval") + "  " +
                paint("→", sgr::dim) + " " + paint(json_field(data, "warmed_count"), sgr::green) + " warmed, " +
                json_field(data, "failed_count") + " failed\n  " + paint("Tip:", sgr::cyan) +
                " Run 'corvane-cli launch complete' to go live\n";
     if (name == "completed")
-        return "\n" + line(paint("✓", style::bold_green), "Launch completed!") + "  " + paint("→", sgr::dim) +
+        return "\n" + line(paint("✓", sgr::bold_green), "Launch completed!") + "  " + paint("→", sgr::dim) +
                " Duration: " + json_field(data, "duration_seconds") + "s, Warmed: " +
                paint(json_field(data, "urls_warmed"), sgr::green) + ", Failed: " + json_field(data, "urls_failed") +
                "\n";
     if (name == "aborted")
-        return "\n" + line(paint("✗", style::bold_red), "Launch aborted: " + string_field(data, "reason", "Unknown reason"));
+        return "\n" + line(paint("✗", sgr::bold_red), "Launch aborted: " + string_field(data, "reason", "Unknown reason"));
     return line(paint("⚠", sgr::red), "Error: " + string_field(data, "message", "Unknown error"));
 }
 

@@ -27,6 +27,7 @@ inline constexpr std::string_view cyan = "\x1b[36m";
 inline constexpr std::string_view bold_red = "\x1b[1;31m";
 inline constexpr std::string_view bold_green = "\x1b[1;32m";
 inline constexpr std::string_view bold_yellow = "\x1b[1;33m";
+inline constexpr std::string_view bold_cyan = "\x1b[1;36m";
 }  // namespace sgr
 
 // `text` wrapped in `code` and a reset, always.

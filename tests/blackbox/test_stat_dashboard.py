@@ -94,6 +94,46 @@ class DashboardKeys(DashboardCase):
             s.send("q")
             self.ends(s, 0)
 
+    def test_any_key_postpones_the_timed_refresh(self):
+        with FakeAdmin(routes()) as api, dashboard(["-i", "1s"], api.url) as s:
+            self.show(s, live)
+            for _ in range(6):
+                s.send("x")
+                s.pump(0.4)
+            self.assertEqual(len(api.requests_to("/admin/stats")), 1)
+            self.show(s, lambda t: len(api.requests_to("/admin/stats")) == 2, timeout=5)
+            s.send("q")
+            self.ends(s, 0)
+
+    def test_zero_interval_refreshes_continuously_and_still_reads_keys(self):
+        with FakeAdmin(routes()) as api, dashboard(["-i", "0s"], api.url) as s:
+            self.show(s, live)
+            self.show(s, lambda t: len(api.requests_to("/admin/stats")) >= 5)
+            s.send("q")
+            self.ends(s, 0)
+
+    def test_partial_failures_at_start_and_unreadable_answers(self):
+        start = routes(**{"GET /admin/stats": Answer(503, "busy"), "GET /admin/backends": Answer(503, "busy")})
+        with FakeAdmin(start) as api, dashboard(["-i", "1h"], api.url) as s:
+            # The first failure in endpoint order is shown; parts never read stay at zero.
+            self.show(s, lambda t: f"NOT LIVE — {api.url}/admin/stats: HTTP 503  ('r' retry" in t)
+            self.assertIn("Backends (0/0 healthy)", s.text())
+            self.assertIn("Entries:            0", s.text())
+            self.assertIn("p99", s.text())
+            self.assertIn("9.0ms", s.text())
+            api.set("GET /admin/stats", Answer(200, STATS))
+            api.set("GET /admin/backends", Answer(200, BACKENDS))
+            s.send("r")
+            self.show(s, live)
+            broken = dict(BACKENDS, backends=[{"name": "x", "status": "up", "healthy": True,
+                                               "total_requests": 1, "total_errors": 0}])
+            api.set("GET /admin/backends", Answer(200, broken))
+            s.send("r")
+            self.show(s, lambda t: f"{api.url}/admin/backends: unreadable response: error decoding" in t)
+            self.assertIn("origin-b", s.text())
+            s.send("q")
+            self.ends(s, 0)
+
     def test_resize_redraws_at_the_new_size_without_a_refresh(self):
         with FakeAdmin(routes()) as api, \
                 dashboard(["-i", "1h"], api.url) as s:

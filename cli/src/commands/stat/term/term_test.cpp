@@ -56,6 +56,8 @@ TEST(Widgets, BlockTitleClipsAtTheBorder) {
     EXPECT_EQ(b.row_text(1), "│      │");
     EXPECT_EQ(b.row_text(2), "└──────┘");
     EXPECT_EQ(blk.inner(b.area()), (Rect{1, 1, 6, 1}));
+    EXPECT_EQ(b.at(0, 0).style.fg, Color::Blue);
+    EXPECT_EQ(b.at(2, 0).style.fg, Color::Default);
 }
 
 TEST(Widgets, WideCharactersTakeTwoCellsAndAreNotSplit) {

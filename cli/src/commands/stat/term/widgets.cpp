@@ -36,7 +36,12 @@ void Block::render(Rect area, Buffer& buf) const {
     if (!title.empty()) {
         const uint16_t start = (borders & Left) ? static_cast<uint16_t>(l + 1) : l;
         const uint16_t end = (borders & Right) ? r : static_cast<uint16_t>(r + 1);
-        if (end > start) buf.set_string(start, t, title, title_style, end - start);
+        if (end > start) {
+            // The title has its own style, not the border's under it.
+            const size_t width = std::min<size_t>(text_width(title), end - start);
+            for (uint16_t x = start; x < start + width; ++x) buf.at(x, t).style = Style{};
+            buf.set_string(start, t, title, title_style, end - start);
+        }
     }
 }
 

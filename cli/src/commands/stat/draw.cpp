@@ -38,6 +38,17 @@ unsigned gauge_fill(double percent) {
     return static_cast<unsigned>(std::min(percent, 100.0));
 }
 
+// A panel: all four borders in `color`, `title` on the top line. Returns the
+// area inside the borders.
+Rect draw_panel(Buffer& frame, Rect area, std::string title, Color color) {
+    Block block;
+    block.borders = Block::All;
+    block.border_style = Style::fg_of(color);
+    block.title = std::move(title);
+    block.render(area, frame);
+    return block.inner(area);
+}
+
 }  // namespace
 
 std::string format_with_separators(uint64_t value) {
@@ -78,12 +89,7 @@ void draw_dashboard(Buffer& frame, const StatsSnapshot& snapshot) {
 
 void draw_cache_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
     const CacheStats& c = snapshot.cache;
-    Block block;
-    block.borders = Block::All;
-    block.border_style = Style::fg_of(Color::Blue);
-    block.title = " Cache ";
-    block.render(area, frame);
-    const auto columns = split(block.inner(area), Direction::Horizontal,
+    const auto columns = split(draw_panel(frame, area, " Cache ", Color::Blue), Direction::Horizontal,
                                {Constraint::percentage(50), Constraint::percentage(50)});
 
     const auto left = split(columns[0], Direction::Vertical,
@@ -109,12 +115,7 @@ void draw_cache_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
 
 void draw_latency_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
     const LatencyStats& l = snapshot.latency;
-    Block block;
-    block.borders = Block::All;
-    block.border_style = Style::fg_of(Color::Magenta);
-    block.title = " Latency ";
-    block.render(area, frame);
-    const auto columns = split(block.inner(area), Direction::Horizontal,
+    const auto columns = split(draw_panel(frame, area, " Latency ", Color::Magenta), Direction::Horizontal,
                                {Constraint::percentage(25), Constraint::percentage(25),
                                 Constraint::percentage(25), Constraint::percentage(25)});
     const struct {
@@ -133,11 +134,9 @@ void draw_latency_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot)
 
 void draw_backends_table(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
     const BackendListResponse& list = snapshot.backends;
-    Block block;
-    block.borders = Block::All;
-    block.border_style = Style::fg_of(Color::Green);
-    block.title = " Backends (" + std::to_string(list.healthy) + "/" + std::to_string(list.total) + " healthy) ";
-    block.render(area, frame);
+    const Rect inside = draw_panel(
+        frame, area, " Backends (" + std::to_string(list.healthy) + "/" + std::to_string(list.total) + " healthy) ",
+        Color::Green);
 
     Table table;
     table.widths_percent = {25, 15, 20, 20, 20};
@@ -150,7 +149,7 @@ void draw_backends_table(Buffer& frame, Rect area, const StatsSnapshot& snapshot
              printf_text("%.1fms", b.avg_response_ms)},
             Style::fg_of(b.healthy ? Color::Green : Color::Red)});
     }
-    table.render(block.inner(area), frame);
+    table.render(inside, frame);
 }
 
 }  // namespace corvane::cli::stat

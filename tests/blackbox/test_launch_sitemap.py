@@ -1,0 +1,116 @@
+"""launch start --sitemap end to end: a sitemap index with gzip, redirected and
+refused children, served on addresses outside the reserved ranges. The guard
+refuses loopback, so the sitemap server lives in a network namespace this test
+creates (`unshare -rn`), with public-looking addresses on its loopback device;
+nothing leaves the machine."""
+import gzip
+import json
+import os
+import shutil
+import subprocess
+import sys
+import threading
+import unittest
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PUBLIC_A, PUBLIC_B, PRIVATE = "198.20.0.10", "198.20.0.11", "10.0.0.1"
+LONG = "https://site/" + "x" * 8200
+
+
+def urlset(urls):
+    return ("<urlset>" + "".join(f"<url><loc>{u}</loc></url>" for u in urls) + "</urlset>").encode()
+
+
+def serve_sitemaps():
+    """Starts the sitemap server on every address; returns (port, seen) where
+    seen lists (local address, path) of each request."""
+    seen = []
+    docs = {}
+
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def do_GET(self):
+            seen.append((self.connection.getsockname()[0], self.path, self.headers.get("User-Agent")))
+            status, headers, body = docs.get(self.path, (404, {}, b"missing"))
+            self.send_response(status)
+            for k, v in headers.items():
+                self.send_header(k, v)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+    server = ThreadingHTTPServer(("0.0.0.0", 0), Handler)
+    port = server.server_address[1]
+    base_a, base_b = f"http://{PUBLIC_A}:{port}", f"http://{PUBLIC_B}:{port}"
+    index = ("<sitemapindex>" + "".join(f"<sitemap><loc>{u}</loc></sitemap>" for u in [
+        f"{base_a}/a.xml.gz", f"{base_b}/b.xml", f"{base_a}/moved", f"{base_a}/to-private",
+        f"{base_a}/missing", f"{base_a}/a.xml.gz"]) + "</sitemapindex>").encode()
+    docs.update({
+        "/index.xml": (200, {}, index),
+        "/a.xml.gz": (200, {}, gzip.compress(urlset(["https://site/b", "https://site/a"]))),
+        "/b.xml": (200, {}, urlset(["https://site/a", "https://site/C", LONG])),
+        "/moved": (301, {"Location": "/c.xml"}, b""),
+        "/c.xml": (200, {}, urlset(["https://site/c?x=1&amp;y=2"])),
+        "/to-private": (302, {"Location": f"http://{PRIVATE}:{port}/evil.xml"}, b""),
+        "/evil.xml": (200, {}, urlset(["https://site/evil"])),
+    })
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return port, seen
+
+
+def inside():
+    """Runs in the namespace: sets up addresses, servers, runs the program."""
+    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+    for addr in (PUBLIC_A, PUBLIC_B, PRIVATE):
+        subprocess.run(["ip", "addr", "add", f"{addr}/32", "dev", "lo"], check=True)
+    sys.path.insert(0, HERE)
+    from fake_admin import Answer, FakeAdmin
+    from harness import run
+    port, seen = serve_sitemaps()
+    answer = Answer(200, {"success": True, "message": "m", "total_urls": 5})
+    env = {"CORVANE_ADMIN_URL": "", "CORVANE_ADMIN_TOKEN": "t", "NO_COLOR": "1"}
+    for k in ("HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"):
+        os.environ.pop(k, None)
+    with FakeAdmin({"POST /admin/launch/start": answer}) as api:
+        env["CORVANE_ADMIN_URL"] = api.url
+        p = run(["launch", "start", "--sitemap", f"http://{PUBLIC_A}:{port}/index.xml", "--urls", "https://inline/1"],
+                env=env, timeout=120)
+        bodies = [r.json() for r in api.requests]
+    print(json.dumps({"code": p.returncode, "stdout": p.stdout.decode(), "stderr": p.stderr.decode(),
+                      "bodies": bodies, "seen": seen}))
+
+
+class SitemapWalkInNamespace(unittest.TestCase):
+    def test_walk_end_to_end(self):
+        if not shutil.which("unshare") or not shutil.which("ip"):
+            self.skipTest("unshare or ip is not installed")
+        probe = subprocess.run(["unshare", "-rn", "ip", "link", "set", "lo", "up"], capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("network namespaces are not permitted here: " + probe.stderr.decode().strip())
+        p = subprocess.run(["unshare", "-rn", sys.executable, os.path.abspath(__file__), "--inside"],
+                           capture_output=True, timeout=300, env=dict(os.environ))
+        self.assertEqual(p.returncode, 0, p.stderr.decode())
+        result = json.loads(p.stdout.decode().strip().splitlines()[-1])
+        self.assertEqual(result["code"], 0, result["stderr"])
+        self.assertEqual(result["bodies"], [{"urls": ["https://site/C", "https://site/a", "https://site/b",
+                                                      "https://site/c?x=1&y=2", "https://inline/1"]}])
+        self.assertIn("  ✓ Parsed 4 URLs from sitemap\n", result["stdout"])
+        paths = [(addr, path) for addr, path, _ in result["seen"]]
+        # Each document once, in breadth-first order; the redirect to the
+        # private address is refused before any connection is made to it.
+        self.assertEqual(paths, [(PUBLIC_A, "/index.xml"), (PUBLIC_A, "/a.xml.gz"), (PUBLIC_B, "/b.xml"),
+                                 (PUBLIC_A, "/moved"), (PUBLIC_A, "/c.xml"), (PUBLIC_A, "/to-private"),
+                                 (PUBLIC_A, "/missing")])
+        self.assertTrue(all(ua == "corvane/1.9.0 (warmer)" for _, _, ua in result["seen"]))
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--inside"]:
+        inside()
+    else:
+        unittest.main()

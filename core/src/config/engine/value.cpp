@@ -1,5 +1,6 @@
 #include "config/engine/value.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -44,10 +45,16 @@ bool operator==(const Value& a, const Value& b) {
         case Kind::Array: return a.items_ == b.items_;
         case Kind::Table: {
             if (a.members_.size() != b.members_.size()) return false;
-            for (const Member& m : a.members_) {
-                const Value* other = b.find(m.key);
-                if (!other || !(*other == m.value)) return false;
-            }
+            auto sorted = [](const std::vector<Member>& members) {
+                std::vector<const Member*> out;
+                out.reserve(members.size());
+                for (const Member& m : members) out.push_back(&m);
+                std::stable_sort(out.begin(), out.end(), [](const Member* x, const Member* y) { return x->key < y->key; });
+                return out;
+            };
+            auto left = sorted(a.members_), right = sorted(b.members_);
+            for (size_t i = 0; i < left.size(); ++i)
+                if (left[i]->key != right[i]->key || !(left[i]->value == right[i]->value)) return false;
             return true;
         }
     }

@@ -35,17 +35,22 @@ struct Member;
 
 class Value {
 public:
-    Value() = default;
-    explicit Value(bool b) : kind_(Kind::Bool), b_(b) {}
-    explicit Value(int64_t i) : kind_(Kind::Int), i_(i) {}
-    explicit Value(uint64_t u) : kind_(u <= uint64_t(INT64_MAX) ? Kind::Int : Kind::UInt), i_(int64_t(u)) {}
-    explicit Value(double f) : kind_(Kind::Float), f_(f) {}
-    explicit Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}
-    explicit Value(const char* s) : kind_(Kind::String), s_(s) {}
+    Value();
+    explicit Value(bool b);
+    explicit Value(int64_t i);
+    explicit Value(uint64_t u);
+    explicit Value(double f);
+    explicit Value(std::string s);
+    explicit Value(const char* s);
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
     static Value null() { return Value(); }
-    static Value array() { Value v; v.kind_ = Kind::Array; return v; }
-    static Value table() { Value v; v.kind_ = Kind::Table; return v; }
-    static Value datetime(std::string text) { Value v(std::move(text)); v.kind_ = Kind::DateTime; return v; }
+    static Value array();
+    static Value table();
+    static Value datetime(std::string text);
 
     Kind kind() const { return kind_; }
     bool is_null() const { return kind_ == Kind::Null; }
@@ -77,7 +82,7 @@ public:
     Value* find(std::string_view key);
     // Replaces the last member with the key, or appends one.
     Value& set(std::string key, Value v);
-    void push(Value v) { items_.push_back(std::move(v)); }
+    void push(Value v);
     bool erase(std::string_view key);
 
     Position pos;  // first byte of the value
@@ -105,6 +110,35 @@ struct Member {
     Position key_end;  // last byte of the key (its closing quote when quoted)
     Value value;
 };
+
+inline Value::Value() = default;
+inline Value::Value(bool b) : kind_(Kind::Bool), b_(b) {}
+inline Value::Value(int64_t i) : kind_(Kind::Int), i_(i) {}
+inline Value::Value(uint64_t u) : kind_(u <= uint64_t(INT64_MAX) ? Kind::Int : Kind::UInt), i_(int64_t(u)) {}
+inline Value::Value(double f) : kind_(Kind::Float), f_(f) {}
+inline Value::Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}
+inline Value::Value(const char* s) : kind_(Kind::String), s_(s) {}
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
+inline Value Value::array() {
+    Value v;
+    v.kind_ = Kind::Array;
+    return v;
+}
+inline Value Value::table() {
+    Value v;
+    v.kind_ = Kind::Table;
+    return v;
+}
+inline Value Value::datetime(std::string text) {
+    Value v(std::move(text));
+    v.kind_ = Kind::DateTime;
+    return v;
+}
+inline void Value::push(Value v) { items_.push_back(std::move(v)); }
 
 // The text that reader messages use for a value found: "boolean `true`",
 // "integer `5`", "floating point `1.5`", "string \"x\"", "sequence", "map",

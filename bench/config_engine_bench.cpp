@@ -1,0 +1,95 @@
+// Loading and writing a large generated configuration through the engine:
+// TOML text -> tree -> Config, Config -> TOML / JSON text, and the JSON road.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "config/engine/json_reader.hpp"
+#include "config/engine/toml_reader.hpp"
+#include "config/types/config.hpp"
+
+namespace {
+
+using namespace corvane::config;
+
+// A configuration of `backends` backend tables, as many sites and a
+// free-form table, about 500 bytes per backend.
+std::string generate_toml(int backends) {
+    std::string t = "include = []\n\n[server]\nworkers = 8\n\n[cache]\nmax_memory = \"4G\"\n\n";
+    for (int i = 0; i < backends; ++i) {
+        std::string n = std::to_string(i);
+        t += "[[backends]]\nname = \"backend-" + n + "\"\naddress = \"10.0." + std::to_string(i % 250) + ".1:8080\"\n";
+        t += "weight = " + n + "\nenabled = true\ntimeout = \"30s\"\nmax_body = \"10MiB\"\nratio = 0.75\n";
+        t += "hosts = [\"a" + n + ".example\", \"b" + n + ".example\"]\n";
+        t += "[backends.health]\npath = \"/health\"\ninterval = \"5s\"\nexpect = [200, 204]\n\n";
+        t += "[[sites]]\nhost = \"site-" + n + ".example\"\ntags = [\"x\", \"y\", \"z\"]\n\n";
+    }
+    t += "[commerce]\n";
+    for (int i = 0; i < backends; ++i) t += "key_" + std::to_string(i) + " = \"value " + std::to_string(i) + "\"\n";
+    return t;
+}
+
+const std::string& toml_text() {
+    static const std::string text = generate_toml(2000);
+    return text;
+}
+
+Config loaded() {
+    auto doc = parse_toml(toml_text());
+    return std::move(Config::deserialize_toml(*doc)).value();
+}
+
+void BM_LoadToml(benchmark::State& state) {
+    for (auto _ : state) {
+        auto doc = parse_toml(toml_text());
+        auto cfg = Config::deserialize_toml(*doc);
+        benchmark::DoNotOptimize(cfg);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(toml_text().size()));
+}
+BENCHMARK(BM_LoadToml)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTreeIntoConfig(benchmark::State& state) {
+    auto doc = parse_toml(toml_text());
+    for (auto _ : state) {
+        auto cfg = Config::deserialize_toml(*doc);
+        benchmark::DoNotOptimize(cfg);
+    }
+}
+BENCHMARK(BM_ReadTreeIntoConfig)->Unit(benchmark::kMillisecond);
+
+void BM_WriteToml(benchmark::State& state) {
+    Config cfg = loaded();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto text = serialize_config_toml(cfg);
+        bytes = text->size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_WriteToml)->Unit(benchmark::kMillisecond);
+
+void BM_WriteJson(benchmark::State& state) {
+    Config cfg = loaded();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto text = serialize_config_json(cfg);
+        bytes = text->size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_WriteJson)->Unit(benchmark::kMillisecond);
+
+void BM_LoadJson(benchmark::State& state) {
+    std::string json = *serialize_config_json(loaded());
+    for (auto _ : state) {
+        auto cfg = Config::deserialize_json(json);
+        benchmark::DoNotOptimize(cfg);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(json.size()));
+}
+BENCHMARK(BM_LoadJson)->Unit(benchmark::kMillisecond);
+
+}  // namespace

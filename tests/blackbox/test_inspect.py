@@ -99,6 +99,12 @@ class InspectFailures(unittest.TestCase):
                 self.assertIn(b"Failed to parse response", r.stderr)
                 self.assertIn(cause.encode(), r.stderr)
 
+    def test_admin_url_that_is_no_url(self):
+        r = run(["inspect", "/x"], env={"CORVANE_ADMIN_URL": "http://bad host"})
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout, b"")
+        self.assertIn(b"Invalid admin URL", r.stderr)
+
     def test_error_status(self):
         r, _ = inspect(["/x"], Answer(404, "no \x1b]0;title\x07such"))
         self.assertEqual(r.returncode, 1)

@@ -1,4 +1,5 @@
 """The live dashboard of `stat` in a real pseudo-terminal against the fake admin API."""
+import re
 import signal
 import tempfile
 import time
@@ -30,9 +31,9 @@ def live(text):
     return "Press 'q' to quit, 'r' to refresh" in text and "origin-b" in text
 
 
-def dashboard(args, api_url, **kw):
-    return PtySession([CLI, "stat", *args], env=clean_env({"CORVANE_ADMIN_URL": api_url}), rows=32, cols=100,
-                      **kw)
+def dashboard(args, api_url, env=None, **kw):
+    return PtySession([CLI, "stat", *args], env=clean_env({"CORVANE_ADMIN_URL": api_url, **(env or {})}),
+                      rows=32, cols=100, **kw)
 
 
 class DashboardCase(unittest.TestCase):
@@ -94,6 +95,16 @@ class DashboardKeys(DashboardCase):
             s.send("q")
             self.ends(s, 0)
 
+    def test_no_color_keeps_bold_only(self):
+        colour = re.compile(rb"\x1b\[[0-9;]*(3[0-9]|4[0-9]|9[0-7])m")
+        for env, coloured in (({}, True), ({"NO_COLOR": "1"}, False), ({"NO_COLOR": ""}, True)):
+            with self.subTest(env=env), FakeAdmin(routes()) as api, dashboard(["-i", "1h"], api.url, env) as s:
+                self.show(s, live)
+                self.assertEqual(bool(colour.search(s.raw)), coloured)
+                self.assertIn(b"\x1b[0;1", s.raw)
+                s.send("q")
+                self.ends(s, 0)
+
     def test_any_key_postpones_the_timed_refresh(self):
         with FakeAdmin(routes()) as api, dashboard(["-i", "1s"], api.url) as s:
             self.show(s, live)
@@ -146,8 +157,8 @@ class DashboardKeys(DashboardCase):
 
 
 class DashboardExits(DashboardCase):
-    def test_sigterm_and_sighup_restore_the_terminal(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP):
+    def test_terminating_signals_restore_the_terminal(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             with self.subTest(sig=sig.name), FakeAdmin(routes()) as api, \
                     dashboard(["-i", "1h"], api.url) as s:
                 self.show(s, live)
@@ -174,6 +185,7 @@ class DashboardExits(DashboardCase):
             r = run(["stat"], env={"CORVANE_ADMIN_URL": api.url}, input=b"", start_new_session=True)
         self.assertEqual(r.returncode, 1)
         self.assertIn(b"/dev/tty", r.stderr)
+        self.assertEqual(r.stdout, b"")
 
 
 if __name__ == "__main__":

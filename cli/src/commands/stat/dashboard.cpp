@@ -15,15 +15,17 @@ namespace {
 
 // Owns the taken-over terminal: whatever way the dashboard ends (a key, an
 // error, an exception, the coroutine destroyed mid-refresh), the screen is
-// released first (cursor shown) and the terminal restored after.
+// released first (cursor shown) and the terminal restored after. A terminal
+// that never went into raw mode is left alone.
 struct TerminalSession {
     term::ExitGuards guards;
+    bool taken = false;
     std::unique_ptr<term::Screen> screen;
     std::unique_ptr<term::EventReader> events;
     ~TerminalSession() {
         events.reset();
         screen.reset();
-        term::restore_terminal();
+        if (taken) term::restore_terminal();
     }
 };
 
@@ -58,6 +60,7 @@ boost::asio::awaitable<Result<void>> run_dashboard(net::HttpClient& client, std:
 
     TerminalSession session;
     if (auto raw = term::enable_raw_mode(); !raw) co_return raw;
+    session.taken = true;
     if (auto alt = term::enter_alternate_screen(); !alt) co_return alt;
     auto screen = term::Screen::create();
     if (!screen) co_return fail(std::move(screen).error());

@@ -12,8 +12,13 @@ constexpr std::string_view kPrivateDatetimeKey = "$__toml_private_datetime";
 
 void RecordCore::add(std::shared_ptr<FieldBase> field) {
     fields_.push_back(std::move(field));
+    refresh_names();
+}
+
+void RecordCore::refresh_names() {
     names_.clear();
-    for (const auto& f : fields_) names_.push_back(f->key);
+    for (const auto& f : fields_)
+        if (!f->flatten) names_.push_back(f->key);
 }
 
 FieldBase& RecordCore::last() {
@@ -24,6 +29,7 @@ FieldBase& RecordCore::last() {
 int RecordCore::find(std::string_view key) const {
     for (size_t i = 0; i < fields_.size(); ++i) {
         const FieldBase& f = *fields_[i];
+        if (f.flatten) continue;
         if (f.key == key) return int(i);
         for (const std::string& alias : f.aliases)
             if (alias == key) return int(i);
@@ -33,7 +39,7 @@ int RecordCore::find(std::string_view key) const {
 
 bool RecordCore::read(const Value& v, void* record, ReadCtx& ctx) const {
     if (v.is_table()) return read_table(v, record, ctx);
-    if (v.is_array()) return read_array(v, record, ctx);
+    if (v.is_array() && array_form_ && names_.size() == fields_.size()) return read_array(v, record, ctx);
     if (v.is_datetime() && ctx.toml()) {
         Value marker = Value::table();
         marker.pos = v.pos;
@@ -45,10 +51,19 @@ bool RecordCore::read(const Value& v, void* record, ReadCtx& ctx) const {
 
 bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
     std::vector<bool> seen(fields_.size());
+    bool flattens = false;
+    for (const auto& f : fields_) flattens = flattens || f->flatten;
+    Value rest = Value::table();  // the keys left to flattened fields
+    rest.pos = v.pos;
+    rest.end = v.end;
     for (const Member* m : visit_order(v, ctx.road)) {
         int index = find(m->key);
         Position key_at = ctx.road == Road::Toml ? m->key_pos : m->key_end;
         if (index < 0) {
+            if (flattens) {
+                rest.members().push_back(*m);
+                continue;
+            }
             if (ignore_unknown_) continue;
             std::string expected = names_.empty() ? "there are no fields" : "expected " + expected_names(names_);
             return ctx.fail_at("unknown field `" + m->key + "`, " + expected, key_at);
@@ -62,8 +77,10 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
             return false;
         }
     }
+    for (const auto& f : fields_)
+        if (f->flatten && !f->read(rest, record, ctx)) return false;
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (!seen[i] && fields_[i]->presence == Presence::Required)
+        if (!seen[i] && !fields_[i]->flatten && fields_[i]->presence == Presence::Required)
             return ctx.fail_at("missing field `" + fields_[i]->key + "`", ctx.road == Road::Toml ? v.pos : v.end);
     return true;
 }
@@ -97,6 +114,10 @@ Value RecordCore::write(const void* record, WriteCtx& ctx) const {
     table.members().reserve(fields_.size());
     for (const auto& f : fields_) {
         Value v = f->write(record, ctx);
+        if (f->flatten) {
+            for (Member& m : v.members()) table.members().push_back(std::move(m));
+            continue;
+        }
         switch (f->policy) {
             case WritePolicy::Always: break;
             case WritePolicy::OmitUnset:

@@ -25,7 +25,9 @@
 // Modifiers after a `field` apply to that field: `.required()`,
 // `.defaulted()` (an optional that the array form may leave out),
 // `.alias("second_key")`, `.omit_when_unset()`, `.omit_when_false()`,
-// `.omit_when_empty()`. `.ignore_unknown_keys()` applies to the record.
+// `.omit_when_empty()`, `.flatten()` (the field's record takes the keys that
+// no other field names, and is written into the enclosing table).
+// `.ignore_unknown_keys()` and `.no_array_form()` apply to the record.
 //
 // Reading and writing:
 //   ReadResult<AdminConfig> a = read_json<AdminConfig>(text);   // JSON text
@@ -69,6 +71,9 @@ public:
     std::vector<std::string> aliases;
     Presence presence = Presence::Defaulted;
     WritePolicy policy = WritePolicy::Always;
+    // Reads the table's keys that no other field names, and writes its own
+    // keys into the enclosing table (its codec must read and write tables).
+    bool flatten = false;
 };
 
 // The type-independent part of a record declaration: the generic reader and
@@ -81,12 +86,14 @@ public:
     const std::string& expecting() const { return expecting_; }  // "struct X"
     const std::vector<std::shared_ptr<FieldBase>>& fields() const { return fields_; }
     bool ignores_unknown_keys() const { return ignore_unknown_; }
+    bool has_array_form() const { return array_form_; }
 
     bool read(const Value& v, void* record, ReadCtx& ctx) const;
     Value write(const void* record, WriteCtx& ctx) const;
 
 protected:
     void add(std::shared_ptr<FieldBase> field);
+    void refresh_names();
     FieldBase& last();
 
     std::string name_;
@@ -94,6 +101,7 @@ protected:
     std::vector<std::shared_ptr<FieldBase>> fields_;
     std::vector<std::string_view> names_;  // declared keys, for the unknown-field message
     bool ignore_unknown_ = false;
+    bool array_form_ = true;
 
 private:
     bool read_table(const Value& v, void* record, ReadCtx& ctx) const;
@@ -153,8 +161,18 @@ public:
     Record& omit_when_unset() { return set_policy(WritePolicy::OmitUnset); }
     Record& omit_when_false() { return set_policy(WritePolicy::OmitFalse); }
     Record& omit_when_empty() { return set_policy(WritePolicy::OmitEmpty); }
+    Record& flatten() {
+        last().flatten = true;
+        refresh_names();
+        return *this;
+    }
     Record& ignore_unknown_keys() {
         ignore_unknown_ = true;
+        return *this;
+    }
+    // The record is only read from a table ("invalid type: sequence, ...").
+    Record& no_array_form() {
+        array_form_ = false;
         return *this;
     }
 

@@ -130,6 +130,7 @@ TEST(RecordReader, MessagesOnBothRoads) {
         {On::Json, "{\"name\": \"a\", \"free\": {\"a\": null}}", "invalid type: null, expected any valid TOML value at line 1 column 32"},
         {On::Toml, "name = \"a\"\nfile = 1", "invalid type: integer `1`, expected path string at line 2 column 8"},
         {On::Json, "[]", "invalid length 0, expected struct Toy with 17 elements at line 1 column 2"},
+        {On::Json, "[\"a\", true, 3, 0, 0.5, \"30s\", 5]", "invalid type: integer `5`, expected a string at line 1 column 31"},
         {On::Json, "\"x\"", "invalid type: string \"x\", expected struct Toy at line 1 column 3"},
     };
     for (const Case& c : cases) {
@@ -156,6 +157,11 @@ TEST(RecordReader, RoadDifferences) {
     ASSERT_TRUE(j) << j.error().text();
     EXPECT_FALSE(j->extra);
     EXPECT_EQ(j->inner.port, 7);
+    // A positional form that stops early leaves the later keys at their defaults.
+    auto short_form = read_json<Toy>(R"(["a", false])");
+    ASSERT_TRUE(short_form) << short_form.error().text();
+    EXPECT_FALSE(short_form->enabled);
+    EXPECT_EQ(short_form->limit.bytes, 1024u);
     auto t = read_toml_text<Toy>("name = \"a\"\ninner = [7, \"n\", 99]\n");
     ASSERT_TRUE(t) << t.error().text();
     EXPECT_EQ(t->inner.note, "n");

@@ -112,5 +112,35 @@ TEST(Unions, WriteTheActiveShape) {
     EXPECT_EQ(std::get<Weighted>(back->strategy).weights[0], 3u);
 }
 
+// A table whose own keys sit beside the keys of a tagged page source.
+struct Maintenance {
+    bool enabled = false;
+    Source page = Urls{};
+    static const Record<Maintenance>& record() {
+        static const Record<Maintenance> r =
+            Record<Maintenance>("Maintenance")
+                .field("enabled", &Maintenance::enabled)
+                .field("page", &Maintenance::page, internally_tagged<Source>("Source", "type", {"urls", "weighted"}))
+                .flatten()
+                .no_array_form();
+        return r;
+    }
+};
+
+TEST(Unions, FlattenedTaggedRecord) {
+    auto m = read_toml_text<Maintenance>("enabled = true\ntype = \"urls\"\nurls = [\"/a\"]\n");
+    ASSERT_TRUE(m) << m.error().text();
+    EXPECT_TRUE(m->enabled);
+    EXPECT_EQ(std::get<Urls>(m->page).urls[0], "/a");
+    auto json = to_json(*m, JsonStyle::Compact);
+    EXPECT_EQ(*json, R"({"enabled":true,"type":"urls","urls":["/a"]})");
+    auto missing = read_toml_text<Maintenance>("enabled = true\n");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, "missing field `type`");
+    auto array = read_json<Maintenance>("[true]");
+    ASSERT_FALSE(array);
+    EXPECT_EQ(array.error().message, "invalid type: sequence, expected struct Maintenance");
+}
+
 }  // namespace
 }  // namespace corvane::config

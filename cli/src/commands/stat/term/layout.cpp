@@ -39,7 +39,14 @@ long shrink_proportionally(std::vector<long>& sizes, const std::vector<size_t>& 
         taken += cut;
         rest.emplace_back(exact - static_cast<double>(cut), i);
     }
-    std::stable_sort(rest.begin(), rest.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    // Largest remainders give up a cell first; on a tie the larger part does
+    // (it has more to spare), then the later one, so that what comes first
+    // stays visible longest.
+    std::sort(rest.begin(), rest.end(), [&](auto& a, auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        if (sizes[a.second] != sizes[b.second]) return sizes[a.second] > sizes[b.second];
+        return a.second > b.second;
+    });
     for (size_t k = 0; taken < deficit && k < rest.size(); ++k) {
         if (sizes[rest[k].second] > 0) {
             --sizes[rest[k].second];

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <iterator>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -54,7 +55,11 @@ std::atomic<bool> g_terminate_installed{false};
     std::abort();
 }
 
-struct sigaction g_old_term{}, g_old_hup{};
+// The signals that end the process while the dashboard runs. In raw mode the
+// keyboard sends none of them, but kill(1), a closed terminal or a session
+// manager can.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+struct sigaction g_old_actions[std::size(kEndingSignals)];
 
 }  // namespace
 
@@ -122,13 +127,11 @@ ExitGuards::ExitGuards() {
     sa.sa_handler = restore_on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
-    ::sigaction(SIGTERM, &sa, &g_old_term);
-    ::sigaction(SIGHUP, &sa, &g_old_hup);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &sa, &g_old_actions[i]);
 }
 
 ExitGuards::~ExitGuards() {
-    ::sigaction(SIGTERM, &g_old_term, nullptr);
-    ::sigaction(SIGHUP, &g_old_hup, nullptr);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &g_old_actions[i], nullptr);
 }
 
 }  // namespace corvane::cli::term

@@ -1,7 +1,7 @@
 #pragma once
 // Raw mode and the alternate screen, with one process-wide record of the
 // terminal settings saved when raw mode went on, so that every way out of the
-// dashboard (normal end, error, std::terminate, SIGTERM, SIGHUP) can give the
+// dashboard (normal end, error, std::terminate, a terminating signal) can give the
 // terminal back.
 #include "util/error.hpp"
 
@@ -21,7 +21,7 @@ void restore_terminal();
 // Enters the alternate screen on standard output.
 Result<void> enter_alternate_screen();
 
-// While alive: SIGTERM and SIGHUP restore the terminal before the process
+// While alive: SIGTERM, SIGHUP, SIGINT and SIGQUIT restore the terminal before the process
 // ends by the signal, and std::terminate restores it before the previous
 // terminate handler runs. The terminate handler stays for the rest of the
 // process; the signal actions are put back on destruction.

@@ -37,6 +37,10 @@ TEST(Layout, ExactMinimumAndPercentageParts) {
         }
         EXPECT_LE(y, c.height);
     }
+    // Equal parts that cannot all fit: the first ones keep their cells.
+    EXPECT_EQ(heights(split(Rect{0, 0, 1, 2}, Direction::Vertical,
+                            {Constraint::length(1), Constraint::length(1), Constraint::length(1)})),
+              (std::vector<uint16_t>{1, 1, 0}));
     // Percentages always add up to the whole width.
     for (uint16_t w : {0, 1, 7, 72, 101}) {
         const auto cols = split(Rect{0, 0, w, 1}, Direction::Horizontal,

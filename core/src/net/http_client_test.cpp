@@ -150,6 +150,60 @@ TEST(HttpClient, ReadsABodyUntilTheConnectionCloses) {
     EXPECT_EQ(response->body, "whole body");
 }
 
+TEST(HttpClient, SkipsInterimAnswersAndReadsBodilessOnes) {
+    LoopbackServer server([](const testing::SeenRequest& r) {
+        if (r.target == "/continue")
+            return Reply::raw("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"
+                              "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nreal");
+        if (r.method == "HEAD") return Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+        return Reply::raw("HTTP/1.1 204 No Content\r\n\r\n");
+    });
+    run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<void> {
+        auto client = make_client(ex);
+        auto interim = co_await client->send(get(server.url("/continue")));
+        EXPECT_TRUE(interim.ok() && interim->status == 200 && interim->body == "real");
+        // Braced temporaries inside a co_await expression are miscompiled by
+        // GCC 12 (destroyed twice): requests are named first.
+        Request head_request{"HEAD", server.url("/h"), {}, {}};
+        auto head = co_await client->send(head_request);
+        EXPECT_TRUE(head.ok() && head->status == 200 && head->body.empty());
+        auto empty = co_await client->send(get(server.url("/e")));
+        EXPECT_TRUE(empty.ok() && empty->status == 204);
+    });
+    EXPECT_EQ(server.connections(), 1);  // bodiless answers keep their connection
+}
+
+TEST(HttpClient, HostileAnswersFailCleanly) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"not HTTP at all", "SSH-2.0-OpenSSH_9.2\r\n\r\n"},
+        {"bad status code", "HTTP/1.1 2000 Huge\r\nContent-Length: 0\r\n\r\n"},
+        {"oversized head", "HTTP/1.1 200 OK\r\nX-Big: " + std::string(100 * 1024, 'a') + "\r\n\r\n"},
+        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n"},
+        {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nabcde"},
+        {"closed before an answer", ""},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer server([&](const testing::SeenRequest&) { return Reply::raw(c.bytes, Reply::Then::Close); });
+        auto response = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
+            auto client = make_client(ex);
+            co_return co_await client->send(get(server.url()));
+        });
+        EXPECT_FALSE(response.ok()) << c.what;
+    }
+    // A body larger than the caller accepts.
+    LoopbackServer big([](const testing::SeenRequest&) { return Reply::text(200, std::string(5000, 'b')); });
+    auto response = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
+        auto client = make_client(ex);
+        co_return co_await client->send(get(big.url()), 4096);
+    });
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().chain().back(), "the body is larger than 4096 bytes");
+}
+
 TEST(HttpClient, StreamsAChunkedBodyAsItArrives) {
     LoopbackServer server([](const testing::SeenRequest&) {
         Reply r;
@@ -229,6 +283,23 @@ TEST(HttpClient, CancellationEndsARequestAndTheClientStaysUsable) {
     auto seen = server.requests();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_NE(seen[0].connection, seen[1].connection);
+}
+
+TEST(HttpClient, CancellationEndsAConnectAttempt) {
+    run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<void> {
+        using namespace asio::experimental::awaitable_operators;
+        tcp::acceptor silent(ex, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        tcp::socket held(ex);
+        silent.async_accept(held, [](boost::system::error_code) {});
+        auto client = make_client(ex);  // connect timeout 5 s
+        asio::steady_timer interrupt(ex, 200ms);
+        auto start = std::chrono::steady_clock::now();
+        Request req = get("https://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/events");
+        auto raced = co_await (client->open(req) || interrupt.async_wait(asio::use_awaitable));
+        EXPECT_EQ(raced.index(), 1u);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        silent.close();
+    });
 }
 
 TEST(HttpClient, ConnectFailuresCarryTheTransportCause) {

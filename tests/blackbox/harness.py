@@ -22,3 +22,13 @@ def run(args, env=None, input=None, timeout=60, cwd=None, start_new_session=Fals
     start_new_session: run it without a controlling terminal."""
     return subprocess.run([CLI, *args], env=clean_env(env), input=input, capture_output=True,
                           timeout=timeout, cwd=cwd, start_new_session=start_new_session)
+
+
+def admin_env(api_url, colour=False, token="tok"):
+    """The environment of an admin command against the scripted admin API: its
+    URL, an admin token (None for none), and colour forced on or off."""
+    env = {"CORVANE_ADMIN_URL": api_url}
+    if token is not None:
+        env["CORVANE_ADMIN_TOKEN"] = token
+    env.update({"CLICOLOR_FORCE": "1"} if colour else {"NO_COLOR": "1"})
+    return env

@@ -94,28 +94,30 @@ Value ByteSizeCodec::write(const ByteSize& in, WriteCtx& ctx) const {
     return Value(format_byte_size(in));
 }
 
-bool SocketAddressCodec::read(const Value& v, SocketAddress& out, ReadCtx& ctx) const {
-    if (!v.is_string()) return ctx.invalid_type(v, "socket address");
-    auto parsed = SocketAddress::parse(v.as_string());
-    if (!parsed) return ctx.fail("invalid socket address syntax", v);
+namespace {
+
+// A value written as text and parsed by `T::parse`.
+template <class T>
+bool read_parsed(const Value& v, T& out, ReadCtx& ctx, std::string_view expected, const char* syntax_error) {
+    if (!v.is_string()) return ctx.invalid_type(v, expected);
+    auto parsed = T::parse(v.as_string());
+    if (!parsed) return ctx.fail(syntax_error, v);
     out = *parsed;
     return true;
+}
+
+}  // namespace
+
+bool SocketAddressCodec::read(const Value& v, SocketAddress& out, ReadCtx& ctx) const {
+    return read_parsed(v, out, ctx, "socket address", "invalid socket address syntax");
 }
 
 bool IpAddressCodec::read(const Value& v, IpAddress& out, ReadCtx& ctx) const {
-    if (!v.is_string()) return ctx.invalid_type(v, "IP address");
-    auto parsed = IpAddress::parse(v.as_string());
-    if (!parsed) return ctx.fail("invalid IP address syntax", v);
-    out = *parsed;
-    return true;
+    return read_parsed(v, out, ctx, "IP address", "invalid IP address syntax");
 }
 
 bool IpNetworkCodec::read(const Value& v, IpNetwork& out, ReadCtx& ctx) const {
-    if (!v.is_string()) return ctx.invalid_type(v, "IPv4 or IPv6 network address");
-    auto parsed = IpNetwork::parse(v.as_string());
-    if (!parsed) return ctx.fail("invalid IP address syntax", v);
-    out = *parsed;
-    return true;
+    return read_parsed(v, out, ctx, "IPv4 or IPv6 network address", "invalid IP address syntax");
 }
 
 bool SecretCodec::read(const Value& v, SecretString& out, ReadCtx& ctx) const {

@@ -240,26 +240,28 @@ private:
         return true;
     }
 
-    bool parse_array(Value& out) {
+    // The shared frame of arrays and objects: separators, the closing
+    // bracket, a trailing comma and the depth count; `element` reads one
+    // element at the current byte.
+    template <class Element>
+    bool parse_container(Value& out, char close, const char* eof, const char* expected_separator, Element element) {
         if (!enter()) return false;
-        out = Value::array();
         out.pos = at(i_);
         ++i_;
         skip_ws();
-        if (i_ >= t_.size()) return fail_consumed("EOF while parsing a list", t_.size());
-        if (t_[i_] != ']') {
+        if (i_ >= t_.size()) return fail_consumed(eof, t_.size());
+        if (t_[i_] != close) {
             for (;;) {
-                out.items().emplace_back();
-                if (!parse_value(out.items().back())) return false;
+                if (!element()) return false;
                 skip_ws();
-                if (i_ >= t_.size()) return fail_consumed("EOF while parsing a list", t_.size());
+                if (i_ >= t_.size()) return fail_consumed(eof, t_.size());
                 char c = t_[i_];
-                if (c == ']') break;
-                if (c != ',') return fail_consumed("expected `,` or `]`", i_ + 1);
+                if (c == close) break;
+                if (c != ',') return fail_consumed(expected_separator, i_ + 1);
                 ++i_;
                 skip_ws();
                 if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
-                if (t_[i_] == ']') {
+                if (t_[i_] == close) {
                     if (!opt_.accept_trailing_commas) return fail_consumed("trailing comma", i_ + 1);
                     out.trailing_comma = true;
                     break;
@@ -272,47 +274,32 @@ private:
         return true;
     }
 
+    bool parse_array(Value& out) {
+        out = Value::array();
+        return parse_container(out, ']', "EOF while parsing a list", "expected `,` or `]`", [&] {
+            out.items().emplace_back();
+            return parse_value(out.items().back());
+        });
+    }
+
     bool parse_object(Value& out) {
-        if (!enter()) return false;
         out = Value::table();
-        out.pos = at(i_);
-        ++i_;
-        skip_ws();
-        if (i_ >= t_.size()) return fail_consumed("EOF while parsing an object", t_.size());
-        if (t_[i_] != '}') {
-            for (;;) {
-                if (t_[i_] != '"') return fail_consumed("key must be a string", i_ + 1);
-                Member m;
-                m.key_pos = at(i_);
-                if (!parse_string(m.key)) return false;
-                m.key_end = at(i_ - 1);
-                skip_ws();
-                if (i_ >= t_.size()) return fail_consumed("EOF while parsing an object", t_.size());
-                if (t_[i_] != ':') return fail_consumed("expected `:`", i_ + 1);
-                ++i_;
-                skip_ws();
-                if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
-                if (!parse_value(m.value)) return false;
-                out.members().push_back(std::move(m));
-                skip_ws();
-                if (i_ >= t_.size()) return fail_consumed("EOF while parsing an object", t_.size());
-                char c = t_[i_];
-                if (c == '}') break;
-                if (c != ',') return fail_consumed("expected `,` or `}`", i_ + 1);
-                ++i_;
-                skip_ws();
-                if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
-                if (t_[i_] == '}') {
-                    if (!opt_.accept_trailing_commas) return fail_consumed("trailing comma", i_ + 1);
-                    out.trailing_comma = true;
-                    break;
-                }
-            }
-        }
-        out.end = at(i_);
-        ++i_;
-        --depth_;
-        return true;
+        return parse_container(out, '}', "EOF while parsing an object", "expected `,` or `}`", [&] {
+            if (t_[i_] != '"') return fail_consumed("key must be a string", i_ + 1);
+            Member m;
+            m.key_pos = at(i_);
+            if (!parse_string(m.key)) return false;
+            m.key_end = at(i_ - 1);
+            skip_ws();
+            if (i_ >= t_.size()) return fail_consumed("EOF while parsing an object", t_.size());
+            if (t_[i_] != ':') return fail_consumed("expected `:`", i_ + 1);
+            ++i_;
+            skip_ws();
+            if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
+            if (!parse_value(m.value)) return false;
+            out.members().push_back(std::move(m));
+            return true;
+        });
     }
 
     std::string_view t_;

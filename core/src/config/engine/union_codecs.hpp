@@ -25,6 +25,15 @@
 
 namespace corvane::config {
 
+// Calls `f(std::integral_constant<size_t, I>{})` for the alternative I of the
+// variant type V that `index` names.
+template <class V, size_t I = 0, class F>
+decltype(auto) with_alternative(size_t index, F&& f) {
+    if constexpr (I + 1 == std::variant_size_v<V>) return f(std::integral_constant<size_t, I>{});
+    else if (index == I) return f(std::integral_constant<size_t, I>{});
+    else return with_alternative<V, I + 1>(index, std::forward<F>(f));
+}
+
 template <class V, class... C>
 struct UntaggedCodec;
 
@@ -37,7 +46,11 @@ struct UntaggedCodec<std::variant<M...>, C...> {
         if (try_read<0>(v, out, ctx)) return true;
         return ctx.fail("data did not match any variant of untagged enum " + std::string(type_name), v);
     }
-    Value write(const std::variant<M...>& in, WriteCtx& ctx) const { return write_at<0>(in, ctx); }
+    Value write(const std::variant<M...>& in, WriteCtx& ctx) const {
+        return with_alternative<std::variant<M...>>(in.index(), [&](auto i) -> Value {
+            return std::get<i.value>(alts).write(std::get<i.value>(in), ctx);
+        });
+    }
 
 private:
     template <size_t I>
@@ -53,12 +66,6 @@ private:
             }
             return try_read<I + 1>(v, out, ctx);
         }
-    }
-    template <size_t I>
-    Value write_at(const std::variant<M...>& in, WriteCtx& ctx) const {
-        if constexpr (I == sizeof...(M)) return Value::null();
-        else if (in.index() == I) return std::get<I>(alts).write(std::get<I>(in), ctx);
-        else return write_at<I + 1>(in, ctx);
     }
 };
 
@@ -79,76 +86,64 @@ typename untagged_of<V>::type untagged(std::string_view type_name) {
 template <class A>
 constexpr bool is_unit_alternative = std::is_empty_v<A> && !requires { A::record(); };
 
+// The names of a union's alternatives, in order.
+template <size_t N>
+EnumNames names_without_aliases(const std::array<std::string_view, N>& names) {
+    std::vector<EnumNames::Entry> list;
+    for (std::string_view n : names) list.push_back({n, {}});
+    return EnumNames(std::move(list));
+}
+
 template <class V>
 struct TaggedCodec;
 
 template <class... M>
 struct TaggedCodec<std::variant<M...>> {
     TaggedCodec(std::string_view type, std::array<std::string_view, sizeof...(M)> names)
-        : type_name(type), names_(names), table_(entries(names)) {}
+        : type_name(type), names_(names), table_(names_without_aliases(names)) {}
 
     bool read(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
         size_t entry = 0;
         const Value* payload = nullptr;
         if (!table_.read_tag(v, entry, payload, ctx)) return false;
-        return read_at<0>(entry, payload, v, out, ctx);
-    }
-    Value write(const std::variant<M...>& in, WriteCtx& ctx) const { return write_at<0>(in, ctx); }
-
-    std::string_view type_name;
-
-private:
-    static EnumNames entries(const std::array<std::string_view, sizeof...(M)>& names) {
-        std::vector<EnumNames::Entry> list;
-        for (std::string_view n : names) list.push_back({n, {}});
-        return EnumNames(std::move(list));
-    }
-    template <size_t I>
-    bool read_at(size_t entry, const Value* payload, const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
-        if constexpr (I == sizeof...(M)) {
-            return false;
-        } else {
-            using A = std::variant_alternative_t<I, std::variant<M...>>;
-            if (entry != I) return read_at<I + 1>(entry, payload, v, out, ctx);
+        return with_alternative<std::variant<M...>>(entry, [&](auto i) -> bool {
+            using A = std::variant_alternative_t<i.value, std::variant<M...>>;
             if constexpr (is_unit_alternative<A>) {
                 if (payload && !EnumNames::read_unit(*payload, ctx)) return false;
-                out.template emplace<I>();
+                out.template emplace<i.value>();
                 return true;
             } else {
                 if (!payload) return ctx.fail("invalid type: unit variant, expected struct variant", v);
                 A value{};
                 if (!default_codec_t<A>{}.read(*payload, value, ctx)) return false;
-                out.template emplace<I>(std::move(value));
+                out.template emplace<i.value>(std::move(value));
                 return true;
             }
-        }
+        });
     }
-    template <size_t I>
-    Value write_at(const std::variant<M...>& in, WriteCtx& ctx) const {
-        if constexpr (I == sizeof...(M)) {
-            return Value::null();
-        } else {
-            using A = std::variant_alternative_t<I, std::variant<M...>>;
-            if (in.index() != I) return write_at<I + 1>(in, ctx);
+    Value write(const std::variant<M...>& in, WriteCtx& ctx) const {
+        return with_alternative<std::variant<M...>>(in.index(), [&](auto i) -> Value {
+            using A = std::variant_alternative_t<i.value, std::variant<M...>>;
             if constexpr (is_unit_alternative<A>) {
-                return Value(std::string(names_[I]));
+                return Value(std::string(names_[i.value]));
             } else {
                 Value table = Value::table();
-                table.set(std::string(names_[I]), default_codec_t<A>{}.write(std::get<I>(in), ctx));
+                table.set(std::string(names_[i.value]), default_codec_t<A>{}.write(std::get<i.value>(in), ctx));
                 return table;
             }
-        }
+        });
     }
 
+    std::string_view type_name;
+
+private:
     std::array<std::string_view, sizeof...(M)> names_;
     EnumNames table_;
 };
 
 template <class V, size_t N>
 TaggedCodec<V> tagged(std::string_view type_name, const std::string_view (&names)[N]) {
-    std::array<std::string_view, N> list;
-    for (size_t i = 0; i < N; ++i) list[i] = names[i];
-    return TaggedCodec<V>(type_name, list);
+    return TaggedCodec<V>(type_name, std::to_array(names));
 }
 
 // Support for internally tagged unions (type-independent part).
@@ -167,50 +162,31 @@ template <class... M>
 struct InternallyTaggedCodec<std::variant<M...>> {
     InternallyTaggedCodec(std::string_view type, std::string_view tag_key,
                           std::array<std::string_view, sizeof...(M)> names)
-        : names_(names), tag_{type, tag_key, entries(names)} {}
+        : names_(names), tag_{type, tag_key, names_without_aliases(names)} {}
 
     bool read(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
         size_t entry = 0;
         Value rest;
         if (!tag_.split(v, entry, rest, ctx)) return false;
-        return read_at<0>(entry, rest, out, ctx);
-    }
-    Value write(const std::variant<M...>& in, WriteCtx& ctx) const { return write_at<0>(in, ctx); }
-
-private:
-    static EnumNames entries(const std::array<std::string_view, sizeof...(M)>& names) {
-        std::vector<EnumNames::Entry> list;
-        for (std::string_view n : names) list.push_back({n, {}});
-        return EnumNames(std::move(list));
-    }
-    template <size_t I>
-    bool read_at(size_t entry, const Value& rest, std::variant<M...>& out, ReadCtx& ctx) const {
-        if constexpr (I == sizeof...(M)) {
-            return false;
-        } else {
-            if (entry != I) return read_at<I + 1>(entry, rest, out, ctx);
-            using A = std::variant_alternative_t<I, std::variant<M...>>;
-            A value{};
-            if (!default_codec_t<A>{}.read(rest, value, ctx)) return false;
-            out.template emplace<I>(std::move(value));
+        return with_alternative<std::variant<M...>>(entry, [&](auto i) -> bool {
+            std::variant_alternative_t<i.value, std::variant<M...>> value{};
+            if (!default_codec_t<decltype(value)>{}.read(rest, value, ctx)) return false;
+            out.template emplace<i.value>(std::move(value));
             return true;
-        }
+        });
     }
-    template <size_t I>
-    Value write_at(const std::variant<M...>& in, WriteCtx& ctx) const {
-        if constexpr (I == sizeof...(M)) {
-            return Value::null();
-        } else {
-            using A = std::variant_alternative_t<I, std::variant<M...>>;
-            if (in.index() != I) return write_at<I + 1>(in, ctx);
-            Value body = default_codec_t<A>{}.write(std::get<I>(in), ctx);
+    Value write(const std::variant<M...>& in, WriteCtx& ctx) const {
+        return with_alternative<std::variant<M...>>(in.index(), [&](auto i) -> Value {
+            using A = std::variant_alternative_t<i.value, std::variant<M...>>;
+            Value body = default_codec_t<A>{}.write(std::get<i.value>(in), ctx);
             Value table = Value::table();
-            table.set(std::string(tag_.tag_key), Value(std::string(names_[I])));
+            table.set(std::string(tag_.tag_key), Value(std::string(names_[i.value])));
             for (Member& m : body.members()) table.members().push_back(std::move(m));
             return table;
-        }
+        });
     }
 
+private:
     std::array<std::string_view, sizeof...(M)> names_;
     InternalTag tag_;
 };
@@ -218,9 +194,7 @@ private:
 template <class V, size_t N>
 InternallyTaggedCodec<V> internally_tagged(std::string_view type_name, std::string_view tag_key,
                                            const std::string_view (&names)[N]) {
-    std::array<std::string_view, N> list;
-    for (size_t i = 0; i < N; ++i) list[i] = names[i];
-    return InternallyTaggedCodec<V>(type_name, tag_key, list);
+    return InternallyTaggedCodec<V>(type_name, tag_key, std::to_array(names));
 }
 
 }  // namespace corvane::config

@@ -72,26 +72,43 @@ std::string format_float(double f) {
     return s;
 }
 
-std::string quote_debug(std::string_view text) {
-    std::string out = "\"";
+void append_escaped(std::string& out, std::string_view text, EscapeStyle style) {
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[16];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
+            case '"': out += "\\\""; continue;
+            case '\\': out += "\\\\"; continue;
+            case '\n': out += "\\n"; continue;
+            case '\r': out += "\\r"; continue;
+            case '\t': out += "\\t"; continue;
+            default: break;
+        }
+        bool control = c < 0x20 || (c == 0x7f && style != EscapeStyle::Json);
+        if (!control) {
+            out += char(c);
+            continue;
+        }
+        char buf[16];
+        if (style == EscapeStyle::Debug) {
+            if (c == 0) {
+                out += "\\0";
+            } else {
+                std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+                out += buf;
+            }
+        } else if (c == '\b') {
+            out += "\\b";
+        } else if (c == '\f') {
+            out += "\\f";
+        } else {
+            std::snprintf(buf, sizeof buf, style == EscapeStyle::Json ? "\\u%04x" : "\\u%04X", c);
+            out += buf;
         }
     }
+}
+
+std::string quote_debug(std::string_view text) {
+    std::string out = "\"";
+    append_escaped(out, text, EscapeStyle::Debug);
     out += '"';
     return out;
 }

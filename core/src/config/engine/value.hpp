@@ -149,6 +149,12 @@ std::string describe_found(const Value& v);
 // "a\"b" for a"b; control characters as \n, \t, \r, \0 or \u{1b}.
 std::string quote_debug(std::string_view text);
 
+// Escapes quotes, backslashes and control characters: the way reader
+// messages show strings (Debug: \n, \0, \u{1b}), as JSON (\u001b) or as a
+// TOML basic string (\u001B, DEL escaped too).
+enum class EscapeStyle : uint8_t { Debug, Json, Toml };
+void append_escaped(std::string& out, std::string_view text, EscapeStyle style);
+
 // Shortest text that reads back to the same double; a whole number keeps a
 // ".0" ("1.0", "1.5", "1e20"). Non-finite values give "NaN", "inf", "-inf".
 std::string format_float(double f);

@@ -1,7 +1,6 @@
 #include "config/engine/writers.hpp"
 
 #include <cmath>
-#include <cstdio>
 
 namespace corvane::config {
 namespace {
@@ -15,28 +14,6 @@ bool bare_key(std::string_view key) {
 }
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
-void append_escaped(std::string& out, std::string_view text, bool json) {
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20 || (!json && c == 0x7f)) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, json ? "\\u%04x" : "\\u%04X", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-}
 
 bool is_array_of_tables(const Value& v) {
     if (!v.is_array() || v.items().empty()) return false;
@@ -218,14 +195,14 @@ std::string toml_string(std::string_view text) {
     if (plain) return "\"" + std::string(text) + "\"";
     if (literal_ok) return "'" + std::string(text) + "'";
     std::string out = "\"";
-    append_escaped(out, text, false);
+    append_escaped(out, text, EscapeStyle::Toml);
     out += '"';
     return out;
 }
 
 std::string json_string(std::string_view text) {
     std::string out = "\"";
-    append_escaped(out, text, true);
+    append_escaped(out, text, EscapeStyle::Json);
     out += '"';
     return out;
 }

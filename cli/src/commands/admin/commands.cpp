@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <iostream>
+#include <optional>
 
 #include "commands/admin/answer_reader.hpp"
 #include "commands/admin/confirm_prompt.hpp"
@@ -24,6 +26,26 @@ std::string hard_purge_body(std::string_view key, const std::string& value) {
     body.set("mode", config::Value("hard"));
     return config::write_json(body, config::JsonStyle::Compact);
 }
+
+// A dimmed line (the progress line before a request), with the argument as
+// typed after the label when there is one.
+void dim_line(std::string_view label, std::optional<std::string_view> argument = std::nullopt) {
+    std::cout << paint(label, sgr::dim);
+    if (argument) std::cout << ' ' << *argument;
+    std::cout << '\n' << std::flush;
+}
+
+// Sends the request (busy rule: with the busy retry), reads the success
+// answer as R and prints `format` of it.
+template <class R>
+Body show_answer(net::HttpClient& client, const std::string& admin_url, AdminRequest req, std::string_view failure,
+                 std::function<std::string(const R&)> format, std::optional<BusyRule> busy = std::nullopt) {
+    auto record = co_await fetch_answer<R>(client, admin_url, req, failure, busy);
+    if (!record) co_return std::move(record).error();
+    std::cout << format(*record) << std::flush;
+    co_return Result<void>{};
+}
+
 }  // namespace
 
 Body print_admin_status(net::HttpClient& client, std::string admin_url) {
@@ -46,22 +68,18 @@ Body print_admin_status(net::HttpClient& client, std::string admin_url) {
 
 Body print_backend_health(net::HttpClient& client, std::string admin_url, std::string name) {
     AdminRequest req{"GET", "/admin/backends/detail", {{"name", name}}};
-    auto detail = co_await fetch_answer<BackendDetail>(client, admin_url, req, "Failed to get backend health");
-    if (!detail) co_return std::move(detail).error();
-    std::cout << format_backend_health(*detail) << std::flush;
-    co_return Result<void>{};
+    co_return co_await show_answer<BackendDetail>(client, admin_url, std::move(req), "Failed to get backend health",
+                                                  format_backend_health);
 }
 
 Body list_backends(net::HttpClient& client, std::string admin_url) {
-    const AdminRequest req{"GET", "/admin/backends"};
-    auto list = co_await fetch_answer<BackendListResponse>(client, admin_url, req, "Failed to get backends");
-    if (!list) co_return std::move(list).error();
-    std::cout << format_backend_table(*list) << std::flush;
-    co_return Result<void>{};
+    AdminRequest req{"GET", "/admin/backends"};
+    co_return co_await show_answer<BackendListResponse>(client, admin_url, std::move(req), "Failed to get backends",
+                                                        format_backend_table);
 }
 
 Body purge_url(net::HttpClient& client, std::string admin_url, std::string url) {
-    std::cout << paint("Purging:", sgr::dim) << ' ' << url << '\n' << std::flush;
+    dim_line("Purging:", url);
     const AdminRequest req{"POST", "/admin/purge/url", {}, hard_purge_body("url", url)};
     auto answer = co_await send_with_busy_retry(client, admin_url, req);
     if (!answer) co_return std::move(answer).error();
@@ -73,41 +91,32 @@ Body purge_url(net::HttpClient& client, std::string admin_url, std::string url) 
 }
 
 Body ban_tag(net::HttpClient& client, std::string admin_url, std::string tag) {
-    std::cout << paint("Invalidating tag:", sgr::dim) << ' ' << tag << '\n' << std::flush;
-    const AdminRequest req{"POST", "/admin/purge/tag", {}, hard_purge_body("tag", tag)};
-    auto purged = co_await fetch_answer<PurgeResponse>(client, admin_url, req, "Tag purge failed", BusyRule::standard);
-    if (!purged) co_return std::move(purged).error();
-    std::cout << paint("OK", sgr::bold_green) << " Purged " << purged->purged << " entries with tag '" << tag
-              << "'\n"
-              << std::flush;
-    co_return Result<void>{};
+    dim_line("Invalidating tag:", tag);
+    AdminRequest req{"POST", "/admin/purge/tag", {}, hard_purge_body("tag", tag)};
+    std::function<std::string(const PurgeResponse&)> format = [&tag](const PurgeResponse& r) {
+        return format_ban_result(r, tag);
+    };
+    co_return co_await show_answer<PurgeResponse>(client, admin_url, std::move(req), "Tag purge failed", format,
+                                                  BusyRule::standard);
 }
 
 Body list_bans(net::HttpClient& client, std::string admin_url) {
-    const AdminRequest req{"GET", "/admin/bans"};
-    auto list = co_await fetch_answer<BanListResponse>(client, admin_url, req, "Failed to get bans");
-    if (!list) co_return std::move(list).error();
-    std::cout << format_ban_table(*list) << std::flush;
-    co_return Result<void>{};
+    AdminRequest req{"GET", "/admin/bans"};
+    co_return co_await show_answer<BanListResponse>(client, admin_url, std::move(req), "Failed to get bans",
+                                                    format_ban_table);
 }
 
 Body list_dns_backends(net::HttpClient& client, std::string admin_url) {
-    const AdminRequest req{"GET", "/admin/discovery"};
-    auto list =
-        co_await fetch_answer<DnsDiscoveryListResponse>(client, admin_url, req, "Failed to get DNS discovery list");
-    if (!list) co_return std::move(list).error();
-    std::cout << format_dns_list(*list) << std::flush;
-    co_return Result<void>{};
+    AdminRequest req{"GET", "/admin/discovery"};
+    co_return co_await show_answer<DnsDiscoveryListResponse>(client, admin_url, std::move(req),
+                                                             "Failed to get DNS discovery list", format_dns_list);
 }
 
 Body refresh_dns(net::HttpClient& client, std::string admin_url, std::string name) {
-    std::cout << paint("Refreshing DNS for:", sgr::dim) << ' ' << name << '\n' << std::flush;
+    dim_line("Refreshing DNS for:", name);
     AdminRequest req{"POST", "/admin/discovery/refresh", {{"name", name}}};
-    auto answer = co_await fetch_answer<DnsRefreshResponse>(client, admin_url, req, "DNS refresh failed",
-                                                            BusyRule::standard);
-    if (!answer) co_return std::move(answer).error();
-    std::cout << format_dns_refresh(*answer) << std::flush;
-    co_return Result<void>{};
+    co_return co_await show_answer<DnsRefreshResponse>(client, admin_url, std::move(req), "DNS refresh failed",
+                                                       format_dns_refresh, BusyRule::standard);
 }
 
 Body clear_cache(net::HttpClient& client, std::string admin_url, bool confirm) {
@@ -116,21 +125,18 @@ Body clear_cache(net::HttpClient& client, std::string admin_url, bool confirm) {
         auto yes = confirm_cache_clear();
         if (!yes) co_return std::move(yes).error();
         if (!*yes) {
-            std::cout << paint("Aborted.", sgr::dim) << '\n' << std::flush;
+            dim_line("Aborted.");
             co_return Result<void>{};
         }
     }
-    std::cout << paint("Clearing cache...", sgr::dim) << '\n' << std::flush;
+    dim_line("Clearing cache...");
     AdminRequest req{"POST", "/admin/cache/clear", {}, std::string(R"({"confirm":true})")};
-    auto cleared =
-        co_await fetch_answer<CacheClearResponse>(client, admin_url, req, "Cache clear failed", BusyRule::standard);
-    if (!cleared) co_return std::move(cleared).error();
-    std::cout << format_cache_cleared(*cleared) << std::flush;
-    co_return Result<void>{};
+    co_return co_await show_answer<CacheClearResponse>(client, admin_url, std::move(req), "Cache clear failed",
+                                                       format_cache_cleared, BusyRule::standard);
 }
 
 Body reload_config(net::HttpClient& client, std::string admin_url) {
-    std::cout << paint("Reloading configuration...", sgr::dim) << '\n' << std::flush;
+    dim_line("Reloading configuration...");
     const AdminRequest req{"POST", "/admin/config/reload"};
     auto answer = co_await send_with_busy_retry(client, admin_url, req, BusyRule::reload);
     if (!answer) co_return std::move(answer).error();
@@ -140,13 +146,10 @@ Body reload_config(net::HttpClient& client, std::string admin_url) {
 }
 
 Body create_snapshot(net::HttpClient& client, std::string admin_url) {
-    std::cout << paint("Creating cache snapshot...", sgr::dim) << '\n' << std::flush;
+    dim_line("Creating cache snapshot...");
     AdminRequest req{"POST", "/admin/snapshot", {}, std::string("{}")};
-    auto snapshot =
-        co_await fetch_answer<SnapshotResponse>(client, admin_url, req, "Snapshot failed", BusyRule::standard);
-    if (!snapshot) co_return std::move(snapshot).error();
-    std::cout << format_snapshot(*snapshot) << std::flush;
-    co_return Result<void>{};
+    co_return co_await show_answer<SnapshotResponse>(client, admin_url, std::move(req), "Snapshot failed",
+                                                     format_snapshot, BusyRule::standard);
 }
 
 }  // namespace corvane::cli::admin

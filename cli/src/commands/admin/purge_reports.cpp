@@ -1,4 +1,4 @@
-// The result lines and the failure text of `admin purge`.
+// The result lines of `admin purge` and `admin ban`, and the failure text of a purge.
 #include "commands/admin/reports.hpp"
 #include "commands/admin/request.hpp"
 #include "commands/utils/color.hpp"
@@ -17,6 +17,11 @@ std::string format_purge_result(const PurgeResponse& a, std::string_view url) {
     }
     if (a.warning) out += "  " + paint("warning:", sgr::yellow) + " " + escape_control_chars(*a.warning) + "\n";
     return out;
+}
+
+std::string format_ban_result(const PurgeResponse& a, std::string_view tag) {
+    return paint("OK", sgr::bold_green) + " Purged " + std::to_string(a.purged) + " entries with tag '" +
+           std::string(tag) + "'\n";
 }
 
 std::string purge_failure_message(uint16_t status, std::string_view body, std::string_view url) {

@@ -22,6 +22,7 @@ std::string format_dns_list(const DnsDiscoveryListResponse& answer);
 std::string format_dns_refresh(const DnsRefreshResponse& answer);
 
 std::string format_purge_result(const PurgeResponse& answer, std::string_view url);
+std::string format_ban_result(const PurgeResponse& answer, std::string_view tag);
 // The error text of a purge answered with `status` and `body`: the refusal
 // text when the body's `code` is "HOST_REQUIRED", else "Purge failed: {} - {}".
 std::string purge_failure_message(uint16_t status, std::string_view body, std::string_view url);

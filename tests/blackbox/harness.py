@@ -22,3 +22,52 @@ def run(args, env=None, input=None, timeout=60, cwd=None, start_new_session=Fals
     start_new_session: run it without a controlling terminal."""
     return subprocess.run([CLI, *args], env=clean_env(env), input=input, capture_output=True,
                           timeout=timeout, cwd=cwd, start_new_session=start_new_session)
+
+
+class Running:
+    """The program started in the background, for tests that watch its output
+    as it comes and signal it (Ctrl+C is SIGINT)."""
+
+    def __init__(self, args, env=None, cwd=None):
+        import signal
+        import threading
+        self._signal = signal
+        self.proc = subprocess.Popen([CLI, *args], env=clean_env(env), cwd=cwd,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self._out = bytearray()
+        self._err = bytearray()
+        self._cond = threading.Condition()
+        self._readers = [threading.Thread(target=self._pump, args=(s, b), daemon=True)
+                         for s, b in ((self.proc.stdout, self._out), (self.proc.stderr, self._err))]
+        for t in self._readers:
+            t.start()
+
+    def _pump(self, stream, buf):
+        for chunk in iter(lambda: stream.read1(65536), b""):
+            with self._cond:
+                buf.extend(chunk)
+                self._cond.notify_all()
+
+    def wait_for(self, text, stream="stderr", timeout=20):
+        """Waits until `text` (bytes or str) has appeared on the stream; False on timeout."""
+        if isinstance(text, str):
+            text = text.encode()
+        buf = self._err if stream == "stderr" else self._out
+        with self._cond:
+            return self._cond.wait_for(lambda: text in buf, timeout)
+
+    def interrupt(self):
+        self.proc.send_signal(self._signal.SIGINT)
+
+    def finish(self, timeout=30):
+        """Waits for the end; returns (exit status, stdout, stderr) as text."""
+        try:
+            rc = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            rc = self.proc.wait()
+        for t in self._readers:
+            t.join(5)
+        self.proc.stdout.close()
+        self.proc.stderr.close()
+        return rc, self._out.decode(errors="replace"), self._err.decode(errors="replace")

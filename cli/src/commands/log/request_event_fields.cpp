@@ -20,15 +20,16 @@ Problem invalid_type(const Value& v, std::string_view expected) {
     return "invalid type: " + config::describe_found(v) + ", expected " + std::string(expected);
 }
 
-Problem read(std::string& out, const Value& v) {
+// Reading takes the parsed value apart: texts are moved, not copied.
+Problem read(std::string& out, Value& v) {
     if (!v.is_string()) return invalid_type(v, "a string");
-    out = v.as_string();
+    out = std::move(v.as_string());
     return std::nullopt;
 }
 
 template <class Int>
     requires std::is_unsigned_v<Int>
-Problem read(Int& out, const Value& v) {
+Problem read(Int& out, Value& v) {
     const char* expected = sizeof(Int) == 2 ? "u16" : "u64";
     if (!v.is_integer()) return invalid_type(v, expected);
     if (v.negative() || v.as_uint() > std::numeric_limits<Int>::max()) {
@@ -38,30 +39,30 @@ Problem read(Int& out, const Value& v) {
     return std::nullopt;
 }
 
-Problem read(std::vector<std::string>& out, const Value& v) {
+Problem read(std::vector<std::string>& out, Value& v) {
     if (!v.is_array()) return invalid_type(v, "a sequence");
     out.clear();
     out.reserve(v.items().size());
-    for (const Value& item : v.items()) {
+    for (Value& item : v.items()) {
         if (Problem p = read(out.emplace_back(), item)) return p;
     }
     return std::nullopt;
 }
 
-Problem read(HeaderMap& out, const Value& v) {
+Problem read(HeaderMap& out, Value& v) {
     if (!v.is_table()) return invalid_type(v, "a map");
     out.clear();
-    for (const config::Member& m : v.members()) {
+    for (config::Member& m : v.members()) {
         std::string value;
         if (Problem p = read(value, m.value)) return p;
-        out.insert_or_assign(m.key, std::move(value));
+        out.insert_or_assign(std::move(m.key), std::move(value));
     }
     return std::nullopt;
 }
 
 // An optional field: JSON null reads as absent.
 template <class T>
-Problem read(std::optional<T>& out, const Value& v) {
+Problem read(std::optional<T>& out, Value& v) {
     if (v.is_null()) {
         out.reset();
         return std::nullopt;
@@ -113,7 +114,7 @@ void write(std::string& out, const std::optional<T>& v) {
 }
 
 template <auto Member>
-Problem read_member(RequestEvent& e, const Value& v) {
+Problem read_member(RequestEvent& e, Value& v) {
     return read(e.*Member, v);
 }
 

@@ -19,8 +19,9 @@ struct RequestEventField {
     enum class Presence { required, optional, defaulted };
     std::string_view key;
     Presence presence;
-    // Reads the field from a JSON value; the error text, or nothing.
-    std::optional<std::string> (*read)(RequestEvent&, const config::Value&);
+    // Reads the field from a JSON value (moving its texts out); the error
+    // text, or nothing.
+    std::optional<std::string> (*read)(RequestEvent&, config::Value&);
     // Appends the field's value as compact JSON (null when absent).
     void (*write)(std::string&, const RequestEvent&);
 };

@@ -104,7 +104,10 @@ void add_headers(std::string& out, const Painter& paint, std::string_view title,
     out.append("  ");
     paint.add(out, title, colour, sgr::bold);
     out.push_back(' ');
-    paint.add(out, "(" + std::to_string(headers.size()) + ")", sgr::dim);
+    std::string count = "(";
+    append_number(count, headers.size());
+    count.push_back(')');
+    paint.add(out, count, sgr::dim);
     out.push_back('\n');
     for (const auto& [name, value] : headers) {
         out.append("    ");

@@ -16,10 +16,10 @@ Error field_error(const std::string& problem, std::string_view key) {
     return Error(problem + " (field `" + std::string(key) + "`)");
 }
 
-Result<RequestEvent> from_object(const Value& object) {
+Result<RequestEvent> from_object(Value& object) {
     RequestEvent event;
     std::array<bool, kFieldCount> seen{};
-    for (const config::Member& m : object.members()) {
+    for (config::Member& m : object.members()) {
         for (size_t i = 0; i < kFieldCount; ++i) {
             const RequestEventField& field = kRequestEventFields[i];
             if (field.key != m.key) continue;
@@ -37,8 +37,8 @@ Result<RequestEvent> from_object(const Value& object) {
     return event;
 }
 
-Result<RequestEvent> from_array(const Value& array) {
-    const auto& items = array.items();
+Result<RequestEvent> from_array(Value& array) {
+    auto& items = array.items();
     if (items.size() != kFieldCount) {
         return fail("invalid length " + std::to_string(items.size()) +
                     ", expected struct RequestEvent with 18 elements");

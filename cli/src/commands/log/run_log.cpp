@@ -27,6 +27,7 @@ CommandResult run_log(CommandContext& ctx) {
 
     write_stdout(line("Connecting to event stream...", sgr::dim) + line("URL: " + url, sgr::dim) +
                  "\n");
+    flush_stdout();
 
     const LogOptions& o = *options;
     const bool colour = color_enabled();

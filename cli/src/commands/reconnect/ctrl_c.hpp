@@ -22,9 +22,11 @@ public:
     template <class T>
     boost::asio::awaitable<std::optional<T>> race(boost::asio::awaitable<T> op) {
         using namespace boost::asio::experimental::awaitable_operators;
-        auto winner = co_await (std::move(op) ||
+        // The operator flattens a variant result into its own variant; a box
+        // keeps the operation's result in one piece.
+        auto winner = co_await (boxed(std::move(op)) ||
                                 signals_.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable)));
-        if (winner.index() == 0) co_return std::optional<T>(std::move(std::get<0>(winner)));
+        if (winner.index() == 0) co_return std::optional<T>(std::move(std::get<0>(winner).value));
         co_return std::nullopt;
     }
 
@@ -32,6 +34,17 @@ public:
     boost::asio::awaitable<bool> sleep(std::chrono::milliseconds duration);
 
 private:
+    template <class T>
+    struct Box {
+        T value;
+    };
+    template <class T>
+    static boost::asio::awaitable<Box<T>> boxed(boost::asio::awaitable<T> op) {
+        // (g++ 12 mishandles a co_await inside a braced initializer: keep it apart.)
+        T value = co_await std::move(op);
+        co_return Box<T>{std::move(value)};
+    }
+
     boost::asio::signal_set signals_;
 };
 

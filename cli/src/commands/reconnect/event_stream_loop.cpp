@@ -59,7 +59,9 @@ boost::asio::awaitable<StreamEnd> read_events(net::ResponseStream& stream,
 
 boost::asio::awaitable<WaitVerdict> wait_before_reconnect(milliseconds delay, CtrlC& ctrl_c) {
     write_stderr("Reconnecting in " + std::to_string(delay.count() / 1000) + "s...\n");
-    if (co_await ctrl_c.sleep(delay)) co_return WaitVerdict::proceed;
+    // (g++ 12 miscompiles a co_await inside an if condition: keep it apart.)
+    const bool slept = co_await ctrl_c.sleep(delay);
+    if (slept) co_return WaitVerdict::proceed;
     write_stdout("\n");
     flush_stdout();
     co_return WaitVerdict::stop;
@@ -90,15 +92,15 @@ boost::asio::awaitable<Result<void>> follow_event_stream(net::HttpClient& stream
             opened.reset();
             if (consumer.on_connected) consumer.on_connected();
             flush_stdout();
-            if (co_await read_events(stream, consumer, ctrl_c) == StreamEnd::ctrl_c) {
-                co_return stopped_by_ctrl_c();
-            }
+            const StreamEnd end = co_await read_events(stream, consumer, ctrl_c);
+            if (end == StreamEnd::ctrl_c) co_return stopped_by_ctrl_c();
             note_connection_lost(backoff, Clock::now() - attempt_start);
             line_to_stderr("Connection lost.", sgr::yellow);
             delay = std::get<milliseconds>(
                 next_reconnect_delay(backoff, ReconnectOutcome::connection_lost()));
         }
-        if (co_await wait_before_reconnect(delay, ctrl_c) == WaitVerdict::stop) co_return Result<void>{};
+        const WaitVerdict verdict = co_await wait_before_reconnect(delay, ctrl_c);
+        if (verdict == WaitVerdict::stop) co_return Result<void>{};
     }
 }
 

@@ -1,5 +1,7 @@
 #include "commands/sse/sse_parser.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -38,17 +40,43 @@ void apply_line(std::string_view line, std::optional<std::string>& data, std::st
     }
 }
 
+// Finds line-end bytes ('\n' or '\r') with memchr, remembering the next
+// occurrence of each so that every byte is searched once.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view s) : s_(s) {}
+    // The first line-end byte at or after `from`, or npos.
+    size_t next(size_t from) {
+        if (!started_ || lf_ < from) lf_ = find('\n', from);
+        if (!started_ || cr_ < from) cr_ = find('\r', from);
+        started_ = true;
+        return std::min(lf_, cr_);
+    }
+
+private:
+    size_t find(char c, size_t from) const {
+        if (from >= s_.size()) return std::string_view::npos;
+        const void* hit = std::memchr(s_.data() + from, c, s_.size() - from);
+        return hit ? size_t(static_cast<const char*>(hit) - s_.data()) : std::string_view::npos;
+    }
+
+    std::string_view s_;
+    size_t lf_ = 0, cr_ = 0;
+    bool started_ = false;
+};
+
 // Parses one block (the text between two boundaries); appends its event when
 // it carries data.
 void parse_block(std::string_view block, std::vector<SseEvent>& out) {
     std::optional<std::string> data;
     std::string event;
+    LineEnds ends(block);
     size_t start = 0;
-    for (size_t i = 0; i <= block.size(); ++i) {
-        if (i == block.size() || block[i] == '\n' || block[i] == '\r') {
-            if (i > start) apply_line(block.substr(start, i - start), data, event);
-            start = i + 1;
-        }
+    while (start <= block.size()) {
+        size_t end = ends.next(start);
+        if (end == std::string_view::npos) end = block.size();
+        if (end > start) apply_line(block.substr(start, end - start), data, event);
+        start = end + 1;
     }
     if (data && !data->empty()) out.push_back(SseEvent{std::move(event), std::move(*data)});
 }
@@ -58,9 +86,8 @@ void parse_block(std::string_view block, std::vector<SseEvent>& out) {
 void parse_sse_events(SseTextBuffer& buffer, std::vector<SseEvent>& out) {
     const std::string_view s = buffer.text;
     size_t consumed = 0;  // start of the first event not yet cut
-    for (size_t i = buffer.scanned; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c != '\n' && c != '\r') continue;
+    LineEnds ends(s);
+    for (size_t i = ends.next(buffer.scanned); i != std::string_view::npos; i = ends.next(i + 1)) {
         const size_t len = boundary_at(s, i);
         if (len == 0) continue;
         parse_block(s.substr(consumed, i - consumed), out);

@@ -7,7 +7,6 @@
 //   scripts/build bench && build/bench/bench/sitemap_walk_bench
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <map>
@@ -16,7 +15,7 @@
 #include "launch/limits.hpp"
 #include "launch/reserved_address.hpp"
 #include "launch/sitemap_walk.hpp"
-#include "launch/test_run.hpp"
+#include "launch/test_support.hpp"
 #include "net/testing/loopback_server.hpp"
 
 namespace {
@@ -24,20 +23,6 @@ namespace {
 using namespace corvane;
 using net::testing::LoopbackServer;
 using net::testing::Reply;
-
-std::string gzip(std::string_view text) {
-    z_stream zs{};
-    deflateInit2(&zs, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, text.size()) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    zs.avail_in = static_cast<uInt>(text.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
 
 std::map<std::string, Reply> build_site(uint16_t port) {
     std::map<std::string, Reply> site;
@@ -51,7 +36,7 @@ std::map<std::string, Reply> build_site(uint16_t port) {
                    std::to_string(u) + "?ref=sitemap&amp;lang=en</loc>\n    <lastmod>2026-01-01</lastmod>\n  </url>\n";
         }
         doc += "</urlset>\n";
-        site[path] = Reply::text(200, gzip(doc));
+        site[path] = Reply::text(200, launch::testing::gzip(doc));
     }
     site["/sitemap-index.xml"] = Reply::text(200, index + "</sitemapindex>\n");
     return site;

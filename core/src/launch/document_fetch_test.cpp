@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <zlib.h>
 
 #include <map>
 
 #include "launch/reserved_address.hpp"
-#include "launch/test_run.hpp"
+#include "launch/test_support.hpp"
 #include "net/testing/loopback_server.hpp"
 
 namespace corvane::launch {
@@ -22,20 +21,6 @@ using net::testing::Reply;
 using net::testing::SeenRequest;
 
 const IpAddr kLoopback = IpAddr::v4_from(127, 0, 0, 1);
-
-std::string gzip(std::string_view text) {
-    z_stream zs{};
-    deflateInit2(&zs, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, text.size()) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    zs.avail_in = static_cast<uInt>(text.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
 
 Reply redirect(int status, std::string location) {
     return Reply::text(status, "", location.empty() ? "" : "Location: " + location + "\r\n");
@@ -112,7 +97,7 @@ TEST_F(DocumentFetch, FetchesThroughThePinnedAddressWithTheWarmerUserAgent) {
 }
 
 TEST_F(DocumentFetch, GzipIsRecognisedByItsBytesOnly) {
-    replies["/a.xml"] = Reply::text(200, gzip("<urlset>zipped</urlset>"));
+    replies["/a.xml"] = Reply::text(200, testing::gzip("<urlset>zipped</urlset>"));
     replies["/b.xml.gz"] = Reply::text(200, "<urlset>plain</urlset>");
     replies["/c.xml"] = Reply::text(200, "\x1f");
     EXPECT_EQ(fetch(url("/a.xml")).value(), "<urlset>zipped</urlset>");
@@ -128,8 +113,8 @@ TEST_F(DocumentFetch, BodyAndDecompressedSizeCaps) {
     // Announced too long, then nothing: refused from the head alone.
     replies["/announced"] = Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n",
                                        Reply::Then::Stall);
-    replies["/gz-exact"] = Reply::text(200, gzip(std::string(1000, 'y')));
-    replies["/gz-over"] = Reply::text(200, gzip(std::string(1001, 'y')));
+    replies["/gz-exact"] = Reply::text(200, testing::gzip(std::string(1000, 'y')));
+    replies["/gz-over"] = Reply::text(200, testing::gzip(std::string(1001, 'y')));
     EXPECT_EQ(fetch(url("/exact"))->size(), 1000u);
     EXPECT_EQ(fetch(url("/exact-chunked"))->size(), 1000u);
     EXPECT_EQ(fetch(url("/gz-exact"))->size(), 1000u);

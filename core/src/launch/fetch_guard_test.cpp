@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launch/test_run.hpp"
+#include "launch/test_support.hpp"
 
 namespace corvane::launch {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "launch/limits.hpp"
-#include "launch/test_run.hpp"
+#include "launch/test_support.hpp"
 #include "util/events.hpp"
 
 namespace corvane::launch {

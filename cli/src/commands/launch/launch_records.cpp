@@ -4,7 +4,6 @@
 
 #include "commands/admin/answer_fields.hpp"
 #include "commands/admin/answer_reader.hpp"
-#include "config/engine/json_reader.hpp"
 
 namespace corvane::cli::admin {
 
@@ -46,32 +45,21 @@ const RecordDesc<LaunchAbortResponse>& describe<LaunchAbortResponse>() {
     return d;
 }
 
-namespace {
-template <class R>
-Result<R> read_launch_answer(std::string_view body) {
-    auto doc = config::parse_json(body);
-    if (!doc) return doc.error().to_error();
-    auto record = read_record<R>(*doc);
-    if (!record) return record.error().to_error();
-    return std::move(*record);
-}
-}  // namespace
-
 template <>
 Result<LaunchStatusResponse> read_answer<LaunchStatusResponse>(std::string_view body) {
-    return read_launch_answer<LaunchStatusResponse>(body);
+    return read_json_record<LaunchStatusResponse>(body);
 }
 template <>
 Result<LaunchStartResponse> read_answer<LaunchStartResponse>(std::string_view body) {
-    return read_launch_answer<LaunchStartResponse>(body);
+    return read_json_record<LaunchStartResponse>(body);
 }
 template <>
 Result<LaunchCompleteResponse> read_answer<LaunchCompleteResponse>(std::string_view body) {
-    return read_launch_answer<LaunchCompleteResponse>(body);
+    return read_json_record<LaunchCompleteResponse>(body);
 }
 template <>
 Result<LaunchAbortResponse> read_answer<LaunchAbortResponse>(std::string_view body) {
-    return read_launch_answer<LaunchAbortResponse>(body);
+    return read_json_record<LaunchAbortResponse>(body);
 }
 
 }  // namespace corvane::cli::admin

@@ -7,13 +7,6 @@ namespace corvane::cli {
 
 namespace {
 const char* const kInternalNote = "\nFetching internal URLs is not allowed.";
-
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    return out;
-}
 }  // namespace
 
 Result<void> check_sitemap_url(const std::string& text) {
@@ -22,7 +15,7 @@ Result<void> check_sitemap_url(const std::string& text) {
     if (url->scheme != "http" && url->scheme != "https")
         return fail("Sitemap URL scheme '" + url->scheme + "' not allowed. Only http/https are permitted: " + text);
     if (url->host.empty()) return fail("Sitemap URL has no host: " + text);
-    const std::string host = lower_ascii(url->host);
+    const std::string& host = url->host;  // lower case already
     if (host == "localhost" || host == "ip6-localhost")
         return fail("SSRF protection: sitemap URL points to localhost: " + text + kInternalNote);
     if (auto ip = IpAddr::parse(launch::unbracketed_host(host)); ip && is_private_or_internal_ip(*ip))

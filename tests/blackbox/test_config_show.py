@@ -19,7 +19,7 @@ class ConfigShow(unittest.TestCase):
         return path
 
     def test_toml_output_is_a_complete_document(self):
-        path = self.write("c.toml", '[server]\nworkers = 4\n[admin]\nauth_token = "t0k3n"\n')
+        path = self.write("c.toml", '[server]\nlisteners = []\nworkers = 4\n[admin]\nauth_token = "t0k3n"\n')
         r = run(["--config", path, "config.show"])
         self.assertEqual(r.returncode, 0, r.stderr)
         out = r.stdout.decode()
@@ -30,13 +30,14 @@ class ConfigShow(unittest.TestCase):
         self.assertNotIn("t0k3n", out)
 
     def test_json_output(self):
-        path = self.write("c.jsonc", '{\n  // comment\n  "server": {"workers": 2,},\n}\n')
+        path = self.write("c.jsonc", '{\n  // comment\n  "server": {"listeners": [], "workers": 2,},\n}\n')
         r = run(["--config", path, "config.show", "--json"])
         self.assertEqual(r.returncode, 0, r.stderr)
         doc = json.loads(r.stdout)
         self.assertEqual(list(doc)[:4], ["include", "server", "tls", "cache"])
         self.assertIsNone(doc["tls"])
-        self.assertEqual(doc["server"], {"workers": 2})
+        self.assertEqual(doc["server"]["workers"], 2)
+        self.assertEqual(doc["server"]["listeners"], [])
         self.assertTrue(r.stdout.decode().startswith('{\n  "include": null,\n'))
 
     def test_refused_configuration(self):

@@ -1,8 +1,13 @@
 #include "cli/admin_url_from_config.hpp"
 
+#include "config/loader/load_config.hpp"
+
 namespace corvane::cli {
 
-// The configuration loader is not part of this build yet: no file loads.
-std::optional<std::string> admin_url_from_config(const std::string&) { return std::nullopt; }
+std::optional<std::string> admin_url_from_config(const std::string& path) {
+    config::LoadResult loaded = config::load_config(path, /*validate=*/false);
+    if (!loaded) return std::nullopt;
+    return config::admin_url_from(loaded->admin);
+}
 
 }  // namespace corvane::cli

@@ -1,6 +1,6 @@
 #pragma once
-// The outcome of a configuration step: a value, or the one `ConfigError` that
-// ended the step.
+// The outcome of a configuration step: a value, or the one error that ended
+// the step (`ConfigError` inside the loader, `LoadError` at its entry).
 #include <cassert>
 #include <utility>
 #include <variant>
@@ -9,11 +9,11 @@
 
 namespace corvane::config {
 
-template <class T>
-class [[nodiscard]] ConfigResult {
+template <class T, class E>
+class [[nodiscard]] Outcome {
 public:
-    ConfigResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-    ConfigResult(ConfigError error) : v_(std::in_place_index<1>, std::move(error)) {}
+    Outcome(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+    Outcome(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -26,11 +26,14 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const ConfigError& error() const& { assert(!ok()); return std::get<1>(v_); }
-    ConfigError&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
+    const E& error() const& { assert(!ok()); return std::get<1>(v_); }
+    E&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
 
 private:
-    std::variant<T, ConfigError> v_;
+    std::variant<T, E> v_;
 };
+
+template <class T>
+using ConfigResult = Outcome<T, ConfigError>;
 
 }  // namespace corvane::config

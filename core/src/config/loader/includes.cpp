@@ -111,7 +111,7 @@ ConfigResult<Value> parse_config_document(const fs::path& canonical, std::string
     Result<std::string> stripped = strip_json_comments(text);
     if (!stripped) return config_parse(stripped.error().message());
     ReadResult<Value> doc = parse_json(*stripped);
-    wipe(*stripped);
+    corvane::wipe(*stripped);
     if (!doc) return syntax_error(canonical, doc.error().text());
     if (auto err = to_document_shape(*doc)) return syntax_error(canonical, err->text());
     return std::move(doc).value();
@@ -139,10 +139,10 @@ ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadS
     if (source.index() == 1) return ConfigError::make(ConfigErrorKind::Io, {std::get<1>(source)});
     std::string& raw = std::get<0>(source);
     auto substituted = substitute_env_vars(raw, text_kind_of(canonical));
-    wipe(raw);
+    corvane::wipe(raw);
     if (!substituted) return std::move(substituted).error();
     auto parsed = parse_config_document(canonical, *substituted);
-    wipe(*substituted);
+    corvane::wipe(*substituted);
     if (!parsed) return std::move(parsed).error();
     Value doc = std::move(parsed).value();
 

@@ -13,14 +13,17 @@
 #include "config/engine/read_error.hpp"
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
+#include "config/types/admin.hpp"
+#include "config/types/server.hpp"
+#include "config/types/tls.hpp"
 #include "util/error.hpp"
 
 namespace corvane::config {
 
 struct Config {
     std::optional<std::vector<std::string>> include;
-    Value server = Value::table();
-    std::optional<Value> tls;
+    ServerConfig server;
+    std::optional<TlsConfig> tls;
     Value cache = Value::table();
     Value ttl = Value::table();
     std::vector<Value> backends;
@@ -31,7 +34,7 @@ struct Config {
     Value logging = Value::table();
     Value metrics = Value::table();
     Value telemetry = Value::table();
-    Value admin = Value::table();
+    AdminConfig admin;
     std::optional<Value> policy;
     Value rules = Value::table();
     std::optional<Value> persistence;

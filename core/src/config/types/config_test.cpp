@@ -20,11 +20,11 @@ const char* const kAllKeys =
     "`stream_delivery`, `observability`, `commerce`, `sites`";
 
 TEST(RootConfig, OnlyServerGivesAbsentValues) {
-    auto c = from_toml("[server]\nworkers = 4\n");
+    auto c = from_toml("[server]\nlisteners = []\nworkers = 4\n");
     ASSERT_TRUE(c) << c.error().text();
     EXPECT_FALSE(c->include || c->tls || c->rate_limit || c->policy || c->persistence || c->commerce);
     EXPECT_TRUE(c->backends.empty() && c->directors.empty() && c->acls.empty() && c->sites.empty());
-    EXPECT_EQ(c->server.find("workers")->as_int(), 4);
+    EXPECT_EQ(c->server.workers, 4u);
 }
 
 TEST(RootConfig, RootMessages) {
@@ -40,9 +40,9 @@ TEST(RootConfig, RootMessages) {
         {true, "zone = 1\ncache = 5\n[server]\n", "invalid type: integer `5`, expected struct CacheConfig"},
         {true, "alpha = 1\ncache = 5\n[server]\n", std::string("unknown field `alpha`, expected ") + kAllKeys},
         {false, R"({"cache": 5, "zone": 1, "server": {}})", "invalid type: integer `5`, expected struct CacheConfig"},
-        {false, R"({"server": {}, "server": {}})", "duplicate field `server`"},
+        {false, R"({"server": {"listeners": []}, "server": {}})", "duplicate field `server`"},
         {true, "include = \"a.toml\"\n[server]\n", "invalid type: string \"a.toml\", expected a sequence"},
-        {false, R"({"server": {}, "cache": null})", "invalid type: null, expected struct CacheConfig"},
+        {false, R"({"server": {"listeners": []}, "cache": null})", "invalid type: null, expected struct CacheConfig"},
         {false, "[]", "invalid length 1, expected struct Config with 29 elements"},
         {false, "[null]", "invalid length 1, expected struct Config with 29 elements"},
         {false, "true", "invalid type: boolean `true`, expected struct Config"},
@@ -55,17 +55,17 @@ TEST(RootConfig, RootMessages) {
 }
 
 TEST(RootConfig, JsonForms) {
-    auto nulls = Config::deserialize_json(R"({"server": {}, "persistence": null, "include": ["a.toml"]})");
+    auto nulls = Config::deserialize_json(R"({"server": {"listeners": []}, "persistence": null, "include": ["a.toml"]})");
     ASSERT_TRUE(nulls) << nulls.error().text();
     EXPECT_FALSE(nulls->persistence);
     EXPECT_EQ(nulls->include, (std::vector<std::string>{"a.toml"}));
-    auto array = Config::deserialize_json(R"([null, {"workers": 2}])");
+    auto array = Config::deserialize_json(R"([null, {"listeners": [], "workers": 2}])");
     ASSERT_TRUE(array) << array.error().text();
-    EXPECT_EQ(array->server.find("workers")->as_int(), 2);
+    EXPECT_EQ(array->server.workers, 2u);
 }
 
 TEST(RootConfig, CommerceComesBackUnchanged) {
-    const char* text = "[server]\n[commerce]\nflag = true\nlist = [1, 2.5, \"x\"]\n[commerce.deep.er]\nwhen = 2024-01-02T03:04:05Z\n";
+    const char* text = "[server]\nlisteners = []\n[commerce]\nflag = true\nlist = [1, 2.5, \"x\"]\n[commerce.deep.er]\nwhen = 2024-01-02T03:04:05Z\n";
     auto c = from_toml(text);
     ASSERT_TRUE(c) << c.error().text();
     auto again = from_toml(*serialize_config_toml(*c));
@@ -76,25 +76,26 @@ TEST(RootConfig, CommerceComesBackUnchanged) {
 }
 
 TEST(RootConfig, WritersPlaceAbsentAndEmptyValues) {
-    auto c = from_toml("[server]\nworkers = 4\n");
+    auto c = from_toml("[server]\nlisteners = []\nworkers = 4\n");
     ASSERT_TRUE(c);
     auto toml = serialize_config_toml(*c);
     ASSERT_TRUE(toml);
-    EXPECT_EQ(toml->rfind("backends = []\ndirectors = []\nacls = []\nsites = []\n\n[server]\nworkers = 4\n\n[cache]\n", 0), 0u)
+    EXPECT_EQ(toml->rfind("backends = []\ndirectors = []\nacls = []\nsites = []\n\n[server]\nlisteners = []\nworkers = 4\n", 0), 0u)
         << *toml;
     EXPECT_EQ(toml->find("[tls]"), std::string::npos);
     EXPECT_EQ(toml->find("commerce"), std::string::npos);
     auto json = serialize_config_json(*c);
     ASSERT_TRUE(json);
-    EXPECT_EQ(json->rfind("{\n  \"include\": null,\n  \"server\": {\n    \"workers\": 4\n  },\n  \"tls\": null,\n  \"cache\": {},", 0), 0u)
+    EXPECT_EQ(json->rfind("{\n  \"include\": null,\n  \"server\": {\n    \"listeners\": [],\n    \"workers\": 4,\n", 0), 0u)
         << *json;
+    EXPECT_NE(json->find("\n  },\n  \"tls\": null,\n  \"cache\": {},"), std::string::npos) << *json;
     EXPECT_NE(json->find("\"rate_limit\": null"), std::string::npos);
     EXPECT_NE(json->find("\"commerce\": null,\n  \"sites\": []\n}"), std::string::npos);
 }
 
 TEST(RootConfig, SecretsOfHeldSectionsAreRedacted) {
     auto c = from_toml(
-        "[server]\n[admin]\nauth_token = \"t0k\"\nread_tokens = [\"a\", \"b\"]\n"
+        "[server]\nlisteners = []\n[admin]\nauth_token = \"t0k\"\nread_tokens = [\"a\", \"b\"]\n"
         "[telemetry.headers]\nx-api-key = \"k\"\n[auth.jwt]\nsecret = \"s\"\n");
     ASSERT_TRUE(c) << c.error().text();
     for (auto text : {*serialize_config_toml(*c), *serialize_config_json(*c)}) {

@@ -1,0 +1,92 @@
+#include "config/loader/load_config.hpp"
+
+#include "config/engine/codecs.hpp"
+#include "config/engine/jsonc.hpp"
+#include "config/engine/record.hpp"
+#include "config/engine/toml_reader.hpp"
+#include "config/engine/writers.hpp"
+#include "config/loader/includes.hpp"
+#include "config/loader/key_locations.hpp"
+#include "config/loader/merged_text_error.hpp"
+#include "config/loader/post_load.hpp"
+#include "config/loader/source_reader.hpp"
+#include "util/events.hpp"
+#include "util/secret_string.hpp"
+
+namespace corvane::config {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kTarget = "corvane_core::config::loader";
+
+// For a configuration made of one JSON file: the first error of reading that
+// file as written (no substitution) into `Config`, with its line and column.
+std::optional<std::string> json_position_error(const fs::path& file) {
+    auto source = read_config_source(file);
+    if (source.index() != 0) return std::nullopt;
+    std::string& text = std::get<0>(source);
+    Result<std::string> plain = strip_json_comments(text);
+    corvane::wipe(text);
+    if (!plain) return std::nullopt;
+    ReadResult<Config> again = Config::deserialize_json(*plain);
+    corvane::wipe(*plain);
+    if (again) return std::nullopt;
+    const ReadError& e = again.error();
+    return path_text(file) + ":" + std::to_string(e.pos.line) + ":" + std::to_string(e.pos.column) + ": " +
+           e.message;
+}
+
+// A failure to read the merged document, pointed back at the user's files.
+ConfigError improve_read_error(const std::string& message, const LoadState& state) {
+    if (state.loaded_files.size() == 1) {
+        const std::string ext = path_extension(state.loaded_files.front());
+        if (ext == "json" || ext == "jsonc") {
+            if (auto positioned = json_position_error(state.loaded_files.front())) return config_parse(*positioned);
+        }
+    }
+    return config_parse(add_unknown_key_locations(message, state.loaded_files));
+}
+
+// Writes the merged tree as TOML text and reads that text into `Config`.
+ConfigResult<Config> read_merged(const Value& merged, const LoadState& state) {
+    Result<std::string> text = write_toml(merged);
+    if (!text) return improve_read_error("failed to serialize merged config: " + text.error().message(), state);
+    ReadResult<Value> doc = parse_toml(*text);
+    if (!doc) {
+        corvane::wipe(*text);
+        return improve_read_error(add_removed_site_section_hint(doc.error().text()), state);
+    }
+    ReadResult<Config> config = Config::deserialize_toml(*doc);
+    wipe(*doc);
+    if (!config) {
+        std::string message = add_removed_site_section_hint(describe_merged_text_error(config.error(), *text));
+        corvane::wipe(*text);
+        return improve_read_error(message, state);
+    }
+    corvane::wipe(*text);
+    return std::move(config).value();
+}
+
+ConfigResult<Config> load(const fs::path& path, bool validate) {
+    LoadState state;
+    ConfigResult<Value> merged = resolve_includes(path, 0, state);
+    if (!merged) return std::move(merged).error();
+    ConfigResult<Config> config = read_merged(*merged, state);
+    wipe(*merged);
+    if (!config) return config;
+    if (auto err = apply_post_load_steps(*config)) return std::move(*err);
+    // The configuration checks plug in here; `validate` asks for them.
+    (void)validate;
+    for (const std::string& warning : state.include_warnings) events::warn(kTarget, warning);
+    return config;
+}
+
+}  // namespace
+
+LoadResult load_config(const fs::path& path, bool validate) {
+    ConfigResult<Config> config = load(path, validate);
+    if (!config) return LoadError{std::move(config).error()};
+    return std::move(config).value();
+}
+
+}  // namespace corvane::config

@@ -1,0 +1,70 @@
+#pragma once
+// Loading configuration snippets from real files and cutting one table out of
+// the `config.show` text, for the table tests.
+#include <string>
+#include <string_view>
+
+#include "config/engine/record.hpp"
+#include "config/loader/load_config.hpp"
+#include "config/loader/temp_tree_test_support.hpp"
+
+namespace corvane::config::testing_support {
+
+// Loads `text` as the file `name` of a fresh temporary directory.
+inline LoadResult load_snippet(std::string_view text, std::string_view name = "corvane.toml") {
+    TempTree tree;
+    return load_config(tree.write(name, text), true);
+}
+
+inline std::string load_error(std::string_view text, std::string_view name = "corvane.toml") {
+    LoadResult r = load_snippet(text, name);
+    return r ? std::string("<loaded>") : r.error().display();
+}
+
+inline std::string show_toml(const Config& c) {
+    auto text = serialize_config_toml(c);
+    return text ? *text : "<error: " + text.error().message() + ">";
+}
+
+inline std::string show_json(const Config& c) {
+    auto text = serialize_config_json(c);
+    return text ? *text : "<error: " + text.error().message() + ">";
+}
+
+// The lines of the TOML table `name` and of its sub-tables, from its header to
+// the blank line before the next table of another name.
+inline std::string toml_table(const std::string& text, std::string_view name) {
+    const std::string header = "[" + std::string(name) + "]";
+    size_t start = text.find("\n" + header + "\n");
+    start = start == std::string::npos ? (text.starts_with(header + "\n") ? 0 : std::string::npos) : start + 1;
+    if (start == std::string::npos) return "<no [" + std::string(name) + "]>";
+    size_t pos = start;
+    while (true) {
+        const size_t next = text.find("\n\n[", pos);
+        if (next == std::string::npos) return text.substr(start);
+        const size_t h = next + 2;
+        const std::string_view rest = std::string_view(text).substr(h);
+        const std::string inner = std::string(name) + ".";
+        if (!(rest.starts_with("[" + inner) || rest.starts_with("[[" + inner))) return text.substr(start, next + 1 - start);
+        pos = h;
+    }
+}
+
+// The member `name` of the top-level JSON object, as `"name": value`.
+inline std::string json_member(const std::string& text, std::string_view name) {
+    const std::string key = "\n  \"" + std::string(name) + "\": ";
+    const size_t start = text.find(key);
+    if (start == std::string::npos) return "<no " + std::string(name) + ">";
+    const size_t value = start + key.size();
+    size_t end;
+    const char open = text[value];
+    if (open == '{' || open == '[') {
+        const char close = open == '{' ? '}' : ']';
+        end = text[value + 1] == close ? value + 2 : text.find(std::string("\n  ") + close, value) + 4;
+    } else {
+        end = text.find_first_of(",\n", value);
+    }
+    return text.substr(start + 3, end - start - 3);
+}
+
+}  // namespace corvane::config::testing_support

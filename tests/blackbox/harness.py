@@ -71,3 +71,13 @@ class Running:
         self.proc.stdout.close()
         self.proc.stderr.close()
         return rc, self._out.decode(errors="replace"), self._err.decode(errors="replace")
+
+
+def admin_env(api_url, colour=False, token="tok"):
+    """The environment of an admin command against the scripted admin API: its
+    URL, an admin token (None for none), and colour forced on or off."""
+    env = {"CORVANE_ADMIN_URL": api_url}
+    if token is not None:
+        env["CORVANE_ADMIN_TOKEN"] = token
+    env.update({"CLICOLOR_FORCE": "1"} if colour else {"NO_COLOR": "1"})
+    return env

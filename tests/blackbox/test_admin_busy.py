@@ -3,13 +3,9 @@ import time
 import unittest
 
 from fake_admin import Answer, FakeAdmin
-from harness import run
+from harness import admin_env as env, run
 
 NOTICE = "Busy: the admin API is limiting calls from this address; asking again in {} ms\n"
-
-
-def env(api_url):
-    return {"CORVANE_ADMIN_URL": api_url, "CORVANE_ADMIN_TOKEN": "tok", "NO_COLOR": "1"}
 
 
 class BusyRetry(unittest.TestCase):

@@ -7,7 +7,7 @@ import time
 import unittest
 
 from fake_admin import Answer, FakeAdmin
-from harness import CLI, run
+from harness import CLI, admin_env
 
 CLEARED = Answer(200, {"cleared": True, "entries_removed": 3, "bytes_freed": 2048})
 
@@ -46,7 +46,7 @@ def run_on_terminal(args, env, answer, timeout=20):
 
 class CacheClearPrompt(unittest.TestCase):
     def env(self, api):
-        return {"CORVANE_ADMIN_URL": api.url, "CORVANE_ADMIN_TOKEN": "tok", "NO_COLOR": "1"}
+        return admin_env(api.url)
 
     def test_yes_proceeds(self):
         for typed in (b"yes\n", b" \tyes  \n"):
@@ -67,8 +67,7 @@ class CacheClearPrompt(unittest.TestCase):
 
     def test_prompt_colours(self):
         with FakeAdmin({"POST /admin/cache/clear": CLEARED}) as api:
-            env = dict(self.env(api), CLICOLOR_FORCE="1")
-            del env["NO_COLOR"]
+            env = admin_env(api.url, colour=True)
             _, out, err = run_on_terminal(["admin", "cache.clear", "--confirm"], env, b"no\n")
             self.assertEqual(err, "\x1b[1;33mWARNING: This will clear the ENTIRE cache.\x1b[0m Type '\x1b[1myes\x1b[0m' "
                                   "to confirm: ")

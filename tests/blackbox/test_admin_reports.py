@@ -2,7 +2,7 @@
 import unittest
 
 from fake_admin import Answer, FakeAdmin, free_port
-from harness import run
+from harness import admin_env, run
 
 STATS = {"entries": 152, "memory_used": 512 << 20, "max_memory": 1 << 30, "evictions": 12,
          "evicted_bytes": 2048, "memory_usage_percent": 50.0, "compressions_total": 410,
@@ -49,10 +49,8 @@ DETAIL_PLAIN = (
     "  p50:         8.25ms\n  p95:        41.00ms\n  p99:       120.40ms\n\n")
 
 
-def env(api_url, **extra):
-    e = {"CORVANE_ADMIN_URL": api_url, "NO_COLOR": "1"}
-    e.update(extra)
-    return e
+def env(api_url):
+    return admin_env(api_url, token=None)
 
 
 class StatusReport(unittest.TestCase):
@@ -62,7 +60,7 @@ class StatusReport(unittest.TestCase):
             r = run(["admin", "status"], env=env(api.url))
             self.assertEqual((r.returncode, r.stderr.decode()), (0, ""))
             self.assertEqual(r.stdout.decode(), STATUS_PLAIN)
-            r = run(["admin", "status"], env={"CORVANE_ADMIN_URL": api.url, "CLICOLOR_FORCE": "1"})
+            r = run(["admin", "status"], env=admin_env(api.url, colour=True, token=None))
             self.assertEqual(r.returncode, 0, r.stderr)
             self.assertEqual(r.stdout.decode(), STATUS_COLOUR)
             self.assertEqual([q.target for q in api.requests],
@@ -118,8 +116,7 @@ class BackendHealth(unittest.TestCase):
             coloured = dict(DETAIL, healthy=False, tls=True)
             coloured["stats"] = dict(DETAIL["stats"], failed_requests=0)
             api.set("GET /admin/backends/detail", Answer(200, coloured))
-            r = run(["admin", "backend.health", "a.b-c_d*"], env={"CORVANE_ADMIN_URL": api.url,
-                                                                   "CLICOLOR_FORCE": "1"})
+            r = run(["admin", "backend.health", "a.b-c_d*"], env=admin_env(api.url, colour=True, token=None))
             out = r.stdout.decode()
             self.assertEqual(api.requests[1].target, "/admin/backends/detail?name=a.b-c_d*")
             for line in (f"{E}1mBackend:{E}0m {E}1morigin-eu{E}0m\n",

@@ -3,7 +3,6 @@ against an independent HMAC-SHA256 computation."""
 import hashlib
 import hmac
 import os
-import re
 import tempfile
 import unittest
 
@@ -27,21 +26,25 @@ def parse(stdout):
     return list(headers), headers, "".join(lines[4:])
 
 
+def check_signature(self, r, secret, method, path, body):
+    """Checks the four headers and notes of a run against Python's own HMAC-SHA256."""
+    self.assertEqual(r.returncode, 0, r.stderr)
+    names, h, notes = parse(r.stdout)
+    self.assertEqual(names, ["X-Corvane-Timestamp", "X-Corvane-Nonce", "X-Corvane-Signature",
+                             "X-Corvane-Content-SHA256"])
+    self.assertRegex(h["X-Corvane-Timestamp"], r"^[1-9][0-9]{12,}$")
+    self.assertRegex(h["X-Corvane-Nonce"], r"^[0-9a-f]{32}$")
+    digest = hashlib.sha256(body or b"").hexdigest()
+    self.assertEqual(h["X-Corvane-Content-SHA256"], digest)
+    canonical = "\n".join([method, path, h["X-Corvane-Timestamp"], h["X-Corvane-Nonce"], "sha256=" + digest])
+    want = hmac.new(secret, canonical.encode(), hashlib.sha256).hexdigest()
+    self.assertEqual(h["X-Corvane-Signature"], want)
+    self.assertEqual(notes, WINDOW_NOTE + (BODY_NOTE if body is not None else ""))
+    return h
+
+
 class Signatures(unittest.TestCase):
-    def check(self, r, secret, method, path, body):
-        self.assertEqual(r.returncode, 0, r.stderr)
-        names, h, notes = parse(r.stdout)
-        self.assertEqual(names, ["X-Corvane-Timestamp", "X-Corvane-Nonce", "X-Corvane-Signature",
-                                 "X-Corvane-Content-SHA256"])
-        self.assertRegex(h["X-Corvane-Timestamp"], r"^[1-9][0-9]{12,}$")
-        self.assertRegex(h["X-Corvane-Nonce"], r"^[0-9a-f]{32}$")
-        digest = hashlib.sha256(body or b"").hexdigest()
-        self.assertEqual(h["X-Corvane-Content-SHA256"], digest)
-        canonical = "\n".join([method, path, h["X-Corvane-Timestamp"], h["X-Corvane-Nonce"], "sha256=" + digest])
-        want = hmac.new(secret, canonical.encode(), hashlib.sha256).hexdigest()
-        self.assertEqual(h["X-Corvane-Signature"], want)
-        self.assertEqual(notes, WINDOW_NOTE + (BODY_NOTE if body is not None else ""))
-        return h
+    check = check_signature
 
     def test_signature_table(self):
         secret = "wren-fox ü"
@@ -82,60 +85,6 @@ class Signatures(unittest.TestCase):
             self.assertEqual((r.returncode, r.stdout), (1, b""))
             self.assertEqual(r.stderr.decode(),
                              f"cannot read the request body from {missing}: No such file or directory (os error 2)\n")
-
-
-class SecretSources(unittest.TestCase):
-    def sign(self, extra, env=None, input=None):
-        return run(["admin", "sign", "--path", "/p", *extra], env=env or {}, input=input)
-
-    def test_file_stdin_option_and_environment(self):
-        with tempfile.TemporaryDirectory() as d:
-            def secret_file(content):
-                path = os.path.join(d, "f%d" % len(os.listdir(d)))
-                with open(path, "wb") as f:
-                    f.write(content)
-                return path
-
-            ok_cases = [
-                (["--signing-secret-file", secret_file(b"file-secret\n\n")], None, None, b"file-secret", ""),
-                (["--signing-secret-file", secret_file(b"sp \r\n")], None, None, b"sp ", ""),
-                (["--signing-secret-stdin"], None, b"piped\r\n", b"piped", ""),
-                (["--signing-secret-stdin"], None, b" \xc3\xbc ", " ü ".encode(), ""),
-                (["--secret", "typed"], None, None, b"typed", WARNING),
-                (["--secret=joined"], None, None, b"joined", ""),
-                ([], {"CORVANE_SIGNING_SECRET": "from-env"}, None, b"from-env", ""),
-                (["--secret", "typed"], {"CORVANE_SIGNING_SECRET": "from-env"}, None, b"typed", WARNING),
-            ]
-            for extra, env, stdin, secret, stderr in ok_cases:
-                r = self.sign(extra, env, stdin)
-                self.assertEqual(r.stderr.decode(), stderr, extra)
-                Signatures.check(self, r, secret, "POST", "/p", None)
-
-            empty_file = secret_file(b"\r\n\n")
-            bad_utf8 = secret_file(b"\xff\xfe")
-            missing = os.path.join(d, "missing")
-            fail_cases = [
-                (["--signing-secret-file", empty_file], None, None, f"the signing secret in {empty_file} is empty\n"),
-                (["--signing-secret-file", missing], None, None,
-                 f"cannot read the signing secret from {missing}: No such file or directory (os error 2)\n"),
-                (["--signing-secret-file", d], None, None,
-                 f"cannot read the signing secret from {d}: Is a directory (os error 21)\n"),
-                (["--signing-secret-file", bad_utf8], None, None,
-                 f"cannot read the signing secret from {bad_utf8}: stream did not contain valid UTF-8\n"),
-                (["--signing-secret-stdin"], None, b"\n", "the signing secret read from stdin is empty\n"),
-                (["--signing-secret-stdin"], None, b"\xff",
-                 "cannot read the signing secret from stdin: stream did not contain valid UTF-8\n"),
-                ([], None, None, NO_SECRET),
-                (["--secret", ""], None, None, NO_SECRET),
-                ([], {"CORVANE_SIGNING_SECRET": ""}, None, NO_SECRET),
-            ]
-            for extra, env, stdin, message in fail_cases:
-                r = self.sign(extra, env, stdin if stdin is not None else b"")
-                self.assertEqual((r.returncode, r.stdout, r.stderr.decode()), (1, b"", message), extra)
-
-    def test_secret_never_printed(self):
-        r = self.sign(["--secret", "hunter2-secret"])
-        self.assertNotIn(b"hunter2-secret", r.stdout + r.stderr)
 
 
 if __name__ == "__main__":

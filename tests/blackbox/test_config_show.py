@@ -49,6 +49,16 @@ class ConfigShow(unittest.TestCase):
         self.assertTrue(err.startswith(f"Configuration error in {path}: "), err)
         self.assertIn("unknown field `nope`", err)
 
+    def test_shipped_example_loads(self):
+        example = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "corvane.toml")
+        r = run(["--config", example, "config.show", "--json"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        doc = json.loads(r.stdout)
+        self.assertEqual(len(doc["server"]["listeners"]), 2)
+        self.assertEqual(doc["server"]["limits"]["max_body_size"], 26214400)
+        self.assertEqual(doc["tls"]["certificates"][0]["host"], "shop.example.com")
+        self.assertEqual(doc["admin"]["default_purge_mode"], "soft")
+
     def test_missing_file_is_reported(self):
         path = os.path.join(self.dir.name, "absent.toml")
         r = run(["--config", path, "config.show"])

@@ -69,7 +69,8 @@ Value PathCodec::write(const std::filesystem::path& in, WriteCtx& ctx) const {
 }
 
 bool DurationCodec::read(const Value& v, Duration& out, ReadCtx& ctx) const {
-    if (!v.is_string()) return ctx.invalid_type(v, "a duration");
+    // With the parser's messages the value is read as a string first.
+    if (!v.is_string()) return ctx.invalid_type(v, parser_messages ? "a string" : "a duration");
     auto parsed = parse_duration(v.as_string());
     if (auto* d = std::get_if<Duration>(&parsed)) {
         out = *d;

@@ -68,7 +68,8 @@ struct PathCodec {
 };
 
 // A duration string; a text that does not parse is an invalid value
-// expecting "a duration" (`parser_messages`: the parser's own text instead).
+// expecting "a duration" (`parser_messages`: read as a string first, then
+// the parser's own text on failure).
 struct DurationCodec {
     bool parser_messages = false;
     bool read(const Value& v, Duration& out, ReadCtx& ctx) const;

@@ -215,6 +215,7 @@ TEST(ServerTable, RefusedValues) {
         {L + "[server.listeners.http2]\nkeep_alive_timeout = \"20 parsecs\"\n",
          "invalid value: string \"20 parsecs\", expected a duration"},
         {L + "[server.listeners.http2]\nkeep_alive_interval = \"5 parsecs\"\n", "unknown time unit"},
+        {L + "[server.listeners.http2]\nkeep_alive_interval = 5\n", "invalid type: integer `5`, expected a string"},
         {L + "[server.listeners.http3]\ninitial_max_data = 10485760\n",
          "invalid type: integer `10485760`, expected a string"},
         {L + "[server.listeners.http3]\nport = 65536\n", "invalid value: integer `65536`, expected u16"},

@@ -78,6 +78,7 @@ public:
             tls_.emplace(asio::ssl::context::tls_server);
             tls_->use_certificate_chain_file(tls->cert);
             tls_->use_private_key_file(tls->key, asio::ssl::context::pem);
+            SSL_CTX_set_alpn_select_cb(tls_->native_handle(), &LoopbackServer::select_alpn, this);
             if (!tls->client_ca.empty()) {
                 tls_->load_verify_file(tls->client_ca);
                 tls_->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
@@ -100,8 +101,27 @@ public:
         return seen_;
     }
     int connections() const { return accepted_.load(); }
+    // The ALPN protocols the last TLS client offered, in wire format.
+    std::string alpn_offered() {
+        std::lock_guard lock(mutex_);
+        return alpn_offered_;
+    }
 
 private:
+    static int select_alpn(SSL*, const unsigned char** out, unsigned char* outlen, const unsigned char* in,
+                           unsigned int inlen, void* arg) {
+        auto* self = static_cast<LoopbackServer*>(arg);
+        {
+            std::lock_guard lock(self->mutex_);
+            self->alpn_offered_.assign(reinterpret_cast<const char*>(in), inlen);
+        }
+        static const unsigned char ours[] = "\x08http/1.1";
+        if (SSL_select_next_proto(const_cast<unsigned char**>(out), outlen, ours, sizeof ours - 1, in, inlen) !=
+            OPENSSL_NPN_NEGOTIATED)
+            return SSL_TLSEXT_ERR_NOACK;
+        return SSL_TLSEXT_ERR_OK;
+    }
+
     asio::awaitable<void> accept_loop() {
         for (;;) {
             tcp::socket socket = co_await acceptor_.async_accept(asio::use_awaitable);
@@ -162,6 +182,7 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::vector<SeenRequest> seen_;
+    std::string alpn_offered_;
     std::atomic<int> accepted_{0};
 };
 

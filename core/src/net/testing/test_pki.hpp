@@ -37,8 +37,17 @@ inline void run_openssl(const std::string& args, const std::filesystem::path& di
     if (std::system(cmd.c_str()) != 0) throw std::runtime_error("openssl failed: " + args);
 }
 
+// Removes the directory when the test process ends.
+struct TestPkiHolder {
+    TestPki pki;
+    ~TestPkiHolder() {
+        std::error_code ec;
+        if (!pki.dir.empty()) std::filesystem::remove_all(pki.dir, ec);
+    }
+};
+
 inline const TestPki& test_pki() {
-    static const TestPki pki = [] {
+    static const TestPkiHolder holder{[] {
         TestPki p;
         char tmpl[] = "/tmp/corvane-pki-XXXXXX";
         if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
@@ -81,8 +90,8 @@ inline const TestPki& test_pki() {
         p.client_cert = path("client.pem");
         p.client_key = path("client.sec1.key");
         return p;
-    }();
-    return pki;
+    }()};
+    return holder.pki;
 }
 
 }  // namespace corvane::net::testing

@@ -63,12 +63,15 @@ struct Failure {
 inline Failure fail(Error e) { return Failure{std::move(e)}; }
 inline Failure fail(std::string message) { return Failure{Error(std::move(message))}; }
 
-template <class T>
+// A value or an error. `E` is `Error` for the program's error values; the
+// configuration code uses its own error records (`ConfigError`, `ReadError`).
+template <class T, class E = Error>
 class [[nodiscard]] Result {
 public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+    Result(E e) : v_(std::in_place_index<1>, std::move(e)) {}
+    template <class X = E, std::enable_if_t<std::is_same_v<X, Error>, int> = 0>
     Result(Failure f) : v_(std::in_place_index<1>, std::move(f.error)) {}
-    Result(Error e) : v_(std::in_place_index<1>, std::move(e)) {}
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -82,16 +85,16 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    Error& error() & { assert(!ok()); return std::get<1>(v_); }
-    const Error& error() const& { assert(!ok()); return std::get<1>(v_); }
-    Error&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
+    E& error() & { assert(!ok()); return std::get<1>(v_); }
+    const E& error() const& { assert(!ok()); return std::get<1>(v_); }
+    E&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
 
 private:
-    std::variant<T, Error> v_;
+    std::variant<T, E> v_;
 };
 
 template <>
-class [[nodiscard]] Result<void> {
+class [[nodiscard]] Result<void, Error> {
 public:
     Result() = default;
     Result(Failure f) : err_(std::move(f.error)), failed_(true) {}

@@ -13,7 +13,7 @@
 
 namespace corvane::config {
 
-using LoadResult = Outcome<Config, LoadError>;
+using LoadResult = Result<Config, LoadError>;
 
 // Reads, substitutes, parses and merges the file and its includes, reads the
 // merged document into `Config`, runs the steps that derive settings after

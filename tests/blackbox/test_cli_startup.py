@@ -19,6 +19,18 @@ def yellow(line):
     return YELLOW + line + RESET + "\n"
 
 
+def outside_parent():
+    """A writable directory outside /tmp and /var/tmp, wherever the checkout lies."""
+    candidates = ["/dev/shm", "/run", os.path.dirname(os.path.abspath(CLI))]
+    for c in candidates:
+        real = os.path.realpath(c)
+        if any(real == d or real.startswith(d + "/") for d in ("/tmp", "/var/tmp")):
+            continue
+        if os.path.isdir(real) and os.access(real, os.W_OK):
+            return real
+    raise unittest.SkipTest("no writable directory outside the allowed ones")
+
+
 class Dirs(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
@@ -27,8 +39,8 @@ class Dirs(unittest.TestCase):
         self.cwd = os.path.join(self.tmp.name, "work")
         os.makedirs(self.home)
         os.makedirs(self.cwd)
-        # A place outside every allowed directory: beside the program binary.
-        self.outside = tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(CLI)))
+        # A place outside every allowed directory (home, /tmp, /var/tmp, the working directory).
+        self.outside = tempfile.TemporaryDirectory(dir=outside_parent())
         self.addCleanup(self.outside.cleanup)
 
     def secret(self, content, mode):

@@ -250,4 +250,10 @@ Result<R> read_json_record(std::string_view body) {
     return std::move(*rec);
 }
 
+// Defines read_answer<R> (answer_reader.hpp) for a described record R; used
+// inside namespace corvane::cli::admin, one line per record.
+#define CORVANE_ANSWER_RECORD(R) \
+    template <>                  \
+    Result<R> read_answer<R>(std::string_view body) { return read_json_record<R>(body); }
+
 }  // namespace corvane::cli::admin

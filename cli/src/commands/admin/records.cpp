@@ -196,10 +196,6 @@ const RecordDesc<BackendDetail>& describe<BackendDetail>() {
     return d;
 }
 
-#define CORVANE_ANSWER_RECORD(R) \
-    template <>                  \
-    Result<R> read_answer<R>(std::string_view body) { return read_json_record<R>(body); }
-
 CORVANE_ANSWER_RECORD(ErrorResponse)
 CORVANE_ANSWER_RECORD(PurgeResponse)
 CORVANE_ANSWER_RECORD(BanListResponse)
@@ -212,6 +208,5 @@ CORVANE_ANSWER_RECORD(LaunchProgress)
 CORVANE_ANSWER_RECORD(CacheStats)
 CORVANE_ANSWER_RECORD(BackendDetail)
 
-#undef CORVANE_ANSWER_RECORD
 
 }  // namespace corvane::cli::admin

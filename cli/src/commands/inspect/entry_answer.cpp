@@ -23,10 +23,7 @@ const RecordDesc<CacheEntryResponse>& describe<CacheEntryResponse>() {
     return d;
 }
 
-template <>
-Result<CacheEntryResponse> read_answer<CacheEntryResponse>(std::string_view body) {
-    return read_json_record<CacheEntryResponse>(body);
-}
+CORVANE_ANSWER_RECORD(CacheEntryResponse)
 
 }  // namespace corvane::cli::admin
 

@@ -45,21 +45,9 @@ const RecordDesc<LaunchAbortResponse>& describe<LaunchAbortResponse>() {
     return d;
 }
 
-template <>
-Result<LaunchStatusResponse> read_answer<LaunchStatusResponse>(std::string_view body) {
-    return read_json_record<LaunchStatusResponse>(body);
-}
-template <>
-Result<LaunchStartResponse> read_answer<LaunchStartResponse>(std::string_view body) {
-    return read_json_record<LaunchStartResponse>(body);
-}
-template <>
-Result<LaunchCompleteResponse> read_answer<LaunchCompleteResponse>(std::string_view body) {
-    return read_json_record<LaunchCompleteResponse>(body);
-}
-template <>
-Result<LaunchAbortResponse> read_answer<LaunchAbortResponse>(std::string_view body) {
-    return read_json_record<LaunchAbortResponse>(body);
-}
+CORVANE_ANSWER_RECORD(LaunchStatusResponse)
+CORVANE_ANSWER_RECORD(LaunchStartResponse)
+CORVANE_ANSWER_RECORD(LaunchCompleteResponse)
+CORVANE_ANSWER_RECORD(LaunchAbortResponse)
 
 }  // namespace corvane::cli::admin

@@ -30,10 +30,7 @@ const RecordDesc<TopUrlsResponse>& describe<TopUrlsResponse>() {
     return d;
 }
 
-template <>
-Result<TopUrlsResponse> read_answer<TopUrlsResponse>(std::string_view body) {
-    return read_json_record<TopUrlsResponse>(body);
-}
+CORVANE_ANSWER_RECORD(TopUrlsResponse)
 
 }  // namespace corvane::cli::admin
 

@@ -207,13 +207,9 @@ TEST(AdminTable, NonDefaultValuesSurviveARoundTrip) {
                              "[admin.tls]\n"
                              "cert_path = \"c.pem\"\n"
                              "client_ca_path = \"ca.pem\"\n";
-    LoadResult first = load_snippet(text);
-    ASSERT_TRUE(first) << first.error().display();
-    const std::string shown = show_toml(*first);
-    LoadResult second = load_snippet(shown);
+    std::string shown;
+    LoadResult second = round_trip(text, shown);
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
-    EXPECT_EQ(show_toml(*second), shown);
-    EXPECT_EQ(show_json(*second), show_json(*first));
     EXPECT_THAT(toml_table(shown, "admin"), HasSubstr("cors_allowed_origins = []\n\n[admin.tls]\ncert_path = \"c.pem\"\n"
                                                       "client_ca_path = \"ca.pem\"\n"));
     EXPECT_EQ(second->admin.default_purge_mode, PurgeMode::Hard);

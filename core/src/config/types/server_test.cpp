@@ -276,17 +276,13 @@ TEST(ServerTable, NonDefaultValuesSurviveARoundTrip) {
         "connection_limit_action = \"too_many_requests\"\n"
         "[server.timeouts]\nmax_connection_age = \"1h\"\nbackend_total_body = \"600s\"\n"
         "[server.upstream_guards]\nredirect_guard = true\n";
-    LoadResult first = load_snippet(text);
-    ASSERT_TRUE(first) << first.error().display();
-    const std::string shown = show_toml(*first);
-    LoadResult second = load_snippet(shown);
+    std::string shown;
+    LoadResult second = round_trip(text, shown);
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
-    EXPECT_EQ(show_toml(*second), shown);
-    EXPECT_EQ(show_json(*second), show_json(*first));
     EXPECT_THAT(shown, HasSubstr("backend_total_body = \"10m\"\n"));
     EXPECT_THAT(shown, HasSubstr("max_connection_age = \"1h\"\n"));
-    EXPECT_THAT(show_json(*first), HasSubstr("\"max_body_size\": 26214400,"));
-    EXPECT_THAT(show_json(*first), HasSubstr("\"max_header_size\": \"8.0 KiB\","));
+    EXPECT_THAT(show_json(*second), HasSubstr("\"max_body_size\": 26214400,"));
+    EXPECT_THAT(show_json(*second), HasSubstr("\"max_header_size\": \"8.0 KiB\","));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 #include "config/engine/record.hpp"
 #include "config/loader/load_config.hpp"
 #include "config/loader/temp_tree_test_support.hpp"
@@ -29,6 +31,21 @@ inline std::string show_toml(const Config& c) {
 inline std::string show_json(const Config& c) {
     auto text = serialize_config_json(c);
     return text ? *text : "<error: " + text.error().message() + ">";
+}
+
+// Loads `text`, writes it as TOML (into `shown`), loads that again and checks
+// that both loads write the same text in both syntaxes. Returns the second load
+// (or the first, when that failed).
+inline LoadResult round_trip(std::string_view text, std::string& shown) {
+    LoadResult first = load_snippet(text);
+    if (!first) return first;
+    shown = show_toml(*first);
+    LoadResult second = load_snippet(shown);
+    if (second) {
+        EXPECT_EQ(show_toml(*second), shown);
+        EXPECT_EQ(show_json(*second), show_json(*first));
+    }
+    return second;
 }
 
 // The lines of the TOML table `name` and of its sub-tables, from its header to

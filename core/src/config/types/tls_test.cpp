@@ -153,13 +153,9 @@ TEST(TlsTable, NonDefaultValuesSurviveARoundTrip) {
                              "[[tls.certificates]]\nhost = \"a.example\"\ncert_path = \"b.pem\"\nkey_path = \"b.key\"\n"
                              "[tls.client_auth]\nca_cert_path = \"ca.pem\"\nrequired = false\n"
                              "allowed_sans = [\"x.example\", \"y.example\", \"z.example\"]\n";
-    LoadResult first = load_snippet(text);
-    ASSERT_TRUE(first) << first.error().display();
-    const std::string shown = show_toml(*first);
-    LoadResult second = load_snippet(shown);
+    std::string shown;
+    LoadResult second = round_trip(text, shown);
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
-    EXPECT_EQ(show_toml(*second), shown);
-    EXPECT_EQ(show_json(*second), show_json(*first));
     EXPECT_EQ(second->tls->certificates.size(), 2u);
     EXPECT_THAT(shown, HasSubstr("cache_duration = \"1h 30m\"\n"));
     EXPECT_THAT(shown, HasSubstr("allowed_sans = [\n    \"x.example\",\n    \"y.example\",\n    \"z.example\",\n]\n"));

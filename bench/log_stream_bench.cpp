@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/log/log_filters.hpp"
-#include "commands/log/request_event.hpp"
-#include "commands/log/request_event_printer.hpp"
+#include "commands/log/request_log_printer.hpp"
 #include "commands/sse/sse_receiver.hpp"
 
 namespace {
@@ -33,20 +31,18 @@ Outcome run_pipeline(const corvane::cli::LogFilters& filters, std::string_view f
     using namespace corvane::cli;
     Outcome o;
     SseReceiver receiver;
-    std::vector<SseEvent> events;
+    LogOptions options;
+    options.filters = filters;
+    options.format = std::string(format);
+    RequestLogPrinter printer(options, false);
     std::string out;
+    const SseEventHandler handle = [&](const SseEvent& e) {
+        ++o.events;
+        if (printer.take(e, out)) ++o.printed;
+    };
     for (size_t at = 0; at < g_stream.size(); at += chunk) {
-        events.clear();
-        receiver.receive(std::string_view(g_stream).substr(at, chunk), events);
         out.clear();
-        for (const SseEvent& e : events) {
-            ++o.events;
-            if (e.event != "request") continue;
-            auto parsed = parse_request_event(e.data);
-            if (!parsed || !passes(filters, *parsed)) continue;
-            ++o.printed;
-            format_request_event(out, *parsed, format, false, false);
-        }
+        receiver.receive(std::string_view(g_stream).substr(at, chunk), handle);
         std::fwrite(out.data(), 1, out.size(), sink);
     }
     return o;
@@ -65,7 +61,7 @@ void BM_LogPipeline(benchmark::State& state, corvane::cli::LogFilters filters,
     Outcome o;
     for (auto _ : state) {
         std::rewind(sink);
-        o = run_pipeline(filters, format, 16 * 1024, sink);
+        o = run_pipeline(filters, format, 64 * 1024, sink);
     }
     std::fclose(sink);
     report(state, o);

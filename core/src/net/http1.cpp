@@ -11,7 +11,7 @@ namespace corvane::net {
 namespace {
 
 using asio::use_awaitable;
-constexpr size_t kChunkSize = 16 * 1024;
+constexpr size_t kChunkSize = 64 * 1024;
 constexpr uint32_t kHeaderLimit = 64 * 1024;
 
 bool is_token_char(unsigned char c) {
@@ -124,6 +124,10 @@ asio::awaitable<std::optional<std::string>> Http1Exchange::read_chunk() {
     if (!parser_ || !intact_) throw_failure(Error("the answer can no longer be read"));
     if (parser_->is_done()) co_return std::nullopt;
     intact_ = false;
+    // The parser reads from the socket only as much as the connection's buffer
+    // has room for: give it room for a whole chunk, or bodies arrive in pieces
+    // of a few hundred bytes.
+    if (conn_->buffer.capacity() < kChunkSize) conn_->buffer.reserve(kChunkSize);
     std::string out(kChunkSize, '\0');
     for (;;) {
         auto& body = parser_->get().body();

@@ -2,11 +2,10 @@
 // request events that pass the filters until Ctrl+C.
 #include "commands/bodies.hpp"
 #include "commands/log/log_options.hpp"
-#include "commands/log/request_event_printer.hpp"
+#include "commands/log/request_log_printer.hpp"
 #include "commands/reconnect/event_stream_loop.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/console.hpp"
-#include "util/unicode_space.hpp"
 
 namespace corvane::cli {
 
@@ -29,21 +28,16 @@ CommandResult run_log(CommandContext& ctx) {
                  "\n");
     flush_stdout();
 
-    const LogOptions& o = *options;
-    const bool colour = color_enabled();
+    RequestLogPrinter printer(*options, color_enabled());
     std::string out;
     EventStreamConsumer consumer;
     consumer.on_connected = [] {
         write_stdout(line("Connected! Streaming request events...", sgr::green) +
                      line("(Press Ctrl+C to stop)", sgr::dim) + "\n");
     };
-    consumer.on_event = [&](SseEvent& event) {
-        if (trim_unicode_whitespace(event.event) != "request") return;
-        auto parsed = parse_request_event(event.data);
-        if (!parsed || !passes(o.filters, *parsed)) return;
+    consumer.on_event = [&](const SseEvent& event) {
         out.clear();
-        format_request_event(out, *parsed, o.format, o.headers, colour);
-        write_stdout(out);
+        if (printer.take(event, out)) write_stdout(out);
     };
     co_return co_await follow_event_stream(ctx.stream_client, url, std::move(consumer));
 }

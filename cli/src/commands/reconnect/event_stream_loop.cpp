@@ -1,7 +1,5 @@
 #include "commands/reconnect/event_stream_loop.hpp"
 
-#include <vector>
-
 #include "commands/reconnect/backoff.hpp"
 #include "commands/reconnect/ctrl_c.hpp"
 #include "commands/sse/open_event_stream.hpp"
@@ -36,7 +34,6 @@ enum class StreamEnd { lost, ctrl_c };
 boost::asio::awaitable<StreamEnd> read_events(net::ResponseStream& stream,
                                               EventStreamConsumer& consumer, CtrlC& ctrl_c) {
     SseReceiver receiver;
-    std::vector<SseEvent> events;
     for (;;) {
         auto chunk = co_await ctrl_c.race(stream.next_chunk());
         if (!chunk) co_return StreamEnd::ctrl_c;
@@ -46,11 +43,9 @@ boost::asio::awaitable<StreamEnd> read_events(net::ResponseStream& stream,
         }
         const std::optional<std::string>& bytes = chunk->value();
         if (!bytes) co_return StreamEnd::lost;
-        events.clear();
-        if (!receiver.receive(*bytes, events)) {
+        if (!receiver.receive(*bytes, consumer.on_event)) {
             write_stderr(sse_buffer_warning() + "\n");
         }
-        for (SseEvent& event : events) consumer.on_event(event);
         flush_stdout();
     }
 }

@@ -20,7 +20,7 @@ struct EventStreamConsumer {
     // Called after every established connection (the consumer's banner).
     std::function<void()> on_connected;
     // Called for each event, in stream order.
-    std::function<void(SseEvent& event)> on_event;
+    SseEventHandler on_event;
 };
 
 // Runs until Ctrl+C (success, after an empty line on standard output) or a

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 namespace corvane::cli {
@@ -20,7 +19,16 @@ size_t boundary_at(std::string_view s, size_t i) {
     return 0;
 }
 
-void apply_line(std::string_view line, std::optional<std::string>& data, std::string& event) {
+// The fields of one block as they are read. The data stays a view into the
+// block while it has one line; a second line moves it into `joined`.
+struct BlockFields {
+    std::string_view event;
+    std::string_view data;
+    bool has_data = false;
+    bool data_joined = false;
+};
+
+void apply_line(std::string_view line, BlockFields& f, std::string& joined) {
     if (line.front() == ':') return;  // comment
     std::string_view name = line, value;
     if (size_t colon = line.find(':'); colon != std::string_view::npos) {
@@ -29,14 +37,20 @@ void apply_line(std::string_view line, std::optional<std::string>& data, std::st
         if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     }
     if (name == "data") {
-        if (!data) {
-            data.emplace(value);
-        } else {
-            if (!data->empty()) data->push_back('\n');
-            data->append(value);
+        if (!f.has_data) {
+            f.has_data = true;
+            f.data = value;
+            return;
         }
+        if (!f.data_joined) {
+            joined.assign(f.data);
+            f.data_joined = true;
+        }
+        if (!joined.empty()) joined.push_back('\n');
+        joined.append(value);
+        f.data = joined;
     } else if (name == "event") {
-        event.assign(value);
+        f.event = value;
     }
 }
 
@@ -65,32 +79,31 @@ private:
     bool started_ = false;
 };
 
-// Parses one block (the text between two boundaries); appends its event when
-// it carries data.
-void parse_block(std::string_view block, std::vector<SseEvent>& out) {
-    std::optional<std::string> data;
-    std::string event;
+// Parses one block (the text between two boundaries); hands on its event
+// when it carries data.
+void parse_block(std::string_view block, std::string& joined, const SseEventHandler& handle) {
+    BlockFields fields;
     LineEnds ends(block);
     size_t start = 0;
     while (start <= block.size()) {
         size_t end = ends.next(start);
         if (end == std::string_view::npos) end = block.size();
-        if (end > start) apply_line(block.substr(start, end - start), data, event);
+        if (end > start) apply_line(block.substr(start, end - start), fields, joined);
         start = end + 1;
     }
-    if (data && !data->empty()) out.push_back(SseEvent{std::move(event), std::move(*data)});
+    if (!fields.data.empty()) handle(SseEvent{fields.event, fields.data});
 }
 
 }  // namespace
 
-void parse_sse_events(SseTextBuffer& buffer, std::vector<SseEvent>& out) {
+void parse_sse_events(SseTextBuffer& buffer, const SseEventHandler& handle) {
     const std::string_view s = buffer.text;
     size_t consumed = 0;  // start of the first event not yet cut
     LineEnds ends(s);
     for (size_t i = ends.next(buffer.scanned); i != std::string_view::npos; i = ends.next(i + 1)) {
         const size_t len = boundary_at(s, i);
         if (len == 0) continue;
-        parse_block(s.substr(consumed, i - consumed), out);
+        parse_block(s.substr(consumed, i - consumed), buffer.joined, handle);
         consumed = i + len;
         i = consumed - 1;
     }
@@ -98,12 +111,6 @@ void parse_sse_events(SseTextBuffer& buffer, std::vector<SseEvent>& out) {
     const size_t rest = s.size() - consumed;
     if (consumed > 0) buffer.text.erase(0, consumed);
     buffer.scanned = rest > 3 ? rest - 3 : 0;
-}
-
-std::vector<SseEvent> parse_sse_events(SseTextBuffer& buffer) {
-    std::vector<SseEvent> out;
-    parse_sse_events(buffer, out);
-    return out;
 }
 
 }  // namespace corvane::cli

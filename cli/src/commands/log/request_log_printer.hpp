@@ -1,12 +1,11 @@
 #pragma once
-// The per-event step of `log`: reads each "request" event of the stream,
-// applies the filters and formats what passes. The command and its benchmark
-// both go through this one step.
+// The per-event step of `log`: reads the data of one "request" event,
+// applies the filters and formats what passes.
 #include <string>
+#include <string_view>
 
 #include "commands/log/log_options.hpp"
 #include "commands/log/request_event.hpp"
-#include "commands/sse/sse_event.hpp"
 
 namespace corvane::cli {
 
@@ -14,9 +13,9 @@ class RequestLogPrinter {
 public:
     RequestLogPrinter(const LogOptions& options, bool colour) : options_(options), colour_(colour) {}
 
-    // Appends the output for `event` to `out`; nothing when it is not a
-    // request event, cannot be read or is filtered out. True when printed.
-    bool take(const SseEvent& event, std::string& out);
+    // Appends the output for the event with `data` to `out`; nothing when it
+    // cannot be read or is filtered out. True when printed.
+    bool take(std::string_view data, std::string& out);
 
 private:
     const LogOptions& options_;

@@ -2,7 +2,7 @@
 // request events that pass the filters until Ctrl+C.
 #include "commands/bodies.hpp"
 #include "commands/log/log_options.hpp"
-#include "commands/log/request_log_printer.hpp"
+#include "commands/log/parallel_request_log.hpp"
 #include "commands/reconnect/event_stream_loop.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/console.hpp"
@@ -17,6 +17,12 @@ std::string line(std::string_view text, std::string_view colour) {
     return out;
 }
 
+// Batches of output go out whole and at once: the stream is followed live.
+void write_and_flush(std::string_view text) {
+    write_stdout(text);
+    flush_stdout();
+}
+
 }  // namespace
 
 CommandResult run_log(CommandContext& ctx) {
@@ -28,17 +34,16 @@ CommandResult run_log(CommandContext& ctx) {
                  "\n");
     flush_stdout();
 
-    RequestLogPrinter printer(*options, color_enabled());
-    std::string out;
+    ParallelRequestLog printer(*options, color_enabled(), write_and_flush, write_stderr,
+                               ParallelRequestLog::default_workers());
     EventStreamConsumer consumer;
-    consumer.on_connected = [] {
+    consumer.on_connected = [&] {
+        printer.restart();
         write_stdout(line("Connected! Streaming request events...", sgr::green) +
                      line("(Press Ctrl+C to stop)", sgr::dim) + "\n");
     };
-    consumer.on_event = [&](const SseEvent& event) {
-        out.clear();
-        if (printer.take(event, out)) write_stdout(out);
-    };
+    consumer.on_bytes = [&](std::string& bytes) { printer.submit(bytes); };
+    consumer.settle = [&] { printer.settle(); };
     co_return co_await follow_event_stream(ctx.stream_client, url, std::move(consumer));
 }
 

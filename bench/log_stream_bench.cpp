@@ -78,6 +78,65 @@ corvane::cli::LogFilters url_and_status() {
     return f;
 }
 
+// The data texts of the recorded stream's request events, one after another,
+// cut out once so the reader can be timed alone.
+struct EventData {
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> spans;  // offset, length
+};
+
+const EventData& recorded_event_data() {
+    static const EventData data = [] {
+        using namespace corvane::cli;
+        EventData d;
+        SseReceiver receiver;
+        std::vector<SseEvent> events;
+        for (size_t at = 0; at < g_stream.size(); at += 16 * 1024) {
+            events.clear();
+            receiver.receive(std::string_view(g_stream).substr(at, 16 * 1024), events);
+            for (const SseEvent& e : events) {
+                if (e.event != "request") continue;
+                d.spans.emplace_back(d.text.size(), e.data.size());
+                d.text += e.data;
+            }
+        }
+        return d;
+    }();
+    return data;
+}
+
+// The event reader alone over the recorded data: with one record reused for
+// the whole stream, as `log` can keep it, or with a new record per event.
+void BM_ReadRequestEvents(benchmark::State& state, bool reuse) {
+    using namespace corvane::cli;
+    const EventData& d = recorded_event_data();
+    const std::string_view text = d.text;
+    size_t failed = 0;
+    RequestEvent event;
+    for (auto _ : state) {
+        for (auto [at, length] : d.spans) {
+            const std::string_view data = text.substr(at, length);
+            if (reuse) {
+                if (!read_request_event(data, event)) ++failed;
+                benchmark::DoNotOptimize(event);
+            } else {
+                auto e = parse_request_event(data);
+                if (!e) ++failed;
+                benchmark::DoNotOptimize(e);
+            }
+        }
+    }
+    state.counters["events/s"] =
+        benchmark::Counter(double(d.spans.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["ns/event"] = benchmark::Counter(
+        double(d.spans.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["failed"] = double(failed);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.text.size()));
+}
+
+BENCHMARK_CAPTURE(BM_ReadRequestEvents, reused_record, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadRequestEvents, new_record, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 BENCHMARK_CAPTURE(BM_LogPipeline, pretty_no_filter, corvane::cli::LogFilters{}, "pretty")
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LogPipeline, json_no_filter, corvane::cli::LogFilters{}, "json")

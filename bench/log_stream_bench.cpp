@@ -1,6 +1,6 @@
 // The `log` pipeline without the network: a recorded stream of request events
-// through the receive step, the event reader, the filters and the printer,
-// written to a file. Run from the build directory with the recorded stream
+// through the receive step, the event reader, the filters and the printer
+// (on one worker thread, then on the default number), written to a file. Run from the build directory with the recorded stream
 // made by bench/recorded_events.py:
 //   python3 bench/recorded_events.py /tmp/events.sse 1000000
 //   build/bench/bench/log_stream_bench /tmp/events.sse
@@ -14,69 +14,59 @@
 #include <string>
 #include <vector>
 
-#include "commands/log/log_filters.hpp"
+#include "commands/log/parallel_request_log.hpp"
 #include "commands/log/request_event.hpp"
-#include "commands/log/request_event_printer.hpp"
 #include "commands/sse/sse_receiver.hpp"
 
 namespace {
 
 std::string g_stream;
+size_t g_events = 0;  // request events in the stream
+constexpr size_t kChunk = 256 * 1024;  // the most the connection hands over at once
 
 struct Outcome {
-    size_t events = 0, printed = 0;
+    size_t printed = 0;  // bytes printed
 };
 
 // Feeds the stream in chunks of `chunk` bytes, as the connection would hand them over.
 Outcome run_pipeline(const corvane::cli::LogFilters& filters, std::string_view format,
-                     size_t chunk, std::FILE* sink) {
+                     size_t chunk, unsigned workers, std::FILE* sink) {
     using namespace corvane::cli;
     Outcome o;
-    SseReceiver receiver;
-    std::vector<SseEvent> events;
-    std::string out;
-    for (size_t at = 0; at < g_stream.size(); at += chunk) {
-        events.clear();
-        receiver.receive(std::string_view(g_stream).substr(at, chunk), events);
-        out.clear();
-        for (const SseEvent& e : events) {
-            ++o.events;
-            if (e.event != "request") continue;
-            auto parsed = parse_request_event(e.data);
-            if (!parsed || !passes(filters, *parsed)) continue;
-            ++o.printed;
-            format_request_event(out, *parsed, format, false, false);
+    LogOptions options;
+    options.filters = filters;
+    options.format = std::string(format);
+    {
+        const auto to_sink = [&](std::string_view text) { std::fwrite(text.data(), 1, text.size(), sink); };
+        ParallelRequestLog printer(options, false, to_sink, to_sink, workers);
+        std::string bytes;
+        for (size_t at = 0; at < g_stream.size(); at += chunk) {
+            bytes.assign(std::string_view(g_stream).substr(at, chunk));  // as the connection hands it over
+            printer.submit(bytes);
         }
-        std::fwrite(out.data(), 1, out.size(), sink);
     }
+    o.printed = size_t(std::ftell(sink));
     return o;
 }
 
-void report(benchmark::State& state, const Outcome& o) {
-    state.counters["events/s"] =
-        benchmark::Counter(double(o.events), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["printed"] = double(o.printed);
+// The sequential step of the pipeline: decode, cut into events and gather
+// the request events' data, without reading them.
+void BM_ReceiveStep(benchmark::State& state) {
+    using namespace corvane::cli;
+    for (auto _ : state) {
+        SseReceiver receiver;
+        std::string gathered;
+        const SseEventHandler handle = [&](const SseEvent& e) {
+            if (e.event == "request") gathered.append(e.data);
+        };
+        for (size_t at = 0; at < g_stream.size(); at += kChunk) {
+            gathered.clear();
+            receiver.receive(std::string_view(g_stream).substr(at, kChunk), handle);
+        }
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_stream.size()));
 }
-
-void BM_LogPipeline(benchmark::State& state, corvane::cli::LogFilters filters,
-                    std::string_view format) {
-    std::FILE* sink = std::fopen("/tmp/corvane-log-bench.out", "w");
-    Outcome o;
-    for (auto _ : state) {
-        std::rewind(sink);
-        o = run_pipeline(filters, format, 16 * 1024, sink);
-    }
-    std::fclose(sink);
-    report(state, o);
-}
-
-corvane::cli::LogFilters url_and_status() {
-    corvane::cli::LogFilters f;
-    f.url = "/products/*";
-    f.status = 200;
-    return f;
-}
+BENCHMARK(BM_ReceiveStep)->Unit(benchmark::kMillisecond);
 
 // The data texts of the recorded stream's request events, one after another,
 // cut out once so the reader can be timed alone.
@@ -90,15 +80,13 @@ const EventData& recorded_event_data() {
         using namespace corvane::cli;
         EventData d;
         SseReceiver receiver;
-        std::vector<SseEvent> events;
-        for (size_t at = 0; at < g_stream.size(); at += 16 * 1024) {
-            events.clear();
-            receiver.receive(std::string_view(g_stream).substr(at, 16 * 1024), events);
-            for (const SseEvent& e : events) {
-                if (e.event != "request") continue;
-                d.spans.emplace_back(d.text.size(), e.data.size());
-                d.text += e.data;
-            }
+        const SseEventHandler gather = [&](const SseEvent& e) {
+            if (e.event != "request") return;
+            d.spans.emplace_back(d.text.size(), e.data.size());
+            d.text.append(e.data);
+        };
+        for (size_t at = 0; at < g_stream.size(); at += kChunk) {
+            receiver.receive(std::string_view(g_stream).substr(at, kChunk), gather);
         }
         return d;
     }();
@@ -106,7 +94,7 @@ const EventData& recorded_event_data() {
 }
 
 // The event reader alone over the recorded data: with one record reused for
-// the whole stream, as `log` can keep it, or with a new record per event.
+// the whole stream, or with a new record per event.
 void BM_ReadRequestEvents(benchmark::State& state, bool reuse) {
     using namespace corvane::cli;
     const EventData& d = recorded_event_data();
@@ -133,16 +121,46 @@ void BM_ReadRequestEvents(benchmark::State& state, bool reuse) {
     state.counters["failed"] = double(failed);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.text.size()));
 }
-
 BENCHMARK_CAPTURE(BM_ReadRequestEvents, reused_record, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ReadRequestEvents, new_record, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-BENCHMARK_CAPTURE(BM_LogPipeline, pretty_no_filter, corvane::cli::LogFilters{}, "pretty")
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_LogPipeline, json_no_filter, corvane::cli::LogFilters{}, "json")
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_LogPipeline, pretty_url_and_status, url_and_status(), "pretty")
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+void report(benchmark::State& state, const Outcome& o) {
+    state.counters["events/s"] =
+        benchmark::Counter(double(g_events), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["output_bytes"] = double(o.printed);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_stream.size()));
+}
+
+void BM_LogPipeline(benchmark::State& state, corvane::cli::LogFilters filters,
+                    std::string_view format, unsigned workers) {
+    std::FILE* sink = std::fopen("/tmp/corvane-log-bench.out", "w");
+    Outcome o;
+    for (auto _ : state) {
+        std::rewind(sink);
+        o = run_pipeline(filters, format, kChunk, workers, sink);
+    }
+    std::fclose(sink);
+    report(state, o);
+}
+
+corvane::cli::LogFilters url_and_status() {
+    corvane::cli::LogFilters f;
+    f.url = "/products/*";
+    f.status = 200;
+    return f;
+}
+
+const unsigned kAllWorkers = corvane::cli::ParallelRequestLog::default_workers();
+
+// Wall time is what counts: the work runs on the worker threads.
+BENCHMARK_CAPTURE(BM_LogPipeline, pretty_one_worker, corvane::cli::LogFilters{}, "pretty", 1)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LogPipeline, pretty, corvane::cli::LogFilters{}, "pretty", kAllWorkers)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LogPipeline, json, corvane::cli::LogFilters{}, "json", kAllWorkers)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LogPipeline, pretty_url_and_status, url_and_status(), "pretty", kAllWorkers)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
@@ -156,6 +174,10 @@ int main(int argc, char** argv) {
     std::ostringstream text;
     text << in.rdbuf();
     g_stream = std::move(text).str();
+    for (size_t at = g_stream.find("event: request"); at != std::string::npos;
+         at = g_stream.find("event: request", at + 1)) {
+        ++g_events;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     rusage usage{};

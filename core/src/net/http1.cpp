@@ -11,7 +11,7 @@ namespace corvane::net {
 namespace {
 
 using asio::use_awaitable;
-constexpr size_t kChunkSize = 16 * 1024;
+constexpr size_t kChunkSize = 256 * 1024;  // the most one read hands over
 constexpr uint32_t kHeaderLimit = 64 * 1024;
 
 bool is_token_char(unsigned char c) {
@@ -120,30 +120,61 @@ asio::awaitable<void> Http1Exchange::exchange(http::request<http::string_body>& 
     intact_ = true;
 }
 
-asio::awaitable<std::optional<std::string>> Http1Exchange::read_chunk() {
+void Http1Exchange::point_body_at(size_t filled) {
+    auto& body = parser_->get().body();
+    body.data = body_.get() + filled;
+    body.size = kChunkSize - filled;
+    body.more = true;
+}
+
+size_t Http1Exchange::take_ready(size_t filled) {
+    while (filled < kChunkSize && !parser_->is_done()) {
+        point_body_at(filled);
+        boost::system::error_code ec;
+        conn_->with_stream([&](auto& s) { http::read_some(s, conn_->buffer, *parser_, ec); });
+        if (ec == http::error::need_buffer) ec = {};
+        filled = kChunkSize - parser_->get().body().size;
+        if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+        if (ec) {
+            deferred_error_ = ec;
+            break;
+        }
+    }
+    return filled;
+}
+
+asio::awaitable<bool> Http1Exchange::read_chunk(std::string& out) {
     if (!parser_ || !intact_) throw_failure(Error("the answer can no longer be read"));
-    if (parser_->is_done()) co_return std::nullopt;
+    out.clear();
+    if (deferred_error_) {
+        intact_ = false;
+        throw boost::system::system_error(deferred_error_);
+    }
+    if (parser_->is_done()) co_return false;
     intact_ = false;
-    std::string out(kChunkSize, '\0');
-    for (;;) {
-        auto& body = parser_->get().body();
-        body.data = out.data();
-        body.size = out.size();
-        body.more = true;
+    if (!body_) {
+        body_ = std::make_unique_for_overwrite<char[]>(kChunkSize);
+        // The parser reads from the socket only as much as the connection's
+        // buffer has room for: without room, bodies arrive in small pieces.
+        if (conn_->buffer.capacity() < kChunkSize) conn_->buffer.reserve(kChunkSize);
+        // Taking ready bytes must never block; the asynchronous reads are unaffected.
+        conn_->socket().non_blocking(true);
+    }
+    size_t filled = 0;
+    while (filled == 0 && !parser_->is_done()) {
+        point_body_at(0);
         boost::system::error_code ec;
         co_await conn_->with_stream([&](auto& s) {
             return http::async_read_some(s, conn_->buffer, *parser_, asio::redirect_error(use_awaitable, ec));
         });
         if (ec == http::error::need_buffer) ec = {};
         if (ec) throw boost::system::system_error(ec);
-        size_t n = out.size() - parser_->get().body().size;
-        if (n > 0 || parser_->is_done()) {
-            intact_ = true;
-            if (n == 0) co_return std::nullopt;
-            out.resize(n);
-            co_return out;
-        }
+        filled = kChunkSize - parser_->get().body().size;
     }
+    filled = take_ready(filled);
+    intact_ = true;
+    out.assign(body_.get(), filled);
+    co_return filled > 0;
 }
 
 }  // namespace corvane::net

@@ -32,14 +32,25 @@ public:
 
     const http::response_header<>& head() const { return parser_->get().base(); }
     const std::string& peer() const { return conn_->peer(); }
-    asio::awaitable<std::optional<std::string>> read_chunk() override;
+    // Waits for the first bytes, then also takes what has already arrived
+    // without waiting again, up to a few hundred KiB: a fast stream is read in
+    // a few large pieces rather than many small ones.
+    asio::awaitable<bool> read_chunk(std::string& out) override;
 
 private:
+    // Runs the parser over what the connection holds and what the socket has
+    // ready now, into body_ from `filled` on; the new `filled`. Stops at the
+    // first would-block; any other failure is kept for the next read.
+    size_t take_ready(size_t filled);
+    void point_body_at(size_t filled);
+
     std::unique_ptr<Connection> conn_;
     Recycle recycle_;
     std::optional<http::response_parser<http::buffer_body>> parser_;
     bool answered_ = false;
     bool intact_ = false;  // no operation was interrupted or failed
+    std::unique_ptr<char[]> body_;               // where the parser puts body bytes
+    boost::system::error_code deferred_error_;  // met while taking ready bytes
 };
 
 // The wire form of `request` for `target` (origin-form, or absolute-form for

@@ -94,16 +94,25 @@ const std::string& ResponseStream::reason() const { return impl_->reason; }
 const Headers& ResponseStream::headers() const { return impl_->headers; }
 const std::string& ResponseStream::peer_address() const { return impl_->peer; }
 
-asio::awaitable<Result<std::optional<std::string>>> ResponseStream::next_chunk() {
+asio::awaitable<Result<bool>> ResponseStream::next_chunk(std::string& into) {
     Impl& s = *impl_;
-    if (!s.body) co_return std::optional<std::string>{};
-    auto chunk = co_await within(guarded(s.body->read_chunk()), s.deadline, "operation timed out");
-    if (!chunk) {
+    into.clear();
+    if (!s.body) co_return false;
+    auto more = co_await within(guarded(s.body->read_chunk(into)), s.deadline, "operation timed out");
+    if (!more) {
         s.body.reset();  // a broken answer: its connection is dropped
-        co_return fail(std::move(chunk).error().context("error reading response body"));
+        co_return fail(std::move(more).error().context("error reading response body"));
     }
-    if (!*chunk) s.body.reset();  // complete: the connection may serve another request
-    co_return std::move(*chunk);
+    if (!*more) s.body.reset();  // complete: the connection may serve another request
+    co_return *more;
+}
+
+asio::awaitable<Result<std::optional<std::string>>> ResponseStream::next_chunk() {
+    std::string chunk;
+    auto more = co_await next_chunk(chunk);
+    if (!more) co_return fail(std::move(more).error());
+    if (!*more) co_return std::optional<std::string>{};
+    co_return std::optional<std::string>(std::move(chunk));
 }
 
 asio::awaitable<Result<std::string>> ResponseStream::read_rest(size_t limit) {

@@ -2,7 +2,6 @@
 // The body of an answer being read, whatever protocol carries it. HTTP/1.1
 // reads it from its connection; the HTTP/2 engine will read it from a stream.
 #include <boost/asio/awaitable.hpp>
-#include <optional>
 #include <string>
 
 namespace corvane::net {
@@ -10,8 +9,10 @@ namespace corvane::net {
 class ResponseBody {
 public:
     virtual ~ResponseBody() = default;
-    // The next piece of the body; nullopt at its end. Throws on failure.
-    virtual boost::asio::awaitable<std::optional<std::string>> read_chunk() = 0;
+    // Replaces the content of `out` with the next piece of the body (its
+    // storage is reused); false, with `out` empty, at the end of the body.
+    // Throws on failure.
+    virtual boost::asio::awaitable<bool> read_chunk(std::string& out) = 0;
 };
 
 }  // namespace corvane::net

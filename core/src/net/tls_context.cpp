@@ -93,15 +93,22 @@ std::string openssl_error_text() {
     return reason ? std::string(reason) : std::string(buf);
 }
 
+Result<void> TlsContext::ready() {
+    if (!system_roots_pending) return {};
+    boost::system::error_code ec;
+    ssl.set_default_verify_paths(ec);
+    if (ec) return fail(Error("cannot load the system root certificates").caused_by(ec.message()));
+    system_roots_pending = false;
+    return {};
+}
+
 Result<std::shared_ptr<TlsContext>> make_tls_context(const TlsSettings& settings) {
     ERR_clear_error();
     auto ctx = std::make_shared<TlsContext>();
     SSL_CTX* native = ctx->ssl.native_handle();
     SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
     if (settings.trusted_roots_pem.empty()) {
-        boost::system::error_code ec;
-        ctx->ssl.set_default_verify_paths(ec);
-        if (ec) return fail(Error("cannot load the system root certificates").caused_by(ec.message()));
+        ctx->system_roots_pending = true;
     } else if (auto r = add_trusted_roots(native, settings.trusted_roots_pem); !r) {
         return fail(std::move(r).error());
     }

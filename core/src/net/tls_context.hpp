@@ -17,6 +17,13 @@ inline constexpr std::string_view kAlpnOffer{"\x08http/1.1", 9};
 struct TlsContext {
     boost::asio::ssl::context ssl{boost::asio::ssl::context::tls_client};
     bool verify = true;
+    // The system roots are read on the first TLS connection, not when the
+    // client is built: reading the system bundle takes tens of milliseconds,
+    // which a command that never speaks TLS should not pay.
+    bool system_roots_pending = false;
+
+    // Loads what is still pending; the error when the system roots cannot be read.
+    Result<void> ready();
 };
 
 Result<std::shared_ptr<TlsContext>> make_tls_context(const TlsSettings& settings);

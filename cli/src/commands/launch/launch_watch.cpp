@@ -16,7 +16,7 @@ LaunchBody watch_launch(std::string admin_url, net::HttpClient& stream_client) {
     flush_stdout();
     EventStreamConsumer consumer;
     consumer.on_connected = [] { write_stderr(paint("Connected to launch event stream.", sgr::green) + "\n"); };
-    consumer.on_event = [](SseEvent& event) {
+    consumer.on_event = [](const SseEvent& event) {
         auto text = render_launch_event(event.event, event.data, local_clock_text());
         if (!text) {
             write_stderr(paint("Skipping an event the CLI could not render: " + text.error().joined(), sgr::yellow) +

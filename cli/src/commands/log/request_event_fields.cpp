@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "commands/log/json_cursor.hpp"
+#include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
@@ -160,11 +161,9 @@ void append_json_string(std::string& out, std::string_view text) {
     size_t plain = 0;  // start of the run not yet copied
     auto flush = [&](size_t upto) { out.append(text.substr(plain, upto - plain)); };
     for (size_t i = 0; i < text.size();) {
+        i = ascii::run_end<true, '"', '\\'>(text, i);
+        if (i == text.size()) break;
         const auto b = static_cast<unsigned char>(text[i]);
-        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
-            ++i;
-            continue;
-        }
         char32_t cp = b;
         size_t n = 1;
         if (b >= 0x80) {

@@ -34,10 +34,43 @@ void append_number(std::string& out, uint64_t n) {
     out.append(buf, end);
 }
 
-void pad_left(std::string& out, std::string_view text, size_t width) {
-    const size_t chars = utf8::count_chars(text);
-    if (chars < width) out.append(width - chars, ' ');
-    out.append(text);
+// Characters (Unicode scalar values) in `out` from byte `from` on.
+size_t chars_since(const std::string& out, size_t from) {
+    return utf8::count_chars(std::string_view(out).substr(from));
+}
+
+// Appends the escaped `text`, padded on the left to `width` characters.
+void add_escaped_right_aligned(std::string& out, std::string_view text, size_t width) {
+    const size_t at = out.size();
+    append_escaped_control_chars(out, text);
+    const size_t chars = chars_since(out, at);
+    if (chars < width) out.insert(at, width - chars, ' ');
+}
+
+// Appends the escaped path (with its query) in a column of exactly 50
+// characters: padded on the right, or cut to 47 and "...".
+void add_path_column(std::string& out, const RequestEvent& e) {
+    constexpr size_t kWidth = 50;
+    const size_t at = out.size();
+    append_escaped_control_chars(out, e.path);
+    if (e.query) {
+        out.push_back('?');
+        append_escaped_control_chars(out, *e.query);
+    }
+    const size_t chars = chars_since(out, at);
+    if (chars <= kWidth) {
+        out.append(kWidth - chars, ' ');
+        return;
+    }
+    size_t end = at, kept = 0;
+    for (; end < out.size(); ++end) {
+        if ((static_cast<unsigned char>(out[end]) & 0xC0) != 0x80) {
+            if (kept == kWidth - 3) break;
+            ++kept;
+        }
+    }
+    out.resize(end);
+    out.append("...");
 }
 
 bool char_boundary(std::string_view s, size_t i) {
@@ -96,7 +129,7 @@ void add_cache_status(std::string& out, const Painter& paint, std::string_view c
             if (*upper == look.word) return paint.add(out, look.word, look.code1, look.code2);
         }
     }
-    out.append(escape_control_chars(cache_status));
+    append_escaped_control_chars(out, cache_status);
 }
 
 void add_headers(std::string& out, const Painter& paint, std::string_view title,
@@ -112,25 +145,18 @@ void add_headers(std::string& out, const Painter& paint, std::string_view title,
     for (const auto& [name, value] : headers) {
         out.append("    ");
         paint.add(out, escape_control_chars(name), sgr::dim);
-        out.append(": ").append(escape_control_chars(value)).push_back('\n');
+        out.append(": ");
+        append_escaped_control_chars(out, value);
+        out.push_back('\n');
     }
 }
 
 void format_pretty(std::string& out, const RequestEvent& e, bool headers, const Painter& paint) {
     paint.add(out, time_of_day(e.timestamp), sgr::dim);
     out.push_back(' ');
-    pad_left(out, escape_control_chars(e.method), 6);
+    add_escaped_right_aligned(out, e.method, 6);
     out.push_back(' ');
-
-    std::string path = e.path;
-    if (e.query) path.append("?").append(*e.query);
-    path = escape_control_chars(path);
-    const size_t chars = utf8::count_chars(path);
-    if (chars <= 50) {
-        out.append(path).append(50 - chars, ' ');
-    } else {
-        out.append(truncate_with_ellipsis(path, 50));
-    }
+    add_path_column(out, e);
     out.push_back(' ');
 
     std::string status;
@@ -140,10 +166,9 @@ void format_pretty(std::string& out, const RequestEvent& e, bool headers, const 
     add_cache_status(out, paint, e.cache_status);
     out.push_back(' ');
 
-    std::string duration;
-    append_number(duration, e.duration_ms);
     std::string column;
-    pad_left(column, duration, 4);
+    append_number(column, e.duration_ms);
+    if (column.size() < 4) column.insert(0, 4 - column.size(), ' ');
     column.append("ms");
     paint.add(out, column, sgr::dim);
 
@@ -164,7 +189,7 @@ void format_pretty(std::string& out, const RequestEvent& e, bool headers, const 
         std::string piece = "[";
         for (size_t i = 0; i < tags.size() && i < 3; ++i) {
             if (i) piece.push_back(',');
-            piece.append(escape_control_chars(tags[i]));
+            append_escaped_control_chars(piece, tags[i]);
         }
         if (tags.size() > 3) {
             piece.append(",+");

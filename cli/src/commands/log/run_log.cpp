@@ -2,11 +2,10 @@
 // request events that pass the filters until Ctrl+C.
 #include "commands/bodies.hpp"
 #include "commands/log/log_options.hpp"
-#include "commands/log/request_event_printer.hpp"
+#include "commands/log/parallel_request_log.hpp"
 #include "commands/reconnect/event_stream_loop.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/console.hpp"
-#include "util/unicode_space.hpp"
 
 namespace corvane::cli {
 
@@ -16,6 +15,12 @@ std::string line(std::string_view text, std::string_view colour) {
     std::string out = paint(text, colour);
     out.push_back('\n');
     return out;
+}
+
+// Batches of output go out whole and at once: the stream is followed live.
+void write_and_flush(std::string_view text) {
+    write_stdout(text);
+    flush_stdout();
 }
 
 }  // namespace
@@ -29,22 +34,16 @@ CommandResult run_log(CommandContext& ctx) {
                  "\n");
     flush_stdout();
 
-    const LogOptions& o = *options;
-    const bool colour = color_enabled();
-    std::string out;
+    ParallelRequestLog printer(*options, color_enabled(), write_and_flush, write_stderr,
+                               ParallelRequestLog::default_workers());
     EventStreamConsumer consumer;
-    consumer.on_connected = [] {
+    consumer.on_connected = [&] {
+        printer.restart();
         write_stdout(line("Connected! Streaming request events...", sgr::green) +
                      line("(Press Ctrl+C to stop)", sgr::dim) + "\n");
     };
-    consumer.on_event = [&](SseEvent& event) {
-        if (trim_unicode_whitespace(event.event) != "request") return;
-        auto parsed = parse_request_event(event.data);
-        if (!parsed || !passes(o.filters, *parsed)) return;
-        out.clear();
-        format_request_event(out, *parsed, o.format, o.headers, colour);
-        write_stdout(out);
-    };
+    consumer.on_bytes = [&](std::string& bytes) { printer.submit(bytes); };
+    consumer.settle = [&] { printer.settle(); };
     co_return co_await follow_event_stream(ctx.stream_client, url, std::move(consumer));
 }
 

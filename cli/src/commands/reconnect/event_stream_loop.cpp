@@ -1,7 +1,5 @@
 #include "commands/reconnect/event_stream_loop.hpp"
 
-#include <vector>
-
 #include "commands/reconnect/backoff.hpp"
 #include "commands/reconnect/ctrl_c.hpp"
 #include "commands/sse/open_event_stream.hpp"
@@ -31,27 +29,30 @@ Result<void> stopped_by_ctrl_c() {
 
 enum class StreamEnd { lost, ctrl_c };
 
+void settle(EventStreamConsumer& consumer) {
+    if (consumer.settle) consumer.settle();
+}
+
 // Reads the body until it ends, fails or Ctrl+C arrives, handing every event
-// to the consumer.
+// to the consumer. Whatever the end, the consumer has settled.
 boost::asio::awaitable<StreamEnd> read_events(net::ResponseStream& stream,
                                               EventStreamConsumer& consumer, CtrlC& ctrl_c) {
     SseReceiver receiver;
-    std::vector<SseEvent> events;
+    std::string bytes;  // one buffer for every piece of the body
     for (;;) {
-        auto chunk = co_await ctrl_c.race(stream.next_chunk());
-        if (!chunk) co_return StreamEnd::ctrl_c;
-        if (!chunk->ok()) {
-            line_to_stderr("Stream error: " + chunk->error().joined(": "), sgr::red);
+        auto more = co_await ctrl_c.race(stream.next_chunk(bytes));
+        if (!more || !more->ok() || !more->value()) settle(consumer);
+        if (!more) co_return StreamEnd::ctrl_c;
+        if (!more->ok()) {
+            line_to_stderr("Stream error: " + more->error().joined(": "), sgr::red);
             co_return StreamEnd::lost;
         }
-        const std::optional<std::string>& bytes = chunk->value();
-        if (!bytes) co_return StreamEnd::lost;
-        events.clear();
-        if (!receiver.receive(*bytes, events)) {
+        if (!more->value()) co_return StreamEnd::lost;
+        if (consumer.on_bytes) {
+            consumer.on_bytes(bytes);
+        } else if (!receiver.receive(bytes, consumer.on_event)) {
             write_stderr(sse_buffer_warning() + "\n");
         }
-        for (SseEvent& event : events) consumer.on_event(event);
-        flush_stdout();
     }
 }
 

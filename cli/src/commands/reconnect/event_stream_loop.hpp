@@ -20,7 +20,15 @@ struct EventStreamConsumer {
     // Called after every established connection (the consumer's banner).
     std::function<void()> on_connected;
     // Called for each event, in stream order.
-    std::function<void(SseEvent& event)> on_event;
+    SseEventHandler on_event;
+    // Instead of `on_event`: takes each piece of the body undecoded (the
+    // consumer cuts the events itself and warns when its buffer overflows).
+    // It may swap `bytes` with storage of its own.
+    std::function<void(std::string& bytes)> on_bytes;
+    // Optional: called before the loop writes lines of its own (errors,
+    // warnings, the closing empty line), so that any output the consumer
+    // still holds comes out first.
+    std::function<void()> settle;
 };
 
 // Runs until Ctrl+C (success, after an empty line on standard output) or a

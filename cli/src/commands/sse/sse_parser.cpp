@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 namespace corvane::cli {
@@ -20,24 +19,49 @@ size_t boundary_at(std::string_view s, size_t i) {
     return 0;
 }
 
-void apply_line(std::string_view line, std::optional<std::string>& data, std::string& event) {
+using Fields = SseTextBuffer::Fields;
+
+// A field's text; an empty one need not have a valid offset.
+std::string_view slice(std::string_view text, size_t at, size_t len) {
+    return len == 0 ? std::string_view() : text.substr(at, len);
+}
+
+// Reads one complete line (no line end in it) of the event being read.
+void apply_line(std::string_view text, size_t at, size_t len, Fields& f, std::string& joined) {
+    const std::string_view line = text.substr(at, len);
     if (line.front() == ':') return;  // comment
-    std::string_view name = line, value;
+    std::string_view name = line;
+    size_t value_at = at + len, value_len = 0;
     if (size_t colon = line.find(':'); colon != std::string_view::npos) {
         name = line.substr(0, colon);
-        value = line.substr(colon + 1);
-        if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+        value_at = at + colon + 1;
+        value_len = len - colon - 1;
+        if (value_len > 0 && text[value_at] == ' ') ++value_at, --value_len;
     }
     if (name == "data") {
-        if (!data) {
-            data.emplace(value);
-        } else {
-            if (!data->empty()) data->push_back('\n');
-            data->append(value);
+        if (!f.has_data) {
+            f.has_data = true;
+            f.data_at = value_at;
+            f.data_len = value_len;
+            return;
         }
+        if (!f.data_joined) {
+            joined.assign(slice(text, f.data_at, f.data_len));
+            f.data_joined = true;
+        }
+        if (!joined.empty()) joined.push_back('\n');
+        joined.append(text.substr(value_at, value_len));
     } else if (name == "event") {
-        event.assign(value);
+        f.event_at = value_at;
+        f.event_len = value_len;
     }
+}
+
+// Hands on the event whose fields were read, when it carries data.
+void dispatch(std::string_view text, const Fields& f, const std::string& joined,
+              const SseEventHandler& handle) {
+    const std::string_view data = f.data_joined ? std::string_view(joined) : slice(text, f.data_at, f.data_len);
+    if (!data.empty()) handle(SseEvent{slice(text, f.event_at, f.event_len), data});
 }
 
 // Finds line-end bytes ('\n' or '\r') with memchr, remembering the next
@@ -65,45 +89,34 @@ private:
     bool started_ = false;
 };
 
-// Parses one block (the text between two boundaries); appends its event when
-// it carries data.
-void parse_block(std::string_view block, std::vector<SseEvent>& out) {
-    std::optional<std::string> data;
-    std::string event;
-    LineEnds ends(block);
-    size_t start = 0;
-    while (start <= block.size()) {
-        size_t end = ends.next(start);
-        if (end == std::string_view::npos) end = block.size();
-        if (end > start) apply_line(block.substr(start, end - start), data, event);
-        start = end + 1;
-    }
-    if (data && !data->empty()) out.push_back(SseEvent{std::move(event), std::move(*data)});
-}
-
 }  // namespace
 
-void parse_sse_events(SseTextBuffer& buffer, std::vector<SseEvent>& out) {
+void parse_sse_events(SseTextBuffer& buffer, const SseEventHandler& handle) {
     const std::string_view s = buffer.text;
     size_t consumed = 0;  // start of the first event not yet cut
     LineEnds ends(s);
     for (size_t i = ends.next(buffer.scanned); i != std::string_view::npos; i = ends.next(i + 1)) {
+        // Every line end closes a line; lines already read (the search may
+        // look at the last few bytes again) and empty lines are skipped.
+        if (i > buffer.applied) apply_line(s, buffer.applied, i - buffer.applied, buffer.fields, buffer.joined);
+        buffer.applied = std::max(buffer.applied, i + 1);
         const size_t len = boundary_at(s, i);
         if (len == 0) continue;
-        parse_block(s.substr(consumed, i - consumed), out);
+        dispatch(s, buffer.fields, buffer.joined, handle);
+        buffer.fields = {};
         consumed = i + len;
+        buffer.applied = consumed;
         i = consumed - 1;
     }
     // A boundary of up to 4 bytes may still be completed by the next text.
     const size_t rest = s.size() - consumed;
-    if (consumed > 0) buffer.text.erase(0, consumed);
     buffer.scanned = rest > 3 ? rest - 3 : 0;
-}
-
-std::vector<SseEvent> parse_sse_events(SseTextBuffer& buffer) {
-    std::vector<SseEvent> out;
-    parse_sse_events(buffer, out);
-    return out;
+    if (consumed == 0) return;
+    buffer.text.erase(0, consumed);
+    buffer.applied -= consumed;
+    SseTextBuffer::Fields& f = buffer.fields;
+    if (f.event_len > 0) f.event_at -= consumed;
+    if (f.data_len > 0 && !f.data_joined) f.data_at -= consumed;
 }
 
 }  // namespace corvane::cli

@@ -9,7 +9,7 @@ std::string sse_buffer_warning() {
            "MB, draining";
 }
 
-bool SseReceiver::receive(std::string_view chunk, std::vector<SseEvent>& events) {
+bool SseReceiver::receive(std::string_view chunk, const SseEventHandler& handle) {
     if (blocked_) {
         // Nothing behind an undecodable byte is ever decoded; only the cap ends it.
         pending_.append(chunk);
@@ -34,7 +34,7 @@ bool SseReceiver::receive(std::string_view chunk, std::vector<SseEvent>& events)
         blocked_ = false;
         return false;
     }
-    parse_sse_events(text_, events);
+    parse_sse_events(text_, handle);
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "commands/sse/sse_event.hpp"
 #include "commands/sse/sse_parser.hpp"
@@ -20,10 +19,10 @@ std::string sse_buffer_warning();
 class SseReceiver {
 public:
     // Takes one chunk of the body: decodes the longest valid UTF-8 prefix of
-    // the bytes held, then, unless the cap was passed, cuts the complete events
-    // into `events`. Returns false when the cap was passed: both buffers were
-    // emptied (complete events of this chunk included) and the caller warns.
-    bool receive(std::string_view chunk, std::vector<SseEvent>& events);
+    // the bytes held, then, unless the cap was passed, hands the complete
+    // events to `handle`. Returns false when the cap was passed: both buffers
+    // were emptied (complete events of this chunk included) and the caller warns.
+    bool receive(std::string_view chunk, const SseEventHandler& handle);
 
     size_t held() const { return text_.size() + pending_.size(); }
 

@@ -10,11 +10,22 @@
 namespace corvane::cli {
 namespace {
 
+// An event copied out of the handler (the views die when it returns).
 struct Expected {
     std::string event;
     std::string data;
-    bool operator==(const SseEvent& e) const { return e.event == event && e.data == data; }
+    bool operator==(const Expected&) const = default;
 };
+
+SseEventHandler collect_into(std::vector<Expected>& out) {
+    return [&out](const SseEvent& e) { out.push_back({std::string(e.event), std::string(e.data)}); };
+}
+
+std::vector<Expected> parse_sse_events(SseTextBuffer& buffer) {
+    std::vector<Expected> out;
+    parse_sse_events(buffer, collect_into(out));
+    return out;
+}
 
 struct ParseCase {
     const char* name;
@@ -47,7 +58,7 @@ TEST(ParseSseEvents, CutsAndParsesBlocks) {
         buffer.append(c.text);
         auto events = parse_sse_events(buffer);
         ASSERT_EQ(events.size(), c.events.size()) << c.name;
-        for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(c.events[i] == events[i]) << c.name;
+        for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(c.events[i], events[i]) << c.name;
         EXPECT_EQ(buffer.text, c.rest) << c.name;
     }
 }
@@ -65,16 +76,12 @@ TEST(ParseSseEvents, SameEventsWhateverTheSplit) {
     for (size_t a = 0; a <= stream.size(); ++a) {
         for (size_t b = a; b <= stream.size(); ++b) {
             SseTextBuffer buffer;
-            std::vector<SseEvent> got;
+            std::vector<Expected> got;
             for (auto piece : {stream.substr(0, a), stream.substr(a, b - a), stream.substr(b)}) {
                 buffer.append(piece);
-                parse_sse_events(buffer, got);
+                parse_sse_events(buffer, collect_into(got));
             }
-            ASSERT_EQ(got.size(), expected.size()) << a << "," << b;
-            for (size_t i = 0; i < got.size(); ++i) {
-                EXPECT_EQ(got[i].event, expected[i].event);
-                EXPECT_EQ(got[i].data, expected[i].data);
-            }
+            ASSERT_EQ(got, expected) << a << "," << b;
             EXPECT_TRUE(buffer.text.empty());
         }
     }
@@ -107,10 +114,11 @@ TEST(Utf8ValidPrefix, TellsIncompleteFromInvalid) {
 
 TEST(SseReceiver, CharacterSplitAcrossChunksDecodesWhole) {
     SseReceiver receiver;
-    std::vector<SseEvent> events;
-    EXPECT_TRUE(receiver.receive("data: \xE2", events));
-    EXPECT_TRUE(receiver.receive("\x82", events));
-    EXPECT_TRUE(receiver.receive("\xAC\n\n", events));
+    std::vector<Expected> events;
+    const SseEventHandler collect = collect_into(events);
+    EXPECT_TRUE(receiver.receive("data: \xE2", collect));
+    EXPECT_TRUE(receiver.receive("\x82", collect));
+    EXPECT_TRUE(receiver.receive("\xAC\n\n", collect));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].data, "\xE2\x82\xAC");
     EXPECT_EQ(receiver.held(), 0u);
@@ -119,50 +127,53 @@ TEST(SseReceiver, CharacterSplitAcrossChunksDecodesWhole) {
 TEST(SseReceiver, CapIsExclusiveAndDropsTheWholeChunk) {
     // Exactly 1 MiB held: kept.
     SseReceiver at_cap;
-    std::vector<SseEvent> events;
-    EXPECT_TRUE(at_cap.receive(std::string(kSseBufferCap, 'a'), events));
+    std::vector<Expected> events;
+    const SseEventHandler collect = collect_into(events);
+    EXPECT_TRUE(at_cap.receive(std::string(kSseBufferCap, 'a'), collect));
     EXPECT_EQ(at_cap.held(), kSseBufferCap);
 
     // One byte more, in a chunk that also completes an event: everything dropped.
     SseReceiver over;
-    EXPECT_TRUE(over.receive("data: " + std::string(kSseBufferCap - 10, 'a'), events));
-    EXPECT_FALSE(over.receive("\n\ndata: x\n\n", events));
+    EXPECT_TRUE(over.receive("data: " + std::string(kSseBufferCap - 10, 'a'), collect));
+    EXPECT_FALSE(over.receive("\n\ndata: x\n\n", collect));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(over.held(), 0u);
     // Reading goes on afterwards.
-    EXPECT_TRUE(over.receive("data: y\n\n", events));
+    EXPECT_TRUE(over.receive("data: y\n\n", collect));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].data, "y");
 }
 
 TEST(SseReceiver, InvalidByteBlocksUntilTheCapDrains) {
     SseReceiver receiver;
-    std::vector<SseEvent> events;
-    EXPECT_TRUE(receiver.receive("data: ok\n\ndata: \xFF\n\n", events));
+    std::vector<Expected> events;
+    const SseEventHandler collect = collect_into(events);
+    EXPECT_TRUE(receiver.receive("data: ok\n\ndata: \xFF\n\n", collect));
     ASSERT_EQ(events.size(), 1u);
     // Valid events behind the bad byte are held back.
     const std::string later = "data: later\n\n";
     size_t sent = 0;
     bool drained = false;
     while (!drained && sent < 2 * kSseBufferCap) {
-        drained = !receiver.receive(later, events);
+        drained = !receiver.receive(later, collect);
         sent += later.size();
     }
     EXPECT_TRUE(drained);
     EXPECT_EQ(events.size(), 1u);
     // After the drain a chunk starting inside a character is held back too.
-    EXPECT_TRUE(receiver.receive("\x82\xAC data: z\n\n", events));
+    EXPECT_TRUE(receiver.receive("\x82\xAC data: z\n\n", collect));
     EXPECT_EQ(events.size(), 1u);
 }
 
 TEST(SseReceiver, EventLargerThanTheCapIsNeverDelivered) {
     SseReceiver receiver;
-    std::vector<SseEvent> events;
+    std::vector<Expected> events;
+    const SseEventHandler collect = collect_into(events);
     const std::string piece(64 * 1024, 'b');
     int drains = 0;
-    receiver.receive("data: ", events);
-    for (int i = 0; i < 20; ++i) drains += receiver.receive(piece, events) ? 0 : 1;  // 1.25 MiB
-    receiver.receive("\n\ndata: next\n\n", events);
+    receiver.receive("data: ", collect);
+    for (int i = 0; i < 20; ++i) drains += receiver.receive(piece, collect) ? 0 : 1;  // 1.25 MiB
+    receiver.receive("\n\ndata: next\n\n", collect);
     EXPECT_EQ(drains, 1);
     // The tail of the big event becomes a block without a data field.
     ASSERT_EQ(events.size(), 1u);

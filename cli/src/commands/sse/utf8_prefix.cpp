@@ -32,7 +32,13 @@ Utf8Prefix utf8_valid_prefix(std::string_view bytes) {
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
-        // Eight ASCII bytes at a time: the usual case for event streams.
+        // 32 and then eight ASCII bytes at a time: the usual case for event streams.
+        while (i + 32 <= n) {
+            uint64_t w[4];
+            std::memcpy(w, p + i, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) != 0) break;
+            i += 32;
+        }
         if (i + 8 <= n) {
             uint64_t word;
             std::memcpy(&word, p + i, 8);

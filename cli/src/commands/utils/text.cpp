@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
@@ -66,25 +67,31 @@ void append_escape(std::string& out, uint32_t value) {
 }
 }  // namespace
 
+void append_escaped_control_chars(std::string& out, std::string_view text) {
+    char32_t cp;
+    size_t plain = 0;  // start of the run of safe text not yet copied
+    for (size_t i = 0; i < text.size();) {
+        i = ascii::run_end<true>(text, i);  // printable ASCII: the usual case
+        if (i == text.size()) break;
+        const auto b = static_cast<unsigned char>(text[i]);
+        const size_t n = utf8::decode(text, i, cp);
+        if (n != 0 && !needs_escape(cp)) {
+            i += n;
+            continue;
+        }
+        out.append(text.substr(plain, i - plain));
+        // Not valid UTF-8: never pass the raw byte through, escape its value.
+        append_escape(out, n == 0 ? b : uint32_t(cp));
+        i += n == 0 ? 1 : n;
+        plain = i;
+    }
+    out.append(text.substr(plain));
+}
+
 std::string escape_control_chars(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    char32_t cp;
-    for (size_t i = 0; i < text.size();) {
-        size_t n = utf8::decode(text, i, cp);
-        if (n == 0) {
-            // Not valid UTF-8: never pass the raw byte through.
-            append_escape(out, static_cast<unsigned char>(text[i]));
-            ++i;
-            continue;
-        }
-        if (needs_escape(cp)) {
-            append_escape(out, cp);
-        } else {
-            out.append(text.substr(i, n));
-        }
-        i += n;
-    }
+    append_escaped_control_chars(out, text);
     return out;
 }
 

@@ -23,5 +23,7 @@ std::string align_right(std::string_view text, size_t width);
 // their byte value, so nothing raw reaches the terminal. This is the one
 // escaping routine for text that came from the network.
 std::string escape_control_chars(std::string_view text);
+// The same, appended to `out`.
+void append_escaped_control_chars(std::string& out, std::string_view text);
 
 }  // namespace corvane::cli

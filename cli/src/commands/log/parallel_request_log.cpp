@@ -1,0 +1,137 @@
+#include "commands/log/parallel_request_log.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "commands/log/request_log_printer.hpp"
+#include "util/unicode_space.hpp"
+
+namespace corvane::cli {
+
+struct ParallelRequestLog::Batch {
+    uint64_t seq = 0;
+    std::string bytes;                               // the piece of the body
+    std::string data;                                // its request events' data, one after another
+    std::vector<std::pair<size_t, size_t>> events;  // offset and length of each in `data`
+    bool cap_passed = false;                         // the receive buffer was drained
+    std::string out;                                 // the output text
+    bool done = false;
+
+    void clear() {
+        data.clear();
+        events.clear();
+        out.clear();
+        cap_passed = done = false;
+    }
+};
+
+unsigned ParallelRequestLog::default_workers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+}
+
+ParallelRequestLog::ParallelRequestLog(const LogOptions& options, bool colour, Writer write,
+                                       Writer warn, unsigned workers)
+    : options_(options),
+      colour_(colour),
+      write_(std::move(write)),
+      warn_(std::move(warn)),
+      max_in_flight_(2 * size_t(std::max(workers, 1u))) {
+    for (unsigned i = 0; i < std::max(workers, 1u); ++i) workers_.emplace_back([this] { work(); });
+}
+
+ParallelRequestLog::~ParallelRequestLog() {
+    settle();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+void ParallelRequestLog::submit(std::string& bytes) {
+    {
+        std::unique_lock lock(mutex_);
+        progress_.wait(lock, [&] { return in_flight_.size() < max_in_flight_; });
+        std::unique_ptr<Batch> batch;
+        if (!spare_.empty()) {
+            batch = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            batch = std::make_unique<Batch>();
+        }
+        batch->seq = next_seq_++;
+        batch->bytes.swap(bytes);
+        in_flight_.push_back(std::move(batch));
+    }
+    bytes.clear();
+    work_ready_.notify_one();
+}
+
+void ParallelRequestLog::settle() {
+    std::unique_lock lock(mutex_);
+    progress_.wait(lock, [&] { return in_flight_.empty(); });
+}
+
+void ParallelRequestLog::restart() {
+    settle();
+    receiver_ = SseReceiver();  // no worker is cutting: nothing is in flight
+}
+
+void ParallelRequestLog::cut_in_turn(Batch& batch) {
+    {
+        std::unique_lock lock(mutex_);
+        cut_turn_.wait(lock, [&] { return next_cut_ == batch.seq; });
+    }
+    const SseEventHandler gather = [&](const SseEvent& event) {
+        if (trim_unicode_whitespace(event.event) != "request") return;
+        batch.events.emplace_back(batch.data.size(), event.data.size());
+        batch.data.append(event.data);
+    };
+    batch.cap_passed = !receiver_.receive(batch.bytes, gather);
+    {
+        std::lock_guard lock(mutex_);
+        ++next_cut_;
+    }
+    cut_turn_.notify_all();
+}
+
+void ParallelRequestLog::work() {
+    RequestLogPrinter printer(options_, colour_);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_ready_.wait(lock, [&] { return stopping_ || claimed_ < in_flight_.size(); });
+        if (claimed_ == in_flight_.size()) return;  // stopping, nothing left
+        Batch& batch = *in_flight_[claimed_++];
+        lock.unlock();
+        cut_in_turn(batch);
+        const std::string_view data = batch.data;
+        for (const auto& [offset, length] : batch.events) printer.take(data.substr(offset, length), batch.out);
+        lock.lock();
+        batch.done = true;
+        write_finished(lock);
+    }
+}
+
+// Writes the finished batches at the front, in order. One thread writes at a
+// time; a batch finished meanwhile is picked up by that writer's next round.
+void ParallelRequestLog::write_finished(std::unique_lock<std::mutex>& lock) {
+    if (writing_) return;
+    writing_ = true;
+    while (!in_flight_.empty() && in_flight_.front()->done) {
+        std::unique_ptr<Batch> batch = std::move(in_flight_.front());
+        in_flight_.pop_front();
+        --claimed_;
+        lock.unlock();
+        if (batch->cap_passed) warn_(sse_buffer_warning() + "\n");
+        if (!batch->out.empty()) write_(batch->out);
+        batch->clear();
+        lock.lock();
+        if (spare_.size() < max_in_flight_) spare_.push_back(std::move(batch));
+        progress_.notify_all();
+    }
+    writing_ = false;
+}
+
+}  // namespace corvane::cli

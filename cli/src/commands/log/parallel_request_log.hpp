@@ -1,0 +1,80 @@
+#pragma once
+// The work of `log` on the stream's body spread over worker threads, so that
+// a busy proxy's stream is printed as fast as it arrives. The connection's
+// thread only receives: each piece of the body becomes a batch. A worker
+// takes a batch, cuts it into events in its turn (cutting is sequential: an
+// event may start in one piece and end in the next), then reads, filters and
+// formats its request events while other workers do the same with theirs.
+// The output of the batches is written strictly in stream order. Memory stays
+// bounded: at most a few batches are in flight, and the receiving thread
+// waits while they are.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "commands/log/log_options.hpp"
+#include "commands/sse/sse_receiver.hpp"
+
+namespace corvane::cli {
+
+class ParallelRequestLog {
+public:
+    // Receives output in stream order, one piece at a time.
+    using Writer = std::function<void(std::string_view)>;
+
+    // `write` gets the printed events, `warn` the buffer-cap warning line.
+    ParallelRequestLog(const LogOptions& options, bool colour, Writer write, Writer warn,
+                       unsigned workers);
+    ParallelRequestLog(const ParallelRequestLog&) = delete;
+    ParallelRequestLog& operator=(const ParallelRequestLog&) = delete;
+    // Writes what is still in flight, then stops the workers.
+    ~ParallelRequestLog();
+
+    // Takes a piece of the body. The buffer is taken over: `bytes` comes
+    // back empty, with storage for the next piece. Waits first while the most
+    // batches allowed are in flight.
+    void submit(std::string& bytes);
+    // Waits until everything submitted has been written.
+    void settle();
+    // Settles, then forgets the unfinished event: the next piece starts a new stream.
+    void restart();
+
+    // One worker per spare core, at least one, at most four.
+    static unsigned default_workers();
+
+private:
+    struct Batch;
+    void work();
+    void cut_in_turn(Batch& batch);
+    void write_finished(std::unique_lock<std::mutex>& lock);
+
+    const LogOptions& options_;
+    const bool colour_;
+    Writer write_;
+    Writer warn_;
+    const size_t max_in_flight_;
+
+    SseReceiver receiver_;  // used only by the worker whose turn it is to cut
+
+    std::mutex mutex_;
+    std::condition_variable work_ready_;  // a batch to claim, or stop
+    std::condition_variable cut_turn_;    // a batch was cut: the next may be
+    std::condition_variable progress_;    // a batch was written: room, or settled
+    std::deque<std::unique_ptr<Batch>> in_flight_;  // in stream order
+    size_t claimed_ = 0;                            // batches at the front already claimed
+    uint64_t next_seq_ = 0;                         // the number of the next batch submitted
+    uint64_t next_cut_ = 0;                         // the number of the batch to cut next
+    std::vector<std::unique_ptr<Batch>> spare_;     // written batches kept for reuse
+    bool writing_ = false;                          // a worker is writing output
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace corvane::cli

@@ -24,16 +24,9 @@ bool JsonCursor::read_string_rest(std::string& out, const char* at) {
     }
 }
 
-bool JsonCursor::read_key(std::string_view& key) {
-    const char* start = p_ + 1;
-    const char* stop = plain_run(start);
-    if (stop != end_ && *stop == '"') {
-        key = std::string_view(start, size_t(stop - start));
-        p_ = stop + 1;
-        return true;
-    }
-    key_.assign(start, stop);
-    if (!read_string_rest(key_, stop)) return false;
+bool JsonCursor::read_escaped_key(std::string_view& key, const char* at) {
+    key_.assign(p_ + 1, at);
+    if (!read_string_rest(key_, at)) return false;
     key = key_;
     return true;
 }

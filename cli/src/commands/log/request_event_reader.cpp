@@ -14,25 +14,6 @@ using Presence = RequestEventField::Presence;
 constexpr size_t kFieldCount = std::tuple_size_v<decltype(kRequestEventFields)>;
 static_assert(kFieldCount <= 32, "the fields seen are kept in one 32-bit mask");
 
-// Equality of two texts of the same length, in word-sized pieces (keys are short).
-bool same_bytes(const char* a, const char* b, size_t n) {
-    auto word = [](const char* p) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        return w;
-    };
-    if (n >= 8) {
-        for (size_t i = 0; i + 8 < n; i += 8) {
-            if (word(a + i) != word(b + i)) return false;
-        }
-        return word(a + n - 8) == word(b + n - 8);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
 // The fields by a hash of the key's length, first and last byte, each slot
 // in table order: finding a key costs one hash and, for the table's keys,
 // one comparison.
@@ -50,23 +31,37 @@ public:
         if (key.empty()) return -1;
         const size_t slot = hash(key);
         for (uint8_t k = 0; k < sizes_[slot]; ++k) {
-            const std::string_view known = kRequestEventFields[slots_[slot][k]].key;
-            if (known.size() == key.size() && same_bytes(known.data(), key.data(), key.size())) {
-                return slots_[slot][k];
-            }
+            const uint8_t i = slots_[slot][k];
+            const std::string_view known = kRequestEventFields[i].key;
+            if (known.size() == key.size() && JsonCursor::same_bytes(known.data(), key.data(), key.size())) return i;
         }
         return -1;
     }
 
 private:
     static constexpr size_t kSlots = 64;
+
     static size_t hash(std::string_view key) {
         return (key.size() + 2 * static_cast<unsigned char>(key.front()) + static_cast<unsigned char>(key.back())) %
                kSlots;
     }
+
     std::array<std::array<uint8_t, kFieldCount>, kSlots> slots_{};
     std::array<uint8_t, kSlots> sizes_{};
 };
+
+// The key order of the events this thread read last: for each field (and
+// for the start of the object, at `kFieldCount`) the field whose key came
+// next. A server writes its keys in a stable order, so the next key is
+// usually found by one comparison, without scanning or hashing it. Only the
+// speed depends on it.
+struct KeyOrder {
+    std::array<uint8_t, kFieldCount + 1> next{};
+    constexpr KeyOrder() {
+        for (size_t i = 0; i <= kFieldCount; ++i) next[i] = uint8_t(i == kFieldCount ? 0 : i + 1);
+    }
+};
+constinit thread_local KeyOrder t_key_order;
 
 const FieldIndex& field_index() {
     static const FieldIndex index;
@@ -82,12 +77,25 @@ bool read_field(JsonCursor& c, RequestEvent& event, size_t i) {
 
 bool read_object(JsonCursor& c, RequestEvent& event) {
     const FieldIndex& index = field_index();
+    KeyOrder& order = t_key_order;
     uint32_t seen = 0;
-    const bool ok = c.read_object([&](std::string_view key) {
-        const int i = index.find(key);
+    size_t previous = kFieldCount;  // the start of the object
+    int guessed = -1;
+    const auto guess_key = [&](std::string_view& key) {
+        const size_t next = order.next[previous];
+        if (next >= kFieldCount || !c.take_key(kRequestEventFields[next].key)) return false;
+        key = kRequestEventFields[next].key;
+        guessed = int(next);
+        return true;
+    };
+    const bool ok = c.read_object(guess_key, [&](std::string_view key) {
+        const int i = guessed >= 0 ? guessed : index.find(key);
+        guessed = -1;
         if (i < 0) return c.skip_value();
         if (seen & (uint32_t(1) << i)) return c.fail("duplicate field `" + std::string(key) + "`");
         seen |= uint32_t(1) << i;
+        order.next[previous] = uint8_t(i);
+        previous = size_t(i);
         return read_field(c, event, size_t(i));
     });
     if (!ok) return false;

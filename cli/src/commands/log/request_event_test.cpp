@@ -188,6 +188,36 @@ TEST(ReadRequestEvent, ReusedRecordHoldsOnlyTheLatestEvent) {
     EXPECT_EQ(json(reused), json(*parse_request_event(other)));
 }
 
+// The reader guesses each next key from the order of the keys it read
+// before; the guess must never change what is read.
+TEST(ReadRequestEvent, KeyOrderAndLookAlikeKeys) {
+    const std::vector<std::string> members = {
+        R"("request_id":"r1")", R"("timestamp":"t")",  R"("method":"GET")",  R"("path":"/p")",
+        R"("query":"q=1")",     R"("host":"h")",       R"("client_ip":"ip")", R"("status":200)",
+        R"("duration_ms":12)",  R"("cache_status":"HIT")", R"("cache_tags":["a"])", R"("bytes_sent":9)"};
+    auto join = [](const std::vector<std::string>& parts) {
+        std::string out = "{";
+        for (const std::string& p : parts) out += (out.size() > 1 ? "," : "") + p;
+        return out + "}";
+    };
+    auto json = [](const RequestEvent& e) {
+        std::string out;
+        format_request_event(out, e, "json", false, false);
+        return out;
+    };
+    const std::vector<std::string> reversed(members.rbegin(), members.rend());
+    std::vector<std::string> look_alikes = members;
+    look_alikes.insert(look_alikes.begin() + 3, R"("pat":"x","path_":"x","paths":"x","Path":"x")");
+    look_alikes.insert(look_alikes.begin() + 1, R"("timestam":1,"timestamps":2)");
+    RequestEvent reused;
+    ASSERT_TRUE(read_request_event(join(members), reused).ok());
+    const std::string expected = json(reused);
+    for (const std::string& data : {join(reversed), join(look_alikes), join(members), join(reversed)}) {
+        ASSERT_TRUE(read_request_event(data, reused).ok()) << data;
+        EXPECT_EQ(json(reused), expected) << data;
+    }
+}
+
 TEST(ParseRequestEvent, ArrayFormReadsLikeTheObject) {
     auto from_array = parse_request_event(
         R"(["r1","2024","GET","/p","a=1","h","ip",404,7,"MISS",1,2,["t"],"web",3,4,{"a":"1"},{}])");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/log/parallel_request_log.hpp"
+#include "commands/log/request_event.hpp"
 #include "commands/sse/sse_receiver.hpp"
 
 namespace {
@@ -66,6 +67,62 @@ void BM_ReceiveStep(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_stream.size()));
 }
 BENCHMARK(BM_ReceiveStep)->Unit(benchmark::kMillisecond);
+
+// The data texts of the recorded stream's request events, one after another,
+// cut out once so the reader can be timed alone.
+struct EventData {
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> spans;  // offset, length
+};
+
+const EventData& recorded_event_data() {
+    static const EventData data = [] {
+        using namespace corvane::cli;
+        EventData d;
+        SseReceiver receiver;
+        const SseEventHandler gather = [&](const SseEvent& e) {
+            if (e.event != "request") return;
+            d.spans.emplace_back(d.text.size(), e.data.size());
+            d.text.append(e.data);
+        };
+        for (size_t at = 0; at < g_stream.size(); at += kChunk) {
+            receiver.receive(std::string_view(g_stream).substr(at, kChunk), gather);
+        }
+        return d;
+    }();
+    return data;
+}
+
+// The event reader alone over the recorded data: with one record reused for
+// the whole stream, or with a new record per event.
+void BM_ReadRequestEvents(benchmark::State& state, bool reuse) {
+    using namespace corvane::cli;
+    const EventData& d = recorded_event_data();
+    const std::string_view text = d.text;
+    size_t failed = 0;
+    RequestEvent event;
+    for (auto _ : state) {
+        for (auto [at, length] : d.spans) {
+            const std::string_view data = text.substr(at, length);
+            if (reuse) {
+                if (!read_request_event(data, event)) ++failed;
+                benchmark::DoNotOptimize(event);
+            } else {
+                auto e = parse_request_event(data);
+                if (!e) ++failed;
+                benchmark::DoNotOptimize(e);
+            }
+        }
+    }
+    state.counters["events/s"] =
+        benchmark::Counter(double(d.spans.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["ns/event"] = benchmark::Counter(
+        double(d.spans.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["failed"] = double(failed);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.text.size()));
+}
+BENCHMARK_CAPTURE(BM_ReadRequestEvents, reused_record, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadRequestEvents, new_record, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void report(benchmark::State& state, const Outcome& o) {
     state.counters["events/s"] =

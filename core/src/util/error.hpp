@@ -3,6 +3,7 @@
 // outermost context (added last) to the innermost cause. `Result<T>` is either
 // a value or an `Error`.
 #include <cassert>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -93,21 +94,21 @@ private:
     std::variant<T, E> v_;
 };
 
+// A success holds nothing (and allocates nothing).
 template <>
 class [[nodiscard]] Result<void, Error> {
 public:
     Result() = default;
-    Result(Failure f) : err_(std::move(f.error)), failed_(true) {}
-    Result(Error e) : err_(std::move(e)), failed_(true) {}
+    Result(Failure f) : err_(std::move(f.error)) {}
+    Result(Error e) : err_(std::move(e)) {}
 
-    bool ok() const { return !failed_; }
+    bool ok() const { return !err_.has_value(); }
     explicit operator bool() const { return ok(); }
-    const Error& error() const& { assert(failed_); return err_; }
-    Error&& error() && { assert(failed_); return std::move(err_); }
+    const Error& error() const& { assert(err_); return *err_; }
+    Error&& error() && { assert(err_); return std::move(*err_); }
 
 private:
-    Error err_{""};
-    bool failed_ = false;
+    std::optional<Error> err_;
 };
 
 }  // namespace corvane

@@ -36,9 +36,17 @@ struct RequestEvent {
 };
 
 // Reads the data of one "request" event: a JSON object (or, equally, an array
-// of the 18 values in field order). Unknown keys are skipped; known keys are
-// strict about type and range; a repeated known key, a missing required key
-// or anything but white space after the value is an error.
+// of the 18 values in field order). Unknown keys are skipped (their values
+// still checked as JSON); known keys are strict about type and range; a
+// repeated known key, a missing required key or anything but white space
+// after the value is an error. The data is valid UTF-8 (the event stream
+// decodes it).
 Result<RequestEvent> parse_request_event(std::string_view data);
+
+// As `parse_request_event`, into an existing record whose texts, lists and
+// maps keep their storage from one event to the next: an optional field the
+// data lacks ends up absent. After an error the record's content is
+// unspecified.
+Result<void> read_request_event(std::string_view data, RequestEvent& event);
 
 }  // namespace corvane::cli

@@ -4,7 +4,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "config/engine/value.hpp"
+#include "commands/log/json_cursor.hpp"
 #include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"
 
@@ -12,63 +12,56 @@ namespace corvane::cli {
 
 namespace {
 
-using config::Value;
-using Problem = std::optional<std::string>;
-
 // ---- reading ----
 
-Problem invalid_type(const Value& v, std::string_view expected) {
-    return "invalid type: " + config::describe_found(v) + ", expected " + std::string(expected);
-}
-
-// Reading takes the parsed value apart: texts are moved, not copied.
-Problem read(std::string& out, Value& v) {
-    if (!v.is_string()) return invalid_type(v, "a string");
-    out = std::move(v.as_string());
-    return std::nullopt;
+bool read(std::string& out, JsonCursor& c) {
+    if (c.peek() != '"') return c.invalid_type("a string");
+    return c.read_string(out);
 }
 
 template <class Int>
     requires std::is_unsigned_v<Int>
-Problem read(Int& out, Value& v) {
-    const char* expected = sizeof(Int) == 2 ? "u16" : "u64";
-    if (!v.is_integer()) return invalid_type(v, expected);
-    if (v.negative() || v.as_uint() > std::numeric_limits<Int>::max()) {
-        return "invalid value: " + config::describe_found(v) + ", expected " + expected;
+bool read(Int& out, JsonCursor& c) {
+    uint64_t v;
+    if (c.read_uint(std::numeric_limits<Int>::max(), v)) {
+        out = static_cast<Int>(v);
+        return true;
     }
-    out = static_cast<Int>(v.as_uint());
-    return std::nullopt;
+    return !c.failed() && c.invalid_integer(sizeof(Int) == 2 ? "u16" : "u64");
 }
 
-Problem read(std::vector<std::string>& out, Value& v) {
-    if (!v.is_array()) return invalid_type(v, "a sequence");
-    out.clear();
-    out.reserve(v.items().size());
-    for (Value& item : v.items()) {
-        if (Problem p = read(out.emplace_back(), item)) return p;
-    }
-    return std::nullopt;
+// The strings already in the list are overwritten in place.
+bool read(std::vector<std::string>& out, JsonCursor& c) {
+    if (c.peek() != '[') return c.invalid_type("a sequence");
+    size_t n = 0;
+    const bool ok = c.read_array([&] {
+        if (n == out.size()) out.emplace_back();
+        return read(out[n++], c);
+    });
+    out.resize(n);
+    return ok;
 }
 
-Problem read(HeaderMap& out, Value& v) {
-    if (!v.is_table()) return invalid_type(v, "a map");
+// A name given twice keeps its last value.
+bool read(HeaderMap& out, JsonCursor& c) {
+    if (c.peek() != '{') return c.invalid_type("a map");
     out.clear();
-    for (config::Member& m : v.members()) {
-        std::string value;
-        if (Problem p = read(value, m.value)) return p;
-        out.insert_or_assign(std::move(m.key), std::move(value));
-    }
-    return std::nullopt;
+    return c.read_object([&](std::string_view name) {
+        auto at = out.lower_bound(name);
+        if (at == out.end() || at->first != name) at = out.emplace_hint(at, std::string(name), std::string());
+        return read(at->second, c);
+    });
 }
 
 // An optional field: JSON null reads as absent.
 template <class T>
-Problem read(std::optional<T>& out, Value& v) {
-    if (v.is_null()) {
+bool read(std::optional<T>& out, JsonCursor& c) {
+    if (c.peek() == 'n') {
         out.reset();
-        return std::nullopt;
+        return c.read_null();
     }
-    return read(out.emplace(), v);
+    if (!out) out.emplace();
+    return read(*out, c);
 }
 
 // ---- writing ----
@@ -115,8 +108,13 @@ void write(std::string& out, const std::optional<T>& v) {
 }
 
 template <auto Member>
-Problem read_member(RequestEvent& e, Value& v) {
-    return read(e.*Member, v);
+bool read_member(RequestEvent& e, JsonCursor& c) {
+    return read(e.*Member, c);
+}
+
+template <auto Member>
+void reset_member(RequestEvent& e) {
+    e.*Member = std::remove_reference_t<decltype(e.*Member)>{};
 }
 
 template <auto Member>
@@ -127,7 +125,10 @@ void write_member(std::string& out, const RequestEvent& e) {
 using P = RequestEventField::Presence;
 
 #define CORVANE_EVENT_FIELD(name, presence) \
-    RequestEventField { #name, presence, read_member<&RequestEvent::name>, write_member<&RequestEvent::name> }
+    RequestEventField {                                                                       \
+        #name, presence, read_member<&RequestEvent::name>, reset_member<&RequestEvent::name>, \
+            write_member<&RequestEvent::name>                                                 \
+    }
 
 }  // namespace
 

@@ -9,19 +9,19 @@
 
 #include "commands/log/request_event.hpp"
 
-namespace corvane::config {
-class Value;
-}
-
 namespace corvane::cli {
+
+class JsonCursor;
 
 struct RequestEventField {
     enum class Presence { required, optional, defaulted };
     std::string_view key;
     Presence presence;
-    // Reads the field from a JSON value (moving its texts out); the error
-    // text, or nothing.
-    std::optional<std::string> (*read)(RequestEvent&, config::Value&);
+    // Reads the field from the JSON value at the cursor, reusing the storage
+    // the field already holds; false with the reason in the cursor.
+    bool (*read)(RequestEvent&, JsonCursor&);
+    // Makes the field absent (an optional one) or its default (`bytes_sent`).
+    void (*reset)(RequestEvent&);
     // Appends the field's value as compact JSON (null when absent).
     void (*write)(std::string&, const RequestEvent&);
 };

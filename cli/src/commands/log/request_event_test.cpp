@@ -65,6 +65,175 @@ TEST(ParseRequestEvent, AcceptsAndRefuses) {
     EXPECT_TRUE(parse_request_event(object(R"("cache_tags":[])"))->cache_tags->empty());
 }
 
+// The strict JSON grammar of the reader, and what it decodes.
+TEST(ParseRequestEvent, StrictJson) {
+    struct Case {
+        const char* name;
+        std::string data;
+        bool ok;
+    };
+    const std::string deep127 = std::string(127, '[') + std::string(127, ']');
+    const std::string deep128 = std::string(128, '[') + std::string(128, ']');
+    const std::vector<Case> cases = {
+        {"comment before", "/* c */" + object(), false},
+        {"comment after", object() + " // c", false},
+        {"trailing comma in object", "{" + kRequired + ",}", false},
+        {"trailing comma in tags", object(R"("cache_tags":["a",])"), false},
+        {"trailing comma in skipped value", object(R"("x":[1,])"), false},
+        {"bad literal in skipped value", object(R"("x":tru)"), false},
+        {"missing colon in skipped value", object(R"("x":{"a" 1})"), false},
+        {"unterminated skipped string", "{" + kRequired + R"(,"x":"abc)", false},
+        {"single quotes", object("'x':1"), false},
+        {"leading zero", object(R"("cache_age":01)"), false},
+        {"leading zero in skipped value", object(R"("x":007)"), false},
+        {"zero", object(R"("cache_age":0)"), true},
+        {"minus zero", object(R"("cache_age":-0)"), true},
+        {"exponent", object(R"("cache_age":1e2)"), false},
+        {"integral fraction", object(R"("cache_age":100.0)"), false},
+        {"lone minus", object(R"("cache_age":-)"), false},
+        {"number beyond any float in a field", object(R"("cache_age":1e400)"), false},
+        {"raw control character", object("\"backend\":\"a\x01" "b\""), false},
+        {"raw tab in a string", object("\"backend\":\"a\tb\""), false},
+        {"raw line feed in a key", object("\"a\nb\":1"), false},
+        {"unknown escape", object(R"("backend":"\x")"), false},
+        {"short unicode escape", object(R"("backend":"\u12")"), false},
+        {"lone high surrogate", object(R"("backend":"\ud800")"), false},
+        {"high surrogate then letter", object(R"("backend":"\ud800\u0041")"), false},
+        {"lone low surrogate", object(R"("backend":"\udc00")"), false},
+        {"lone surrogate in skipped value", object(R"("x":"\ud800")"), false},
+        {"empty key skipped", object(R"("":1)"), true},
+        {"escaped known key is the same key", object(R"("p\u0061th":"/q")"), false},
+        {"nesting at the limit", object(R"("x":)" + deep127), true},
+        {"nesting beyond the limit", object(R"("x":)" + deep128), false},
+        {"white space everywhere", " {\n\t\"request_id\" : \"r\" ,\r\n" + kRequired.substr(kRequired.find(",") + 1) + " } ",
+         true},
+        {"nothing", "", false},
+        {"only white space", " \n", false},
+        {"two objects", object() + object(), false},
+        {"array of 19", R"(["r","t","GET","/p",null,"h","ip",200,1,"MISS",null,null,null,null,null,0,null,null,1])",
+         false},
+        {"array form with null bytes_sent",
+         R"(["r","t","GET","/p",null,"h","ip",200,1,"MISS",null,null,null,null,null,null,null,null])", false},
+    };
+    for (const Case& c : cases) {
+        auto e = parse_request_event(c.data);
+        EXPECT_EQ(e.ok(), c.ok) << c.name << (e.ok() ? "" : ": " + e.error().message());
+    }
+}
+
+TEST(ParseRequestEvent, DecodesStrings) {
+    auto e = parse_request_event(object(
+        R"("backend":"\"\\\/\b\f\n\r\t\u0041\u00e9\u20ac\ud83d\ude00é","cache_tags":["\u0000"],)"
+        R"("request_headers":{"x-\u0041":"1","x-A":"2","b":"\ud7ff\ue000"})"));
+    ASSERT_TRUE(e.ok()) << e.error().message();
+    EXPECT_EQ(*e->backend, "\"\\/\b\f\n\r\tA\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_EQ(*e->cache_tags, std::vector<std::string>{std::string(1, '\0')});
+    // A header name given twice keeps its last value.
+    EXPECT_EQ(*e->request_headers, (HeaderMap{{"x-A", "2"}, {"b", "\xED\x9F\xBF\xEE\x80\x80"}}));
+}
+
+TEST(ParseRequestEvent, ErrorTexts) {
+    struct Case {
+        std::string data;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {object().replace(object().find(R"("example.com")"), 13, "5"),
+         "invalid type: integer `5`, expected a string (field `host`)"},
+        {object().replace(object().find("200"), 3, "70000"),
+         "invalid value: integer `70000`, expected u16 (field `status`)"},
+        {object().replace(object().find("200"), 3, "-1"), "invalid value: integer `-1`, expected u16 (field `status`)"},
+        {object().replace(object().find(":12,"), 4, ":12.5,"),
+         "invalid type: floating point `12.5`, expected u64 (field `duration_ms`)"},
+        {object(R"("bytes_sent":null)"), "invalid type: null, expected u64 (field `bytes_sent`)"},
+        {object(R"("cache_tags":{})"), "invalid type: map, expected a sequence (field `cache_tags`)"},
+        {object(R"("response_headers":["a"])"), "invalid type: sequence, expected a map (field `response_headers`)"},
+        {object(R"("path":"/q")"), "duplicate field `path`"},
+        {"{" + kRequired.substr(0, kRequired.find(R"(,"host")")) + "}", "missing field `host`"},
+        {R"(["r","t","GET"])", "invalid length 3, expected struct RequestEvent with 18 elements"},
+        {R"("x")", "invalid type: string \"x\", expected struct RequestEvent"},
+        {object() + "\n x", "trailing characters at line 2 column 2"},
+        {"{\"a\":tru}", "expected ident at line 1 column 9"},
+        {object(R"("backend":"\ud800")"), "unexpected end of hex escape at line 1 column 198"},
+    };
+    for (const Case& c : cases) {
+        auto e = parse_request_event(c.data);
+        ASSERT_FALSE(e.ok()) << c.error;
+        EXPECT_EQ(e.error().message(), c.error);
+    }
+}
+
+// One record read again and again, as `log` keeps it: nothing of an earlier
+// event survives into a later one.
+TEST(ReadRequestEvent, ReusedRecordHoldsOnlyTheLatestEvent) {
+    const std::string full = object(
+        R"("query":"a=1","cache_age":1,"cache_ttl":2,"cache_tags":["t1","t2","t3"],"backend":"web",)"
+        R"("backend_duration_ms":3,"bytes_sent":4,"request_headers":{"a":"1","b":"2"},"response_headers":{"c":"3"})");
+    const std::string other = object(R"("cache_tags":["only"],"request_headers":{"z":"9"})");
+    auto json = [](const RequestEvent& e) {
+        std::string out;
+        format_request_event(out, e, "json", false, false);
+        return out;
+    };
+    RequestEvent reused;
+    for (const std::string* data : {&full, &other, &full, &other}) {
+        ASSERT_TRUE(read_request_event(*data, reused).ok());
+        EXPECT_EQ(json(reused), json(*parse_request_event(*data)));
+    }
+    ASSERT_TRUE(read_request_event(object(), reused).ok());
+    EXPECT_EQ(json(reused), json(*parse_request_event(object())));
+    // A failed read leaves the record usable for the next one.
+    EXPECT_FALSE(read_request_event(full + "x", reused).ok());
+    ASSERT_TRUE(read_request_event(other, reused).ok());
+    EXPECT_EQ(json(reused), json(*parse_request_event(other)));
+}
+
+// The reader guesses each next key from the order of the keys it read
+// before; the guess must never change what is read.
+TEST(ReadRequestEvent, KeyOrderAndLookAlikeKeys) {
+    const std::vector<std::string> members = {
+        R"("request_id":"r1")", R"("timestamp":"t")",  R"("method":"GET")",  R"("path":"/p")",
+        R"("query":"q=1")",     R"("host":"h")",       R"("client_ip":"ip")", R"("status":200)",
+        R"("duration_ms":12)",  R"("cache_status":"HIT")", R"("cache_tags":["a"])", R"("bytes_sent":9)"};
+    auto join = [](const std::vector<std::string>& parts) {
+        std::string out = "{";
+        for (const std::string& p : parts) out += (out.size() > 1 ? "," : "") + p;
+        return out + "}";
+    };
+    auto json = [](const RequestEvent& e) {
+        std::string out;
+        format_request_event(out, e, "json", false, false);
+        return out;
+    };
+    const std::vector<std::string> reversed(members.rbegin(), members.rend());
+    std::vector<std::string> look_alikes = members;
+    look_alikes.insert(look_alikes.begin() + 3, R"("pat":"x","path_":"x","paths":"x","Path":"x")");
+    look_alikes.insert(look_alikes.begin() + 1, R"("timestam":1,"timestamps":2)");
+    RequestEvent reused;
+    ASSERT_TRUE(read_request_event(join(members), reused).ok());
+    const std::string expected = json(reused);
+    for (const std::string& data : {join(reversed), join(look_alikes), join(members), join(reversed)}) {
+        ASSERT_TRUE(read_request_event(data, reused).ok()) << data;
+        EXPECT_EQ(json(reused), expected) << data;
+    }
+}
+
+TEST(ParseRequestEvent, ArrayFormReadsLikeTheObject) {
+    auto from_array = parse_request_event(
+        R"(["r1","2024","GET","/p","a=1","h","ip",404,7,"MISS",1,2,["t"],"web",3,4,{"a":"1"},{}])");
+    auto from_object = parse_request_event(
+        R"({"request_id":"r1","timestamp":"2024","method":"GET","path":"/p","query":"a=1","host":"h",)"
+        R"("client_ip":"ip","status":404,"duration_ms":7,"cache_status":"MISS","cache_age":1,"cache_ttl":2,)"
+        R"("cache_tags":["t"],"backend":"web","backend_duration_ms":3,"bytes_sent":4,)"
+        R"("request_headers":{"a":"1"},"response_headers":{}})");
+    ASSERT_TRUE(from_array.ok()) << from_array.error().message();
+    ASSERT_TRUE(from_object.ok()) << from_object.error().message();
+    std::string a, o;
+    format_request_event(a, *from_array, "json", false, false);
+    format_request_event(o, *from_object, "json", false, false);
+    EXPECT_EQ(a, o);
+}
+
 RequestEvent sample() {
     auto e = parse_request_event(object(
         R"("query":"ref=home","cache_age":30,"cache_ttl":270,"cache_tags":["product","catalog"])"));

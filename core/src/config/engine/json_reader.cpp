@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "util/json_text.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::config {
@@ -84,40 +85,13 @@ private:
         return true;
     }
 
-    static bool digit(char c) { return c >= '0' && c <= '9'; }
-
     bool parse_number(Value& out) {
-        size_t start = i_;
-        size_t n = t_.size();
-        bool neg = false;
-        if (t_[i_] == '-') {
-            neg = true;
-            ++i_;
-        }
-        if (i_ >= n) return fail_consumed("EOF while parsing a value", n);
-        if (!digit(t_[i_])) return fail_consumed("invalid number", i_ + 1);
-        if (t_[i_] == '0') {
-            ++i_;
-            if (i_ < n && digit(t_[i_])) return fail_consumed("invalid number", i_ + 1);
-        } else {
-            while (i_ < n && digit(t_[i_])) ++i_;
-        }
-        bool is_float = false;
-        if (i_ < n && t_[i_] == '.') {
-            is_float = true;
-            ++i_;
-            if (i_ >= n) return fail_consumed("EOF while parsing a value", n);
-            if (!digit(t_[i_])) return fail_consumed("invalid number", i_ + 1);
-            while (i_ < n && digit(t_[i_])) ++i_;
-        }
-        if (i_ < n && (t_[i_] == 'e' || t_[i_] == 'E')) {
-            is_float = true;
-            ++i_;
-            if (i_ < n && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
-            if (i_ >= n) return fail_consumed("EOF while parsing a value", n);
-            if (!digit(t_[i_])) return fail_consumed("invalid number", i_ + 1);
-            while (i_ < n && digit(t_[i_])) ++i_;
-        }
+        const size_t start = i_;
+        const json::NumberScan scan = json::scan_number(t_, i_);
+        if (scan.error) return fail_consumed(scan.error, scan.end);
+        i_ = scan.end;
+        const bool neg = t_[start] == '-';
+        const bool is_float = !scan.integer;
         std::string_view lit = t_.substr(start, i_ - start);
         bool done = false;
         if (!is_float) {
@@ -157,20 +131,6 @@ private:
         return true;
     }
 
-    int hex4(size_t k) const {
-        if (k + 4 > t_.size()) return -1;
-        int v = 0;
-        for (size_t j = k; j < k + 4; ++j) {
-            char c = t_[j];
-            v <<= 4;
-            if (c >= '0' && c <= '9') v |= c - '0';
-            else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-            else return -1;
-        }
-        return v;
-    }
-
     // At the opening quote; leaves `i_` after the closing quote.
     bool parse_string(std::string& s) {
         size_t n = t_.size();
@@ -200,38 +160,9 @@ private:
                 continue;
             }
             // Backslash escape.
-            if (i_ + 1 >= n) return fail_consumed("EOF while parsing a string", n);
-            char e = t_[i_ + 1];
-            i_ += 2;
-            switch (e) {
-                case '"': s += '"'; break;
-                case '\\': s += '\\'; break;
-                case '/': s += '/'; break;
-                case 'b': s += '\b'; break;
-                case 'f': s += '\f'; break;
-                case 'n': s += '\n'; break;
-                case 'r': s += '\r'; break;
-                case 't': s += '\t'; break;
-                case 'u': {
-                    int hi = hex4(i_);
-                    if (hi < 0) return fail_consumed(i_ + 4 > n ? "EOF while parsing a string" : "invalid escape", std::min(i_ + 4, n));
-                    i_ += 4;
-                    char32_t cp = char32_t(hi);
-                    if (hi >= 0xDC00 && hi <= 0xDFFF) return fail_consumed("lone leading surrogate in hex escape", i_);
-                    if (hi >= 0xD800 && hi <= 0xDBFF) {
-                        if (i_ + 2 > n || t_[i_] != '\\' || t_[i_ + 1] != 'u')
-                            return fail_consumed("unexpected end of hex escape", std::min(i_ + 1, n));
-                        int lo = hex4(i_ + 2);
-                        if (lo < 0) return fail_consumed("invalid escape", std::min(i_ + 6, n));
-                        if (lo < 0xDC00 || lo > 0xDFFF) return fail_consumed("lone leading surrogate in hex escape", i_ + 6);
-                        i_ += 6;
-                        cp = 0x10000 + ((char32_t(hi) - 0xD800) << 10) + (char32_t(lo) - 0xDC00);
-                    }
-                    utf8::append(s, cp);
-                    break;
-                }
-                default: return fail_consumed("invalid escape", i_);
-            }
+            const json::EscapeOutcome escape = json::decode_escape(t_, i_, s);
+            if (escape.error) return fail_consumed(escape.error, escape.end);
+            i_ = escape.end;
         }
     }
 

@@ -1,0 +1,92 @@
+#include "util/json_text.hpp"
+
+#include <algorithm>
+
+#include "util/utf8.hpp"
+
+namespace corvane::json {
+namespace {
+
+// The four hexadecimal digits at `at`, or -1.
+int hex4(std::string_view t, size_t at) {
+    if (at + 4 > t.size()) return -1;
+    int v = 0;
+    for (size_t j = at; j < at + 4; ++j) {
+        const char c = t[j];
+        v <<= 4;
+        if (c >= '0' && c <= '9') v |= c - '0';
+        else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
+        else return -1;
+    }
+    return v;
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+EscapeOutcome decode_escape(std::string_view t, size_t at, std::string& out) {
+    const size_t n = t.size();
+    if (at + 1 >= n) return {n, "EOF while parsing a string"};
+    size_t i = at + 2;
+    switch (t[at + 1]) {
+        case '"': out += '"'; return {i, nullptr};
+        case '\\': out += '\\'; return {i, nullptr};
+        case '/': out += '/'; return {i, nullptr};
+        case 'b': out += '\b'; return {i, nullptr};
+        case 'f': out += '\f'; return {i, nullptr};
+        case 'n': out += '\n'; return {i, nullptr};
+        case 'r': out += '\r'; return {i, nullptr};
+        case 't': out += '\t'; return {i, nullptr};
+        case 'u': break;
+        default: return {i, "invalid escape"};
+    }
+    const int hi = hex4(t, i);
+    if (hi < 0) return {std::min(i + 4, n), i + 4 > n ? "EOF while parsing a string" : "invalid escape"};
+    i += 4;
+    char32_t cp = char32_t(hi);
+    if (hi >= 0xDC00 && hi <= 0xDFFF) return {i, "lone leading surrogate in hex escape"};
+    if (hi >= 0xD800 && hi <= 0xDBFF) {
+        if (i + 2 > n || t[i] != '\\' || t[i + 1] != 'u') return {std::min(i + 1, n), "unexpected end of hex escape"};
+        const int lo = hex4(t, i + 2);
+        if (lo < 0) return {std::min(i + 6, n), "invalid escape"};
+        if (lo < 0xDC00 || lo > 0xDFFF) return {i + 6, "lone leading surrogate in hex escape"};
+        i += 6;
+        cp = 0x10000 + ((char32_t(hi) - 0xD800) << 10) + (char32_t(lo) - 0xDC00);
+    }
+    utf8::append(out, cp);
+    return {i, nullptr};
+}
+
+NumberScan scan_number(std::string_view t, size_t i) {
+    const size_t n = t.size();
+    bool integer = true;
+    if (t[i] == '-') ++i;
+    if (i >= n) return {n, "EOF while parsing a value", false};
+    if (!digit(t[i])) return {i + 1, "invalid number", false};
+    if (t[i] == '0') {
+        ++i;
+        if (i < n && digit(t[i])) return {i + 1, "invalid number", false};
+    } else {
+        while (i < n && digit(t[i])) ++i;
+    }
+    if (i < n && t[i] == '.') {
+        integer = false;
+        ++i;
+        if (i >= n) return {n, "EOF while parsing a value", false};
+        if (!digit(t[i])) return {i + 1, "invalid number", false};
+        while (i < n && digit(t[i])) ++i;
+    }
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        integer = false;
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        if (i >= n) return {n, "EOF while parsing a value", false};
+        if (!digit(t[i])) return {i + 1, "invalid number", false};
+        while (i < n && digit(t[i])) ++i;
+    }
+    return {i, nullptr, integer};
+}
+
+}  // namespace corvane::json

@@ -1,0 +1,38 @@
+#pragma once
+// The pieces of the JSON grammar (RFC 8259) that every reader of JSON text
+// shares, so that all of them accept and refuse the same strings and numbers:
+// one string escape, and the extent of one number.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace corvane::json {
+
+struct EscapeOutcome {
+    // Success: the index just after the escape. Failure: how many bytes of
+    // the text were consumed when the escape was found bad (where the error
+    // is reported).
+    size_t end;
+    // Null on success, else the reason ("invalid escape", ...).
+    const char* error;
+};
+
+// Decodes the escape whose backslash is `text[at]` and appends its character
+// to `out` as UTF-8. A lone surrogate is refused.
+EscapeOutcome decode_escape(std::string_view text, size_t at, std::string& out);
+
+struct NumberScan {
+    // Success: the index just after the number. Failure: how many bytes were
+    // consumed when the number was found bad.
+    size_t end;
+    // Null on success, else the reason ("invalid number", ...).
+    const char* error;
+    // Written without fraction and exponent.
+    bool integer;
+};
+
+// Scans the number that starts at `text[at]` (a minus sign or a digit):
+// an optional minus, no leading zeros, then an optional fraction and exponent.
+NumberScan scan_number(std::string_view text, size_t at);
+
+}  // namespace corvane::json

@@ -55,7 +55,8 @@ public:
         const char* start = p_ + 1;
         const char* stop = plain_run(start);
         if (stop != end_ && *stop == '"') {
-            out.assign(start, stop);
+            out.clear();
+            out.append(start, size_t(stop - start));
             p_ = stop + 1;
             return true;
         }
@@ -121,14 +122,16 @@ public:
     static bool same_bytes(const char* a, const char* b, size_t n) {
         uint64_t x, y;
         if (n >= 8) {
+            // The first and the last eight bytes cover up to sixteen.
+            std::memcpy(&x, a + n - 8, 8);
+            std::memcpy(&y, b + n - 8, 8);
+            if (x != y) return false;
             for (size_t i = 0; i + 8 < n; i += 8) {
                 std::memcpy(&x, a + i, 8);
                 std::memcpy(&y, b + i, 8);
                 if (x != y) return false;
             }
-            std::memcpy(&x, a + n - 8, 8);
-            std::memcpy(&y, b + n - 8, 8);
-            return x == y;
+            return true;
         }
         if (n >= 4) {
             uint32_t u, v, w, z;

@@ -1,4 +1,5 @@
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -23,8 +24,13 @@ public:
         for (size_t i = 0; i < kFieldCount; ++i) {
             const size_t slot = hash(kRequestEventFields[i].key);
             slots_[slot][sizes_[slot]++] = uint8_t(i);
+            if (kRequestEventFields[i].presence == Presence::required) required_ |= uint32_t(1) << i;
         }
     }
+
+    // The fields as bits (field i is bit i): the required ones, and all.
+    uint32_t required() const { return required_; }
+    static constexpr uint32_t all() { return uint32_t((uint64_t(1) << kFieldCount) - 1); }
 
     // The field's position in the table, or -1 for an unknown key.
     int find(std::string_view key) const {
@@ -48,6 +54,7 @@ private:
 
     std::array<std::array<uint8_t, kFieldCount>, kSlots> slots_{};
     std::array<uint8_t, kSlots> sizes_{};
+    uint32_t required_ = 0;
 };
 
 // The key order of the events this thread read last: for each field (and
@@ -68,7 +75,7 @@ const FieldIndex& field_index() {
     return index;
 }
 
-bool read_field(JsonCursor& c, RequestEvent& event, size_t i) {
+[[gnu::always_inline]] inline bool read_field(JsonCursor& c, RequestEvent& event, size_t i) {
     const RequestEventField& field = kRequestEventFields[i];
     if (field.read(event, c)) return true;
     if (!c.syntax_error()) c.message() += " (field `" + std::string(field.key) + "`)";
@@ -99,13 +106,11 @@ bool read_object(JsonCursor& c, RequestEvent& event) {
         return read_field(c, event, size_t(i));
     });
     if (!ok) return false;
-    for (size_t i = 0; i < kFieldCount; ++i) {
-        if (seen & (uint32_t(1) << i)) continue;
-        const RequestEventField& field = kRequestEventFields[i];
-        if (field.presence == Presence::required) {
-            return c.fail("missing field `" + std::string(field.key) + "`");
-        }
-        field.reset(event);
+    if (const uint32_t missing = index.required() & ~seen) {
+        return c.fail("missing field `" + std::string(kRequestEventFields[std::countr_zero(missing)].key) + "`");
+    }
+    for (uint32_t absent = index.all() & ~seen; absent != 0; absent &= absent - 1) {
+        kRequestEventFields[std::countr_zero(absent)].reset(event);
     }
     return true;
 }

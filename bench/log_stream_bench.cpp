@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/log/parallel_request_log.hpp"
+#include "commands/log/request_event_printer.hpp"
 #include "commands/log/request_event.hpp"
 #include "commands/sse/sse_receiver.hpp"
 
@@ -123,6 +124,32 @@ void BM_ReadRequestEvents(benchmark::State& state, bool reuse) {
 }
 BENCHMARK_CAPTURE(BM_ReadRequestEvents, reused_record, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ReadRequestEvents, new_record, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The printer alone: the first thousand recorded events (every distinct
+// one), read once beforehand, formatted again and again. In the pipeline an
+// event is formatted right after it was read, while it is in the cache; a
+// small set keeps that true here.
+void BM_FormatRequestEvents(benchmark::State& state, std::string_view format) {
+    using namespace corvane::cli;
+    const EventData& d = recorded_event_data();
+    std::vector<RequestEvent> events;
+    for (auto [at, length] : d.spans) {
+        if (events.size() == 1000) break;
+        if (auto e = parse_request_event(std::string_view(d.text).substr(at, length))) events.push_back(std::move(*e));
+    }
+    std::string out;
+    for (auto _ : state) {
+        for (const RequestEvent& e : events) {
+            out.clear();
+            format_request_event(out, e, format, false, false);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.counters["ns/event"] = benchmark::Counter(
+        double(events.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_FormatRequestEvents, pretty, "pretty")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormatRequestEvents, json, "json")->Unit(benchmark::kMillisecond);
 
 void report(benchmark::State& state, const Outcome& o) {
     state.counters["events/s"] =

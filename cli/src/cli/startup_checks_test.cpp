@@ -61,7 +61,9 @@ TEST_F(SecretFileReader, TrimsUnicodeWhiteSpaceAndRefusesWhatIsNotAToken) {
     for (const Case& c : cases) {
         auto got = read_secret_file(write(c.content, c.mode));
         ASSERT_EQ(got.has_value(), c.token.has_value()) << c.content.substr(0, 20);
-        if (got) EXPECT_EQ(got->view(), *c.token);
+        if (got) {
+            EXPECT_EQ(got->view(), *c.token);
+        }
     }
     EXPECT_FALSE(read_secret_file(dir_.string()).has_value());
     EXPECT_FALSE(read_secret_file((dir_ / "missing").string()).has_value());

@@ -138,6 +138,32 @@ TEST(HttpClient, ReportsAConnectionClosedMidBody) {
     EXPECT_EQ(response.error().message(), "error reading response body");
 }
 
+// Bytes that arrived before the connection broke are handed over first; the
+// failure comes with the next read.
+TEST(HttpClient, StreamHandsOverWhatArrivedBeforeABreak) {
+    LoopbackServer server([](const testing::SeenRequest&) {
+        return Reply::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n3\r\nabc",
+                          Reply::Then::Close);
+    });
+    run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<void> {
+        auto client = make_client(ex);
+        auto stream = co_await client->open(get(server.url("/events")));
+        EXPECT_TRUE(stream.ok());
+        if (!stream) co_return;
+        std::string received, piece;
+        Result<bool> more = true;
+        while (more.ok() && *more) {
+            more = co_await stream->next_chunk(piece);
+            received += piece;
+        }
+        EXPECT_EQ(received, "helloabc");
+        EXPECT_FALSE(more.ok());
+        if (!more.ok()) {
+            EXPECT_EQ(more.error().message(), "error reading response body");
+        }
+    });
+}
+
 TEST(HttpClient, ReadsABodyUntilTheConnectionCloses) {
     LoopbackServer server([](const testing::SeenRequest&) {
         return Reply::raw("HTTP/1.1 200 OK\r\n\r\nwhole body", Reply::Then::Close);

@@ -3,6 +3,9 @@
 // certificates and the insecure mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "net/http_client.hpp"
 #include "net/testing/loopback_server.hpp"
 #include "net/testing/test_pki.hpp"
@@ -58,6 +61,46 @@ TEST(HttpClientTls, VerifiesTheServerAgainstTheGivenRootsByAddressAndByName) {
     // Kept alive over TLS too; "localhost" and "127.0.0.1" are two pool keys.
     EXPECT_EQ(server.connections(), 2);
     EXPECT_EQ(server.alpn_offered(), std::string("\x08http/1.1"));
+}
+
+// A large chunked body over TLS is read whole, in pieces of bounded size,
+// including the bytes taken without waiting once some have arrived.
+TEST(HttpClientTls, StreamsALargeChunkedBodyWhole) {
+    const auto& pki = test_pki();
+    std::string body, wire = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 600; ++i) {
+        const std::string piece = std::to_string(i) + ":" + std::string(4000, char('a' + i % 26)) + "\n";
+        body += piece;
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        wire += size + piece + "\r\n";
+    }
+    wire += "0\r\n\r\n";
+    LoopbackServer server([&](const testing::SeenRequest&) { return Reply::raw(wire); },
+                          testing::TlsServerFiles{pki.server_cert, pki.server_key, {}});
+    std::string received;
+    size_t largest = 0;
+    auto outcome = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<void>> {
+        ClientOptions options;
+        options.tls = trusting(pki.ca_cert);
+        auto client = HttpClient::build(ex, options);
+        if (!client) co_return fail(client.error());
+        Request req{"GET", server.url("/events"), {}, {}};
+        auto stream = co_await (*client)->open(req);
+        if (!stream) co_return fail(stream.error());
+        std::string piece;
+        for (;;) {
+            auto more = co_await stream->next_chunk(piece);
+            if (!more) co_return fail(more.error());
+            if (!*more) break;
+            largest = std::max(largest, piece.size());
+            received += piece;
+        }
+        co_return Result<void>{};
+    });
+    ASSERT_TRUE(outcome.ok()) << outcome.error().joined();
+    EXPECT_EQ(received, body);
+    EXPECT_LE(largest, 256u * 1024);
 }
 
 TEST(HttpClientTls, RefusesServersThatCannotBeVerified) {

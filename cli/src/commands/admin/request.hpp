@@ -33,8 +33,8 @@ struct QueryParam {
 struct AdminRequest {
     std::string method = "GET";
     std::string path;  // "/admin/..."
-    std::vector<QueryParam> query;
-    std::optional<std::string> json_body;  // compact JSON text
+    std::vector<QueryParam> query = {};
+    std::optional<std::string> json_body = {};  // compact JSON text
 };
 
 // Which answers are "busy" and asked again.

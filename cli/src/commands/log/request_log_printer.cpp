@@ -5,9 +5,7 @@
 namespace corvane::cli {
 
 bool RequestLogPrinter::take(std::string_view data, std::string& out) {
-    auto parsed = parse_request_event(data);
-    if (!parsed) return false;
-    event_ = std::move(*parsed);
+    if (!read_request_event(data, event_)) return false;
     if (!passes(options_.filters, event_)) return false;
     format_request_event(out, event_, options_.format, options_.headers, colour_);
     return true;

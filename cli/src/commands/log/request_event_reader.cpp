@@ -1,7 +1,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "commands/log/json_cursor.hpp"
 #include "commands/log/request_event.hpp"

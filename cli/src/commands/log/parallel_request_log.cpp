@@ -27,7 +27,7 @@ struct ParallelRequestLog::Batch {
 
 unsigned ParallelRequestLog::default_workers() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 6u);
 }
 
 ParallelRequestLog::ParallelRequestLog(const LogOptions& options, bool colour, Writer write,

@@ -46,7 +46,8 @@ public:
     // Settles, then forgets the unfinished event: the next piece starts a new stream.
     void restart();
 
-    // One worker per spare core, at least one, at most four.
+    // One worker per spare core, at least one, at most six (beyond that the
+    // sequential cutting and the writing set the pace).
     static unsigned default_workers();
 
 private:

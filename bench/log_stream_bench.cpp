@@ -51,19 +51,28 @@ Outcome run_pipeline(const corvane::cli::LogFilters& filters, std::string_view f
 }
 
 // The sequential step of the pipeline: decode, cut into events and gather
-// the request events' data, without reading them.
+// the request events' data (copying only what did not lie whole in its
+// chunk), without reading them.
 void BM_ReceiveStep(benchmark::State& state) {
     using namespace corvane::cli;
     for (auto _ : state) {
         SseReceiver receiver;
-        std::string gathered;
+        std::string chunk, copied;
+        size_t in_place = 0;
         const SseEventHandler handle = [&](const SseEvent& e) {
-            if (e.event == "request") gathered.append(e.data);
+            if (e.event != "request") return;
+            if (e.data.data() >= chunk.data() && e.data.data() + e.data.size() <= chunk.data() + chunk.size()) {
+                ++in_place;
+            } else {
+                copied.append(e.data);
+            }
         };
         for (size_t at = 0; at < g_stream.size(); at += kChunk) {
-            gathered.clear();
-            receiver.receive(std::string_view(g_stream).substr(at, kChunk), handle);
+            chunk.assign(std::string_view(g_stream).substr(at, kChunk));
+            copied.clear();
+            receiver.receive(chunk, handle);
         }
+        benchmark::DoNotOptimize(in_place);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_stream.size()));
 }

@@ -9,15 +9,25 @@
 namespace corvane::cli {
 
 struct ParallelRequestLog::Batch {
-    std::string bytes;                               // the piece of the body
-    std::string data;                                // its request events' data, one after another
-    std::vector<std::pair<size_t, size_t>> events;  // offset and length of each in `data`
+    // Where the data of one request event lies: in `bytes` when it lay whole
+    // in this piece (no copy), else in `copied`.
+    struct Span {
+        bool in_bytes;
+        size_t offset, length;
+    };
+    std::string bytes;         // the piece of the body
+    std::string copied;        // the data of events that did not lie whole in it
+    std::vector<Span> events;  // the request events, in order
     bool cap_passed = false;                         // the receive buffer was drained
     std::string out;                                 // the output text
     bool done = false;
 
+    std::string_view data(const Span& span) const {
+        return std::string_view(span.in_bytes ? bytes : copied).substr(span.offset, span.length);
+    }
+
     void clear() {
-        data.clear();
+        copied.clear();
         events.clear();
         out.clear();
         cap_passed = done = false;
@@ -88,10 +98,16 @@ void ParallelRequestLog::cut() {
         if (cut_ == in_flight_.size()) return;  // stopping, nothing left
         Batch& batch = *in_flight_[cut_];
         lock.unlock();
+        const char* const bytes = batch.bytes.data();
         const SseEventHandler gather = [&](const SseEvent& event) {
             if (trim_unicode_whitespace(event.event) != "request") return;
-            batch.events.emplace_back(batch.data.size(), event.data.size());
-            batch.data.append(event.data);
+            const char* at = event.data.data();
+            if (at >= bytes && at + event.data.size() <= bytes + batch.bytes.size()) {
+                batch.events.push_back({true, size_t(at - bytes), event.data.size()});
+            } else {
+                batch.events.push_back({false, batch.copied.size(), event.data.size()});
+                batch.copied.append(event.data);
+            }
         };
         batch.cap_passed = !receiver_.receive(batch.bytes, gather);
         lock.lock();
@@ -108,8 +124,7 @@ void ParallelRequestLog::work() {
         if (claimed_ == cut_) return;  // stopping: everything was written
         Batch& batch = *in_flight_[claimed_++];
         lock.unlock();
-        const std::string_view data = batch.data;
-        for (const auto& [offset, length] : batch.events) printer.take(data.substr(offset, length), batch.out);
+        for (const Batch::Span& span : batch.events) printer.take(batch.data(span), batch.out);
         lock.lock();
         batch.done = true;
         write_finished(lock);

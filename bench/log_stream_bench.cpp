@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/log/parallel_request_log.hpp"
+#include "commands/log/request_event_printer.hpp"
 #include "commands/log/request_event.hpp"
 #include "commands/sse/sse_receiver.hpp"
 
@@ -50,19 +51,28 @@ Outcome run_pipeline(const corvane::cli::LogFilters& filters, std::string_view f
 }
 
 // The sequential step of the pipeline: decode, cut into events and gather
-// the request events' data, without reading them.
+// the request events' data (copying only what did not lie whole in its
+// chunk), without reading them.
 void BM_ReceiveStep(benchmark::State& state) {
     using namespace corvane::cli;
     for (auto _ : state) {
         SseReceiver receiver;
-        std::string gathered;
+        std::string chunk, copied;
+        size_t in_place = 0;
         const SseEventHandler handle = [&](const SseEvent& e) {
-            if (e.event == "request") gathered.append(e.data);
+            if (e.event != "request") return;
+            if (e.data.data() >= chunk.data() && e.data.data() + e.data.size() <= chunk.data() + chunk.size()) {
+                ++in_place;
+            } else {
+                copied.append(e.data);
+            }
         };
         for (size_t at = 0; at < g_stream.size(); at += kChunk) {
-            gathered.clear();
-            receiver.receive(std::string_view(g_stream).substr(at, kChunk), handle);
+            chunk.assign(std::string_view(g_stream).substr(at, kChunk));
+            copied.clear();
+            receiver.receive(chunk, handle);
         }
+        benchmark::DoNotOptimize(in_place);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_stream.size()));
 }
@@ -123,6 +133,32 @@ void BM_ReadRequestEvents(benchmark::State& state, bool reuse) {
 }
 BENCHMARK_CAPTURE(BM_ReadRequestEvents, reused_record, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ReadRequestEvents, new_record, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The printer alone: the first thousand recorded events (every distinct
+// one), read once beforehand, formatted again and again. In the pipeline an
+// event is formatted right after it was read, while it is in the cache; a
+// small set keeps that true here.
+void BM_FormatRequestEvents(benchmark::State& state, std::string_view format) {
+    using namespace corvane::cli;
+    const EventData& d = recorded_event_data();
+    std::vector<RequestEvent> events;
+    for (auto [at, length] : d.spans) {
+        if (events.size() == 1000) break;
+        if (auto e = parse_request_event(std::string_view(d.text).substr(at, length))) events.push_back(std::move(*e));
+    }
+    std::string out;
+    for (auto _ : state) {
+        for (const RequestEvent& e : events) {
+            out.clear();
+            format_request_event(out, e, format, false, false);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.counters["ns/event"] = benchmark::Counter(
+        double(events.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_FormatRequestEvents, pretty, "pretty")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormatRequestEvents, json, "json")->Unit(benchmark::kMillisecond);
 
 void report(benchmark::State& state, const Outcome& o) {
     state.counters["events/s"] =

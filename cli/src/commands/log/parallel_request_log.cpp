@@ -9,16 +9,25 @@
 namespace corvane::cli {
 
 struct ParallelRequestLog::Batch {
-    uint64_t seq = 0;
-    std::string bytes;                               // the piece of the body
-    std::string data;                                // its request events' data, one after another
-    std::vector<std::pair<size_t, size_t>> events;  // offset and length of each in `data`
+    // Where the data of one request event lies: in `bytes` when it lay whole
+    // in this piece (no copy), else in `copied`.
+    struct Span {
+        bool in_bytes;
+        size_t offset, length;
+    };
+    std::string bytes;         // the piece of the body
+    std::string copied;        // the data of events that did not lie whole in it
+    std::vector<Span> events;  // the request events, in order
     bool cap_passed = false;                         // the receive buffer was drained
     std::string out;                                 // the output text
     bool done = false;
 
+    std::string_view data(const Span& span) const {
+        return std::string_view(span.in_bytes ? bytes : copied).substr(span.offset, span.length);
+    }
+
     void clear() {
-        data.clear();
+        copied.clear();
         events.clear();
         out.clear();
         cap_passed = done = false;
@@ -27,7 +36,7 @@ struct ParallelRequestLog::Batch {
 
 unsigned ParallelRequestLog::default_workers() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 6u);
 }
 
 ParallelRequestLog::ParallelRequestLog(const LogOptions& options, bool colour, Writer write,
@@ -37,6 +46,7 @@ ParallelRequestLog::ParallelRequestLog(const LogOptions& options, bool colour, W
       write_(std::move(write)),
       warn_(std::move(warn)),
       max_in_flight_(2 * size_t(std::max(workers, 1u))) {
+    cutter_ = std::thread([this] { cut(); });
     for (unsigned i = 0; i < std::max(workers, 1u); ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -46,7 +56,9 @@ ParallelRequestLog::~ParallelRequestLog() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    cut_ready_.notify_all();
     work_ready_.notify_all();
+    cutter_.join();
     for (std::thread& t : workers_) t.join();
 }
 
@@ -61,53 +73,58 @@ void ParallelRequestLog::submit(std::string& bytes) {
         } else {
             batch = std::make_unique<Batch>();
         }
-        batch->seq = next_seq_++;
         batch->bytes.swap(bytes);
         in_flight_.push_back(std::move(batch));
     }
     bytes.clear();
-    work_ready_.notify_one();
+    cut_ready_.notify_one();
 }
 
 void ParallelRequestLog::settle() {
     std::unique_lock lock(mutex_);
-    progress_.wait(lock, [&] { return in_flight_.empty(); });
+    // A batch leaves the list before it is written: the writer must be done too.
+    progress_.wait(lock, [&] { return in_flight_.empty() && !writing_; });
 }
 
 void ParallelRequestLog::restart() {
     settle();
-    receiver_ = SseReceiver();  // no worker is cutting: nothing is in flight
+    receiver_ = SseReceiver();  // nothing is in flight: the cutting thread is idle
 }
 
-void ParallelRequestLog::cut_in_turn(Batch& batch) {
-    {
-        std::unique_lock lock(mutex_);
-        cut_turn_.wait(lock, [&] { return next_cut_ == batch.seq; });
+void ParallelRequestLog::cut() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        cut_ready_.wait(lock, [&] { return stopping_ || cut_ < in_flight_.size(); });
+        if (cut_ == in_flight_.size()) return;  // stopping, nothing left
+        Batch& batch = *in_flight_[cut_];
+        lock.unlock();
+        const char* const bytes = batch.bytes.data();
+        const SseEventHandler gather = [&](const SseEvent& event) {
+            if (trim_unicode_whitespace(event.event) != "request") return;
+            const char* at = event.data.data();
+            if (at >= bytes && at + event.data.size() <= bytes + batch.bytes.size()) {
+                batch.events.push_back({true, size_t(at - bytes), event.data.size()});
+            } else {
+                batch.events.push_back({false, batch.copied.size(), event.data.size()});
+                batch.copied.append(event.data);
+            }
+        };
+        batch.cap_passed = !receiver_.receive(batch.bytes, gather);
+        lock.lock();
+        ++cut_;
+        work_ready_.notify_one();
     }
-    const SseEventHandler gather = [&](const SseEvent& event) {
-        if (trim_unicode_whitespace(event.event) != "request") return;
-        batch.events.emplace_back(batch.data.size(), event.data.size());
-        batch.data.append(event.data);
-    };
-    batch.cap_passed = !receiver_.receive(batch.bytes, gather);
-    {
-        std::lock_guard lock(mutex_);
-        ++next_cut_;
-    }
-    cut_turn_.notify_all();
 }
 
 void ParallelRequestLog::work() {
     RequestLogPrinter printer(options_, colour_);
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_ready_.wait(lock, [&] { return stopping_ || claimed_ < in_flight_.size(); });
-        if (claimed_ == in_flight_.size()) return;  // stopping, nothing left
+        work_ready_.wait(lock, [&] { return stopping_ || claimed_ < cut_; });
+        if (claimed_ == cut_) return;  // stopping: everything was written
         Batch& batch = *in_flight_[claimed_++];
         lock.unlock();
-        cut_in_turn(batch);
-        const std::string_view data = batch.data;
-        for (const auto& [offset, length] : batch.events) printer.take(data.substr(offset, length), batch.out);
+        for (const Batch::Span& span : batch.events) printer.take(batch.data(span), batch.out);
         lock.lock();
         batch.done = true;
         write_finished(lock);
@@ -123,6 +140,7 @@ void ParallelRequestLog::write_finished(std::unique_lock<std::mutex>& lock) {
         std::unique_ptr<Batch> batch = std::move(in_flight_.front());
         in_flight_.pop_front();
         --claimed_;
+        --cut_;
         lock.unlock();
         if (batch->cap_passed) warn_(sse_buffer_warning() + "\n");
         if (!batch->out.empty()) write_(batch->out);
@@ -132,6 +150,7 @@ void ParallelRequestLog::write_finished(std::unique_lock<std::mutex>& lock) {
         progress_.notify_all();
     }
     writing_ = false;
+    progress_.notify_all();
 }
 
 }  // namespace corvane::cli

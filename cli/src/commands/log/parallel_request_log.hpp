@@ -1,15 +1,14 @@
 #pragma once
-// The work of `log` on the stream's body spread over worker threads, so that
-// a busy proxy's stream is printed as fast as it arrives. The connection's
-// thread only receives: each piece of the body becomes a batch. A worker
-// takes a batch, cuts it into events in its turn (cutting is sequential: an
-// event may start in one piece and end in the next), then reads, filters and
-// formats its request events while other workers do the same with theirs.
-// The output of the batches is written strictly in stream order. Memory stays
-// bounded: at most a few batches are in flight, and the receiving thread
-// waits while they are.
+// The work of `log` on the stream's body spread over threads, so that a busy
+// proxy's stream is printed as fast as it arrives. The connection's thread
+// only receives: each piece of the body becomes a batch. One cutting thread
+// decodes the batches in order and cuts them into events (cutting is
+// sequential: an event may start in one piece and end in the next). Worker
+// threads read, filter and format the request events of cut batches side by
+// side. The output of the batches is written strictly in stream order. Memory
+// stays bounded: at most a few batches are in flight, and the receiving
+// thread waits while they are.
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -46,13 +45,14 @@ public:
     // Settles, then forgets the unfinished event: the next piece starts a new stream.
     void restart();
 
-    // One worker per spare core, at least one, at most four.
+    // One worker per spare core, at least one, at most six (beyond that the
+    // sequential cutting and the writing set the pace).
     static unsigned default_workers();
 
 private:
     struct Batch;
+    void cut();
     void work();
-    void cut_in_turn(Batch& batch);
     void write_finished(std::unique_lock<std::mutex>& lock);
 
     const LogOptions& options_;
@@ -61,19 +61,21 @@ private:
     Writer warn_;
     const size_t max_in_flight_;
 
-    SseReceiver receiver_;  // used only by the worker whose turn it is to cut
+    SseReceiver receiver_;  // used only by the cutting thread
 
     std::mutex mutex_;
-    std::condition_variable work_ready_;  // a batch to claim, or stop
-    std::condition_variable cut_turn_;    // a batch was cut: the next may be
+    std::condition_variable cut_ready_;   // a batch to cut, or stop
+    std::condition_variable work_ready_;  // a cut batch to claim, or stop
     std::condition_variable progress_;    // a batch was written: room, or settled
-    std::deque<std::unique_ptr<Batch>> in_flight_;  // in stream order
-    size_t claimed_ = 0;                            // batches at the front already claimed
-    uint64_t next_seq_ = 0;                         // the number of the next batch submitted
-    uint64_t next_cut_ = 0;                         // the number of the batch to cut next
-    std::vector<std::unique_ptr<Batch>> spare_;     // written batches kept for reuse
-    bool writing_ = false;                          // a worker is writing output
+    // In stream order; the first `claimed_` are claimed by workers (or done),
+    // the first `cut_` are cut (claimed_ <= cut_ <= size).
+    std::deque<std::unique_ptr<Batch>> in_flight_;
+    size_t cut_ = 0;
+    size_t claimed_ = 0;
+    std::vector<std::unique_ptr<Batch>> spare_;  // written batches kept for reuse
+    bool writing_ = false;                       // a worker is writing output
     bool stopping_ = false;
+    std::thread cutter_;
     std::vector<std::thread> workers_;
 };
 

@@ -14,14 +14,20 @@ namespace {
 class Painter {
 public:
     explicit Painter(bool colour) : colour_(colour) {}
-    // Appends `text`, wrapped in the SGR codes when colour is on.
+    // Starts a painted piece: the SGR codes when colour is on.
+    void open(std::string& out, std::string_view code1, std::string_view code2 = {}) const {
+        if (colour_ && !code1.empty()) out.append(code1).append(code2);
+    }
+    // Ends a piece started with the same first code.
+    void close(std::string& out, std::string_view code1) const {
+        if (colour_ && !code1.empty()) out.append(sgr::reset);
+    }
+    // Appends `text` as one painted piece.
     void add(std::string& out, std::string_view text, std::string_view code1,
              std::string_view code2 = {}) const {
-        if (colour_ && !code1.empty()) {
-            out.append(code1).append(code2).append(text).append(sgr::reset);
-        } else {
-            out.append(text);
-        }
+        open(out, code1, code2);
+        out.append(text);
+        close(out, code1);
     }
 
 private:
@@ -91,28 +97,41 @@ std::string_view status_colour(uint16_t status) {
     return {};
 }
 
-// The full Unicode upper case of `s` as far as it can equal an ASCII word:
-// nullopt when some character cannot become ASCII letters.
-std::optional<std::string> ascii_upper(std::string_view s) {
-    std::string out;
+// The full Unicode upper case of `s` as far as it can equal an ASCII word of
+// at most seven letters: false when it cannot (some character cannot become
+// ASCII letters, or it is longer).
+bool ascii_upper(std::string_view s, char (&out)[8], size_t& len) {
+    len = 0;
+    auto put = [&](std::string_view letters) {
+        if (len + letters.size() > 7) return false;
+        for (char c : letters) out[len++] = c;
+        return true;
+    };
     char32_t cp;
     for (size_t i = 0; i < s.size();) {
-        const size_t n = utf8::decode(s, i, cp);
-        if (n == 0) return std::nullopt;
-        i += n;
-        if (cp < 0x80) {
-            out.push_back(cp >= 'a' && cp <= 'z' ? char(cp - 32) : char(cp));
-        } else if (cp == 0x131) {  // dotless i
-            out.push_back('I');
-        } else if (cp == 0x17F) {  // long s
-            out.push_back('S');
-        } else if (cp == 0xFB05 || cp == 0xFB06) {  // the "st" ligatures
-            out.append("ST");
+        const auto b = static_cast<unsigned char>(s[i]);
+        bool ok;
+        if (b < 0x80) {  // the usual case
+            const char c = b >= 'a' && b <= 'z' ? char(b - 32) : char(b);
+            ok = put({&c, 1});
+            ++i;
         } else {
-            return std::nullopt;
+            const size_t n = utf8::decode(s, i, cp);
+            if (n == 0) return false;
+            i += n;
+            if (cp == 0x131) {  // dotless i
+                ok = put("I");
+            } else if (cp == 0x17F) {  // long s
+                ok = put("S");
+            } else if (cp == 0xFB05 || cp == 0xFB06) {  // the "st" ligatures
+                ok = put("ST");
+            } else {
+                return false;
+            }
         }
+        if (!ok) return false;
     }
-    return out;
+    return true;
 }
 
 void add_cache_status(std::string& out, const Painter& paint, std::string_view cache_status) {
@@ -124,9 +143,11 @@ void add_cache_status(std::string& out, const Painter& paint, std::string_view c
         {"PASS", sgr::blue, {}},         {"STALE", sgr::yellow, {}},
         {"EXPIRED", sgr::yellow, sgr::dim}, {"ERROR", sgr::red, sgr::bold},
     };
-    if (auto upper = ascii_upper(cache_status)) {
+    char upper[8];
+    size_t len;
+    if (ascii_upper(cache_status, upper, len)) {
         for (const Look& look : looks) {
-            if (*upper == look.word) return paint.add(out, look.word, look.code1, look.code2);
+            if (std::string_view(upper, len) == look.word) return paint.add(out, look.word, look.code1, look.code2);
         }
     }
     append_escaped_control_chars(out, cache_status);
@@ -159,45 +180,49 @@ void format_pretty(std::string& out, const RequestEvent& e, bool headers, const 
     add_path_column(out, e);
     out.push_back(' ');
 
-    std::string status;
-    append_number(status, e.status);
-    paint.add(out, status, status_colour(e.status));
+    const std::string_view colour = status_colour(e.status);
+    paint.open(out, colour);
+    append_number(out, e.status);
+    paint.close(out, colour);
     out.push_back(' ');
     add_cache_status(out, paint, e.cache_status);
     out.push_back(' ');
 
-    std::string column;
-    append_number(column, e.duration_ms);
-    if (column.size() < 4) column.insert(0, 4 - column.size(), ' ');
-    column.append("ms");
-    paint.add(out, column, sgr::dim);
+    paint.open(out, sgr::dim);
+    const size_t at = out.size();
+    append_number(out, e.duration_ms);
+    if (out.size() - at < 4) out.insert(at, 4 - (out.size() - at), ' ');
+    out.append("ms");
+    paint.close(out, sgr::dim);
 
     if (e.cache_age) {
-        std::string piece = "age:";
-        append_number(piece, *e.cache_age);
-        piece.push_back('s');
-        if (e.cache_ttl) {
-            piece.append(" ttl:");
-            append_number(piece, *e.cache_ttl);
-            piece.push_back('s');
-        }
         out.push_back(' ');
-        paint.add(out, piece, sgr::dim);
+        paint.open(out, sgr::dim);
+        out.append("age:");
+        append_number(out, *e.cache_age);
+        out.push_back('s');
+        if (e.cache_ttl) {
+            out.append(" ttl:");
+            append_number(out, *e.cache_ttl);
+            out.push_back('s');
+        }
+        paint.close(out, sgr::dim);
     }
     if (e.cache_tags && !e.cache_tags->empty()) {
         const auto& tags = *e.cache_tags;
-        std::string piece = "[";
+        out.push_back(' ');
+        paint.open(out, sgr::cyan);
+        out.push_back('[');
         for (size_t i = 0; i < tags.size() && i < 3; ++i) {
-            if (i) piece.push_back(',');
-            append_escaped_control_chars(piece, tags[i]);
+            if (i) out.push_back(',');
+            append_escaped_control_chars(out, tags[i]);
         }
         if (tags.size() > 3) {
-            piece.append(",+");
-            append_number(piece, tags.size() - 3);
+            out.append(",+");
+            append_number(out, tags.size() - 3);
         }
-        piece.push_back(']');
-        out.push_back(' ');
-        paint.add(out, piece, sgr::cyan);
+        out.push_back(']');
+        paint.close(out, sgr::cyan);
     }
     out.push_back('\n');
 

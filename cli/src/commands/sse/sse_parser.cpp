@@ -19,7 +19,7 @@ size_t boundary_at(std::string_view s, size_t i) {
     return 0;
 }
 
-using Fields = SseTextBuffer::Fields;
+using Fields = SseCutState::Fields;
 
 // A field's text; an empty one need not have a valid offset.
 std::string_view slice(std::string_view text, size_t at, size_t len) {
@@ -32,7 +32,16 @@ void apply_line(std::string_view text, size_t at, size_t len, Fields& f, std::st
     if (line.front() == ':') return;  // comment
     std::string_view name = line;
     size_t value_at = at + len, value_len = 0;
-    if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+    // The two fields used are found without searching for the colon.
+    size_t colon = std::string_view::npos;
+    if (line.starts_with("data:")) {
+        colon = 4;
+    } else if (line.starts_with("event:")) {
+        colon = 5;
+    } else {
+        colon = line.find(':');
+    }
+    if (colon != std::string_view::npos) {
         name = line.substr(0, colon);
         value_at = at + colon + 1;
         value_len = len - colon - 1;
@@ -91,32 +100,65 @@ private:
 
 }  // namespace
 
-void parse_sse_events(SseTextBuffer& buffer, const SseEventHandler& handle) {
-    const std::string_view s = buffer.text;
+size_t cut_sse_events(std::string_view s, SseCutState& state, const SseEventHandler& handle) {
     size_t consumed = 0;  // start of the first event not yet cut
     LineEnds ends(s);
-    for (size_t i = ends.next(buffer.scanned); i != std::string_view::npos; i = ends.next(i + 1)) {
+    for (size_t i = ends.next(state.scanned); i != std::string_view::npos; i = ends.next(i + 1)) {
         // Every line end closes a line; lines already read (the search may
         // look at the last few bytes again) and empty lines are skipped.
-        if (i > buffer.applied) apply_line(s, buffer.applied, i - buffer.applied, buffer.fields, buffer.joined);
-        buffer.applied = std::max(buffer.applied, i + 1);
+        if (i > state.applied) apply_line(s, state.applied, i - state.applied, state.fields, state.joined);
+        state.applied = std::max(state.applied, i + 1);
         const size_t len = boundary_at(s, i);
         if (len == 0) continue;
-        dispatch(s, buffer.fields, buffer.joined, handle);
-        buffer.fields = {};
+        dispatch(s, state.fields, state.joined, handle);
+        state.fields = {};
         consumed = i + len;
-        buffer.applied = consumed;
+        state.applied = consumed;
         i = consumed - 1;
     }
     // A boundary of up to 4 bytes may still be completed by the next text.
     const size_t rest = s.size() - consumed;
-    buffer.scanned = rest > 3 ? rest - 3 : 0;
-    if (consumed == 0) return;
-    buffer.text.erase(0, consumed);
-    buffer.applied -= consumed;
-    SseTextBuffer::Fields& f = buffer.fields;
+    state.scanned = rest > 3 ? rest - 3 : 0;
+    state.applied -= consumed;
+    Fields& f = state.fields;
     if (f.event_len > 0) f.event_at -= consumed;
     if (f.data_len > 0 && !f.data_joined) f.data_at -= consumed;
+    return consumed;
+}
+
+namespace {
+
+// True when the line end at `i` may still become the start of a boundary once
+// more text arrives ("\r\n\r" could become "\r\n\r\n").
+bool undecided_at(std::string_view s, size_t i) {
+    const size_t left = s.size() - i;
+    if (left == 1) return true;
+    return s[i] == '\r' && s[i + 1] == '\n' && left < 4 && (left == 2 || s[i + 2] == '\r');
+}
+
+}  // namespace
+
+size_t first_boundary_end(std::string_view tail, std::string_view more) {
+    // A boundary starting in the last three bytes of `tail`, seen whole.
+    if (tail.size() > 3) tail.remove_prefix(tail.size() - 3);
+    std::string joint(tail);
+    joint.append(more.substr(0, 3));
+    for (size_t i = 0; i < tail.size(); ++i) {
+        if (joint[i] != '\n' && joint[i] != '\r') continue;
+        if (const size_t len = boundary_at(joint, i); len > 0) return i + len - tail.size();
+        if (undecided_at(joint, i)) return std::string_view::npos;
+    }
+    LineEnds ends(more);
+    for (size_t i = ends.next(0); i != std::string_view::npos; i = ends.next(i + 1)) {
+        if (const size_t len = boundary_at(more, i); len > 0) return i + len;
+        if (undecided_at(more, i)) return std::string_view::npos;
+    }
+    return std::string_view::npos;
+}
+
+void parse_sse_events(SseTextBuffer& buffer, const SseEventHandler& handle) {
+    const size_t consumed = cut_sse_events(buffer.text, buffer.state, handle);
+    if (consumed > 0) buffer.text.erase(0, consumed);
 }
 
 }  // namespace corvane::cli

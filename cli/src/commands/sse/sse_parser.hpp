@@ -8,12 +8,12 @@
 
 namespace corvane::cli {
 
-// Decoded text not yet cut into events, and what is already known of the
-// unfinished event at its front. Each byte is looked at once, however the
-// text arrives: `scanned` remembers how far the search for an event boundary
-// has looked, `applied` which lines have already been read into `fields`.
-struct SseTextBuffer {
-    // The fields read so far of the event at the front, as offsets into `text`.
+// What is known of the unfinished event at the front of the text not yet cut,
+// so that each byte is looked at once however the text arrives: `scanned`
+// tells how far the search for an event boundary has looked, `applied` which
+// lines are already read into `fields`. Offsets count from the start of that
+// unfinished text.
+struct SseCutState {
     struct Fields {
         size_t event_at = 0, event_len = 0;
         size_t data_at = 0, data_len = 0;
@@ -21,26 +21,40 @@ struct SseTextBuffer {
         bool data_joined = false;  // several data lines: the data is in `joined`
     };
 
-    std::string text;
     size_t scanned = 0;  // no boundary starts before this offset
     size_t applied = 0;  // the lines before this offset are in `fields`
     Fields fields;
     std::string joined;
+};
+
+// Hands the complete events at the front of `text` that carry data to
+// `handle`, in stream order, and returns the bytes they took. `text` must
+// start with the unfinished text `state` describes; afterwards `state`
+// describes what follows the returned length. An event ends at the earliest
+// of "\r\n\r\n", "\n\n" and "\r\r" (the longer one when two start together).
+// Comment lines (":") are skipped; only the `event` and `data` fields are used.
+// The events' texts point into `text` (or into `state`).
+size_t cut_sse_events(std::string_view text, SseCutState& state, const SseEventHandler& handle);
+
+// The offset in `more` just after the first event boundary of `tail + more`
+// (`tail` being the end of text already searched without finding one), or
+// npos when `more` does not tell yet.
+size_t first_boundary_end(std::string_view tail, std::string_view more);
+
+// Decoded text not yet cut into events.
+struct SseTextBuffer {
+    std::string text;
+    SseCutState state;
 
     void append(std::string_view more) { text.append(more); }
     void clear() {
         text.clear();
-        scanned = applied = 0;
-        fields = {};
+        state = {};
     }
     size_t size() const { return text.size(); }
 };
 
-// Removes every complete event from the front of `buffer` and hands those
-// that carry data to `handle`, in stream order. An event ends at the earliest of
-// "\r\n\r\n", "\n\n" and "\r\r" (the longer one when two start together);
-// what stays in the buffer is the unfinished rest. Comment lines (":") are
-// skipped; only the `event` and `data` fields are used.
+// Cuts and hands on the complete events of `buffer`, keeping the rest.
 void parse_sse_events(SseTextBuffer& buffer, const SseEventHandler& handle);
 
 }  // namespace corvane::cli

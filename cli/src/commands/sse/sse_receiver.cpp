@@ -10,32 +10,59 @@ std::string sse_buffer_warning() {
 }
 
 bool SseReceiver::receive(std::string_view chunk, const SseEventHandler& handle) {
+    if (blocked_ || !pending_.empty()) return receive_behind_held_bytes(chunk, handle);
+    // The usual case, nothing held back: the chunk is decoded and cut where
+    // it lies; only the event it completes and its unfinished end are copied.
+    if (text_.size() + chunk.size() > kSseBufferCap) return drain();
+    const Utf8Prefix prefix = utf8_valid_prefix(chunk);
+    blocked_ = prefix.valid < chunk.size() && !prefix.incomplete;
+    pending_.assign(chunk.substr(prefix.valid));
+    cut_in_place(chunk.substr(0, prefix.valid), handle);
+    return true;
+}
+
+bool SseReceiver::receive_behind_held_bytes(std::string_view chunk, const SseEventHandler& handle) {
     if (blocked_) {
         // Nothing behind an undecodable byte is ever decoded; only the cap ends it.
         pending_.append(chunk);
     } else {
-        std::string_view bytes = chunk;
-        if (!pending_.empty()) {
-            pending_.append(chunk);
-            bytes = pending_;
-        }
-        const Utf8Prefix prefix = utf8_valid_prefix(bytes);
-        text_.append(bytes.substr(0, prefix.valid));
-        blocked_ = prefix.valid < bytes.size() && !prefix.incomplete;
-        if (pending_.empty()) {
-            pending_.assign(bytes.substr(prefix.valid));
-        } else {
-            pending_.erase(0, prefix.valid);
-        }
+        pending_.append(chunk);
+        const Utf8Prefix prefix = utf8_valid_prefix(pending_);
+        text_.append(std::string_view(pending_).substr(0, prefix.valid));
+        blocked_ = prefix.valid < pending_.size() && !prefix.incomplete;
+        pending_.erase(0, prefix.valid);
     }
-    if (text_.size() + pending_.size() > kSseBufferCap) {
-        text_.clear();
-        pending_.clear();
-        blocked_ = false;
-        return false;
-    }
+    if (text_.size() + pending_.size() > kSseBufferCap) return drain();
     parse_sse_events(text_, handle);
     return true;
+}
+
+void SseReceiver::cut_in_place(std::string_view text, const SseEventHandler& handle) {
+    if (!text_.text.empty()) {
+        const size_t head = first_boundary_end(text_.text, text);
+        if (head == std::string_view::npos) {  // the unfinished event goes on
+            text_.append(text);
+            parse_sse_events(text_, handle);
+            return;
+        }
+        text_.append(text.substr(0, head));
+        parse_sse_events(text_, handle);  // completes the unfinished event
+        text.remove_prefix(head);
+        if (!text_.text.empty()) {  // not expected: fall back to the copying way
+            text_.append(text);
+            parse_sse_events(text_, handle);
+            return;
+        }
+    }
+    const size_t consumed = cut_sse_events(text, text_.state, handle);
+    text_.text.assign(text.substr(consumed));
+}
+
+bool SseReceiver::drain() {
+    text_.clear();
+    pending_.clear();
+    blocked_ = false;
+    return false;
 }
 
 }  // namespace corvane::cli

@@ -20,13 +20,22 @@ class SseReceiver {
 public:
     // Takes one chunk of the body: decodes the longest valid UTF-8 prefix of
     // the bytes held, then, unless the cap was passed, hands the complete
-    // events to `handle`. Returns false when the cap was passed: both buffers
-    // were emptied (complete events of this chunk included) and the caller warns.
+    // events to `handle`. The events' texts point into `chunk` where they lie
+    // whole in it, else into the receiver: valid while `handle` runs, and as
+    // long as `chunk` lives for those in it. Returns false when the cap was
+    // passed: both buffers were emptied (complete events of this chunk
+    // included) and the caller warns.
     bool receive(std::string_view chunk, const SseEventHandler& handle);
 
     size_t held() const { return text_.size() + pending_.size(); }
 
 private:
+    bool receive_behind_held_bytes(std::string_view chunk, const SseEventHandler& handle);
+    // Cuts the events of `text`, decoded text that follows what is held.
+    void cut_in_place(std::string_view text, const SseEventHandler& handle);
+    // Drops everything held (the cap was passed); false.
+    bool drain();
+
     std::string pending_;  // an incomplete last character, or everything from an invalid byte on
     bool blocked_ = false;  // pending_ starts with bytes that can never decode
     SseTextBuffer text_;

@@ -64,25 +64,34 @@ TEST(ParseSseEvents, CutsAndParsesBlocks) {
 }
 
 // The same stream fed in every way of splitting it gives the same events:
-// the resumed boundary search must not miss a boundary cut across two pieces.
+// the resumed boundary search must not miss a boundary cut across two
+// pieces, whether the text is cut in a buffer or where it lies in the chunk
+// (the receiver), and a character cut across pieces decodes whole.
 TEST(ParseSseEvents, SameEventsWhateverTheSplit) {
     const std::string stream =
         "event: request\r\ndata: a\r\n\r\n: ping\n\ndata: b\r\rdata: c\n\r\ndata: d\n\n"
-        "event: x\ndata: \xE2\x82\xAC\r\n\r\n";
+        "event: x\ndata: \xE2\x82\xAC\r\n\r\ndata: e\ndata: f\n\ndata: g\r\r";
     SseTextBuffer whole;
     whole.append(stream);
     const auto expected = parse_sse_events(whole);
-    ASSERT_EQ(expected.size(), 4u);
+    ASSERT_EQ(expected.size(), 6u);
     for (size_t a = 0; a <= stream.size(); ++a) {
         for (size_t b = a; b <= stream.size(); ++b) {
+            const std::string pieces[] = {stream.substr(0, a), stream.substr(a, b - a), stream.substr(b)};
             SseTextBuffer buffer;
             std::vector<Expected> got;
-            for (auto piece : {stream.substr(0, a), stream.substr(a, b - a), stream.substr(b)}) {
+            for (const std::string& piece : pieces) {
                 buffer.append(piece);
                 parse_sse_events(buffer, collect_into(got));
             }
             ASSERT_EQ(got, expected) << a << "," << b;
             EXPECT_TRUE(buffer.text.empty());
+
+            SseReceiver receiver;
+            std::vector<Expected> received;
+            for (const std::string& piece : pieces) receiver.receive(piece, collect_into(received));
+            ASSERT_EQ(received, expected) << "receiver " << a << "," << b;
+            EXPECT_EQ(receiver.held(), 0u);
         }
     }
 }

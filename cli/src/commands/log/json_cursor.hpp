@@ -53,7 +53,7 @@ public:
     // A string (the cursor at its opening quote), unescaped into `out`.
     bool read_string(std::string& out) {
         const char* start = p_ + 1;
-        const char* stop = plain_run(start);
+        const char* stop = plain_run(start, end_);
         if (stop != end_ && *stop == '"') {
             // Many values keep their length from one record to the next
             // (identifiers, times, host names): those are copied over.
@@ -166,32 +166,8 @@ public:
     // Any value, checked and dropped, nesting limit included.
     bool skip_value();
 
-    // ---- failing ----
+    // ---- scanning helpers, also for readers of one fixed shape ----
 
-    // A problem with the content (a value of the wrong kind, a missing
-    // field, ...): reported without a position.
-    bool fail(std::string problem);
-    // "invalid type: {found}, expected {expected}", describing the value at
-    // the cursor ("integer `5`", "string \"x\"", "sequence", "map", "null").
-    bool invalid_type(std::string_view expected);
-    // As `invalid_type`, but "invalid value: ..." when an integer was found
-    // (one outside the expected range).
-    bool invalid_integer(std::string_view expected);
-
-    bool failed() const { return failed_; }
-    // The failure was in the grammar of the text (it carries a position).
-    bool syntax_error() const { return error_at_ != nullptr; }
-    // The failure's message, to which the caller may add context.
-    std::string& message() { return error_; }
-    // The message, followed by " at line L column C" for a grammar error.
-    std::string error_text() const;
-
-    // A grammar error found after the bytes up to `consumed` were read.
-    bool fail_syntax(std::string_view message, const char* consumed);
-    // Anything but the end of the text at the cursor: "trailing characters".
-    bool expect_end() { return p_ == end_ || fail_syntax("trailing characters", p_ + 1); }
-
-private:
     // The number of decimal digits (up to eight) at `p`, eight bytes being
     // readable there, and their value, without a branch per digit.
     static size_t eight_digits(const char* p, uint64_t& value) {
@@ -218,10 +194,10 @@ private:
     }
 
     // The first byte at or after `p` that ends a plain run of a string: a
-    // quote, a backslash or a control character (or the end of the text).
+    // quote, a backslash or a control character (or `end`).
     // Sixteen bytes per vector step: against the eight-byte scan of
     // util/ascii_scan.hpp this reads a record about an eighth faster.
-    const char* plain_run(const char* p) const {
+    static const char* plain_run(const char* p, const char* end) {
 #if defined(__SSE2__)
         // Thirty-two bytes at a time while thirty-two remain: most texts of a
         // record end within the first step, so the loop rarely turns.
@@ -232,22 +208,49 @@ private:
                 _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(0x1F)), chunk));
             return unsigned(_mm_movemask_epi8(hits));
         };
-        while (end_ - p >= 32) {
+        while (end - p >= 32) {
             if (const uint32_t mask = stops(p) | (stops(p + 16) << 16)) return p + __builtin_ctz(mask);
             p += 32;
         }
-        if (end_ - p >= 16) {
+        if (end - p >= 16) {
             if (const unsigned mask = stops(p)) return p + __builtin_ctz(mask);
             p += 16;
         }
 #endif
-        while (p != end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) ++p;
+        while (p != end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) ++p;
         return p;
     }
+
+    // ---- failing ----
+
+    // A problem with the content (a value of the wrong kind, a missing
+    // field, ...): reported without a position.
+    bool fail(std::string problem);
+    // "invalid type: {found}, expected {expected}", describing the value at
+    // the cursor ("integer `5`", "string \"x\"", "sequence", "map", "null").
+    bool invalid_type(std::string_view expected);
+    // As `invalid_type`, but "invalid value: ..." when an integer was found
+    // (one outside the expected range).
+    bool invalid_integer(std::string_view expected);
+
+    bool failed() const { return failed_; }
+    // The failure was in the grammar of the text (it carries a position).
+    bool syntax_error() const { return error_at_ != nullptr; }
+    // The failure's message, to which the caller may add context.
+    std::string& message() { return error_; }
+    // The message, followed by " at line L column C" for a grammar error.
+    std::string error_text() const;
+
+    // A grammar error found after the bytes up to `consumed` were read.
+    bool fail_syntax(std::string_view message, const char* consumed);
+    // Anything but the end of the text at the cursor: "trailing characters".
+    bool expect_end() { return p_ == end_ || fail_syntax("trailing characters", p_ + 1); }
+
+private:
     bool read_string_rest(std::string& out, const char* at);
     bool read_key(std::string_view& key) {
         const char* start = p_ + 1;
-        const char* stop = plain_run(start);
+        const char* stop = plain_run(start, end_);
         if (stop != end_ && *stop == '"') {
             key = std::string_view(start, size_t(stop - start));
             p_ = stop + 1;

@@ -144,33 +144,15 @@ char* write_member(char* at, const RequestEvent& e) {
 
 using P = RequestEventField::Presence;
 
-#define CORVANE_EVENT_FIELD(name, presence) \
-    RequestEventField {                                                                       \
-        #name, presence, read_member<&RequestEvent::name>, reset_member<&RequestEvent::name>, \
-            bound_member<&RequestEvent::name>, write_member<&RequestEvent::name>       \
-    }
+#define CORVANE_EVENT_FIELD(name, presence)                                                     \
+    RequestEventField{#name, P::presence, read_member<&RequestEvent::name>,                     \
+                      reset_member<&RequestEvent::name>, bound_member<&RequestEvent::name>,     \
+                      write_member<&RequestEvent::name>},
 
 }  // namespace
 
-const std::array<RequestEventField, 18> kRequestEventFields{{
-    CORVANE_EVENT_FIELD(request_id, P::required),
-    CORVANE_EVENT_FIELD(timestamp, P::required),
-    CORVANE_EVENT_FIELD(method, P::required),
-    CORVANE_EVENT_FIELD(path, P::required),
-    CORVANE_EVENT_FIELD(query, P::optional),
-    CORVANE_EVENT_FIELD(host, P::required),
-    CORVANE_EVENT_FIELD(client_ip, P::required),
-    CORVANE_EVENT_FIELD(status, P::required),
-    CORVANE_EVENT_FIELD(duration_ms, P::required),
-    CORVANE_EVENT_FIELD(cache_status, P::required),
-    CORVANE_EVENT_FIELD(cache_age, P::optional),
-    CORVANE_EVENT_FIELD(cache_ttl, P::optional),
-    CORVANE_EVENT_FIELD(cache_tags, P::optional),
-    CORVANE_EVENT_FIELD(backend, P::optional),
-    CORVANE_EVENT_FIELD(backend_duration_ms, P::optional),
-    CORVANE_EVENT_FIELD(bytes_sent, P::defaulted),
-    CORVANE_EVENT_FIELD(request_headers, P::optional),
-    CORVANE_EVENT_FIELD(response_headers, P::optional),
+const std::array<RequestEventField, kEventFieldCount> kRequestEventFields{{
+    CORVANE_REQUEST_EVENT_FIELDS(CORVANE_EVENT_FIELD)
 }};
 
 #undef CORVANE_EVENT_FIELD

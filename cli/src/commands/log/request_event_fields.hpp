@@ -3,15 +3,47 @@
 // presence rule, its JSON reader and its JSON writer. The reader, the array
 // form and the JSON output all walk this one table.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "commands/log/request_event.hpp"
 
+// The fields of `RequestEvent` in declaration order, each with its presence
+// rule (required, optional, defaulted): the one list the field table below
+// and the readers' switches over the fields are made from.
+#define CORVANE_REQUEST_EVENT_FIELDS(X) \
+    X(request_id, required)             \
+    X(timestamp, required)              \
+    X(method, required)                 \
+    X(path, required)                   \
+    X(query, optional)                  \
+    X(host, required)                   \
+    X(client_ip, required)              \
+    X(status, required)                 \
+    X(duration_ms, required)            \
+    X(cache_status, required)           \
+    X(cache_age, optional)              \
+    X(cache_ttl, optional)              \
+    X(cache_tags, optional)             \
+    X(backend, optional)                \
+    X(backend_duration_ms, optional)    \
+    X(bytes_sent, defaulted)            \
+    X(request_headers, optional)        \
+    X(response_headers, optional)
+
 namespace corvane::cli {
 
 class JsonCursor;
+
+// The position of each field in the table, for switches over the fields.
+enum RequestEventFieldId : uint8_t {
+#define CORVANE_EVENT_FIELD_ID(name, presence) kEventField_##name,
+    CORVANE_REQUEST_EVENT_FIELDS(CORVANE_EVENT_FIELD_ID)
+#undef CORVANE_EVENT_FIELD_ID
+    kEventFieldCount
+};
 
 struct RequestEventField {
     enum class Presence { required, optional, defaulted };
@@ -29,6 +61,6 @@ struct RequestEventField {
     char* (*write)(char* at, const RequestEvent&);
 };
 
-extern const std::array<RequestEventField, 18> kRequestEventFields;
+extern const std::array<RequestEventField, kEventFieldCount> kRequestEventFields;
 
 }  // namespace corvane::cli

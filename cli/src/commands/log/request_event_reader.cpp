@@ -2,59 +2,17 @@
 #include <bit>
 #include <cstdint>
 
+#include "commands/log/compact_event_reader.hpp"
 #include "commands/log/json_cursor.hpp"
 #include "commands/log/request_event.hpp"
+#include "commands/log/request_event_field_index.hpp"
 #include "commands/log/request_event_fields.hpp"
 
 namespace corvane::cli {
 
 namespace {
 
-using Presence = RequestEventField::Presence;
-constexpr size_t kFieldCount = std::tuple_size_v<decltype(kRequestEventFields)>;
-static_assert(kFieldCount <= 32, "the fields seen are kept in one 32-bit mask");
-
-// The fields by a hash of the key's length, first and last byte, each slot
-// in table order: finding a key costs one hash and, for the table's keys,
-// one comparison.
-class FieldIndex {
-public:
-    FieldIndex() {
-        for (size_t i = 0; i < kFieldCount; ++i) {
-            const size_t slot = hash(kRequestEventFields[i].key);
-            slots_[slot][sizes_[slot]++] = uint8_t(i);
-            if (kRequestEventFields[i].presence == Presence::required) required_ |= uint32_t(1) << i;
-        }
-    }
-
-    // The fields as bits (field i is bit i): the required ones, and all.
-    uint32_t required() const { return required_; }
-    static constexpr uint32_t all() { return uint32_t((uint64_t(1) << kFieldCount) - 1); }
-
-    // The field's position in the table, or -1 for an unknown key.
-    int find(std::string_view key) const {
-        if (key.empty()) return -1;
-        const size_t slot = hash(key);
-        for (uint8_t k = 0; k < sizes_[slot]; ++k) {
-            const uint8_t i = slots_[slot][k];
-            const std::string_view known = kRequestEventFields[i].key;
-            if (known.size() == key.size() && JsonCursor::same_bytes(known.data(), key.data(), key.size())) return i;
-        }
-        return -1;
-    }
-
-private:
-    static constexpr size_t kSlots = 64;
-
-    static size_t hash(std::string_view key) {
-        return (key.size() + 2 * static_cast<unsigned char>(key.front()) + static_cast<unsigned char>(key.back())) %
-               kSlots;
-    }
-
-    std::array<std::array<uint8_t, kFieldCount>, kSlots> slots_{};
-    std::array<uint8_t, kSlots> sizes_{};
-    uint32_t required_ = 0;
-};
+constexpr size_t kFieldCount = kEventFieldCount;
 
 // The key order of the events this thread read last: for each field (and
 // for the start of the object, at `kFieldCount`) the field whose key came
@@ -69,11 +27,6 @@ struct KeyOrder {
 };
 constinit thread_local KeyOrder t_key_order;
 
-const FieldIndex& field_index() {
-    static const FieldIndex index;
-    return index;
-}
-
 [[gnu::always_inline]] inline bool read_field(JsonCursor& c, RequestEvent& event, size_t i) {
     const RequestEventField& field = kRequestEventFields[i];
     if (field.read(event, c)) return true;
@@ -82,7 +35,7 @@ const FieldIndex& field_index() {
 }
 
 bool read_object(JsonCursor& c, RequestEvent& event) {
-    const FieldIndex& index = field_index();
+    const RequestEventFieldIndex& index = RequestEventFieldIndex::get();
     KeyOrder& order = t_key_order;
     uint32_t seen = 0;
     size_t previous = kFieldCount;  // the start of the object
@@ -133,6 +86,7 @@ bool read_array(JsonCursor& c, RequestEvent& event) {
 }  // namespace
 
 Result<void> read_request_event(std::string_view data, RequestEvent& event) {
+    if (read_compact_request_event(data, event)) return {};
     JsonCursor c(data);
     c.skip_ws();
     bool ok = false;

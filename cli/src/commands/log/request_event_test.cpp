@@ -218,6 +218,53 @@ TEST(ReadRequestEvent, KeyOrderAndLookAlikeKeys) {
     }
 }
 
+// Compact JSON of plain strings and short numbers is read the short way;
+// anything else, however late in the text, leaves the event to the general
+// reader. The record read must be the same either way, whatever the record
+// held before.
+TEST(ReadRequestEvent, EveryShapeReadsLikeTheCompactOne) {
+    const std::string compact =
+        R"({"request_id":"r1","timestamp":"t","method":"GET","path":"/p","host":"h","client_ip":"ip",)"
+        R"("status":200,"duration_ms":12,"cache_status":"HIT","bytes_sent":4,"query":"a=1","cache_age":1,)"
+        R"("cache_ttl":2,"cache_tags":["t1","t2"],"backend":"web","backend_duration_ms":3,)"
+        R"("request_headers":{"b":"2","a":"1"},"response_headers":{"c":"3"}})";
+    const std::string before =
+        R"({"request_id":"r0-longer","timestamp":"x","method":"PUT","path":"/q","host":"other","client_ip":"ip6",)"
+        R"("status":404,"duration_ms":99999,"cache_status":"MISS","bytes_sent":5,"query":"b=2","cache_age":7,)"
+        R"("cache_ttl":8,"cache_tags":["u1","u2","u3"],"backend":"api","backend_duration_ms":6,)"
+        R"("request_headers":{"a":"9","z":"0"},"response_headers":{"c":"4","d":"5"}})";
+    auto with = [&](std::string_view from, std::string_view to) {
+        std::string data = compact;
+        return data.replace(data.find(from), from.size(), to);
+    };
+    const std::vector<std::pair<const char*, std::string>> variants = {
+        {"white space before the object", " " + compact},
+        {"white space after the object", compact + "\n"},
+        {"escape in the first value", with(R"("r1")", R"("\u00721")")},
+        {"escape in the last value", with(R"("c":"3")", R"("c":"\u0033")")},
+        {"escaped key", with(R"("cache_ttl")", R"("cache\u005fttl")")},
+        {"white space in the tag list", with(R"(["t1","t2"])", R"([ "t1" , "t2" ])")},
+        {"white space in a header map", with(R"({"c":"3"})", R"({ "c" : "3" })")},
+        {"white space after a comma", with(R"(,"backend")", R"(, "backend")")},
+        {"unknown key last", with(R"("3"}})", R"("3"},"extra":[1,{"x":null}]})")},
+        {"number of many digits", with(R"("cache_ttl":2)", R"("cache_ttl":2,"big":123456789012)")},
+        {"repeated header name", with(R"({"b":"2","a":"1"})", R"({"b":"0","a":"1","b":"2"})")},
+    };
+    auto json = [](const RequestEvent& e) {
+        std::string out;
+        format_request_event(out, e, "json", false, false);
+        return out;
+    };
+    const std::string expected = json(*parse_request_event(compact));
+    RequestEvent reused;
+    for (const auto& [name, data] : variants) {
+        ASSERT_TRUE(read_request_event(before, reused).ok());
+        ASSERT_TRUE(read_request_event(data, reused).ok()) << name;
+        EXPECT_EQ(json(reused), expected) << name;
+    }
+    EXPECT_NE(expected.find(R"("request_headers":{"a":"1","b":"2"})"), std::string::npos) << expected;
+}
+
 TEST(ParseRequestEvent, ArrayFormReadsLikeTheObject) {
     auto from_array = parse_request_event(
         R"(["r1","2024","GET","/p","a=1","h","ip",404,7,"MISS",1,2,["t"],"web",3,4,{"a":"1"},{}])");

@@ -1,0 +1,94 @@
+#pragma once
+// Finding a field of `RequestEvent` by its JSON key, for the event readers.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "commands/log/json_cursor.hpp"
+#include "commands/log/request_event_fields.hpp"
+
+namespace corvane::cli {
+
+static_assert(kEventFieldCount <= 32, "the fields seen are kept in one 32-bit mask");
+
+// The fields by a perfect hash of the key's length and first eight bytes
+// (no two keys share both): finding a key costs a multiplication, one table
+// read and one comparison, with no branch that depends on which key it is.
+class RequestEventFieldIndex {
+public:
+    RequestEventFieldIndex() {
+        for (size_t i = 0; i < kEventFieldCount; ++i) {
+            const std::string_view key = kRequestEventFields[i].key;
+            std::memcpy(&heads_[i], key.data(), std::min<size_t>(key.size(), 8));
+            if (kRequestEventFields[i].presence == RequestEventField::Presence::required) {
+                required_ |= uint32_t(1) << i;
+            }
+        }
+        // The first odd multiplier (from a fixed start) that spreads the
+        // keys over distinct slots; a handful of tries.
+        for (multiplier_ = 0x9E3779B97F4A7C15u;; multiplier_ += 2) {
+            slots_.fill(kEmpty);
+            bool distinct = true;
+            for (size_t i = 0; i < kEventFieldCount && distinct; ++i) {
+                uint8_t& slot = slots_[hash(heads_[i], kRequestEventFields[i].key.size())];
+                distinct = slot == kEmpty;
+                slot = uint8_t(i);
+            }
+            if (distinct) break;
+        }
+    }
+
+    // The one index, built on first use.
+    static const RequestEventFieldIndex& get() {
+        static const RequestEventFieldIndex index;
+        return index;
+    }
+
+    // The fields as bits (field i is bit i): the required ones, and all.
+    uint32_t required() const { return required_; }
+    static constexpr uint32_t all() { return uint32_t((uint64_t(1) << kEventFieldCount) - 1); }
+
+    // The field's position in the table, or -1 for an unknown key.
+    int find(std::string_view key) const {
+        uint64_t head = 0;
+        std::memcpy(&head, key.data(), std::min<size_t>(key.size(), 8));
+        return find(key, head);
+    }
+
+    // As above, for a key with at least eight readable bytes at its start
+    // (the text after a short key): no copy of a key's length.
+    int find_readable(std::string_view key) const {
+        uint64_t head;
+        std::memcpy(&head, key.data(), 8);
+        if (key.size() < 8) head &= (uint64_t(1) << (8 * key.size())) - 1;
+        return find(key, head);
+    }
+
+private:
+    static constexpr size_t kSlotBits = 6;
+    static constexpr uint8_t kEmpty = 0xFF;
+
+    size_t hash(uint64_t head, size_t size) const {
+        return size_t(((head ^ size) * multiplier_) >> (64 - kSlotBits));
+    }
+
+    // `head`: the key's first eight bytes, zeros after a shorter key.
+    int find(std::string_view key, uint64_t head) const {
+        const uint8_t i = slots_[hash(head, key.size())];
+        if (i == kEmpty || heads_[i] != head) return -1;
+        const std::string_view known = kRequestEventFields[i].key;
+        if (known.size() != key.size()) return -1;
+        if (key.size() > 8 && !JsonCursor::same_bytes(known.data() + 8, key.data() + 8, key.size() - 8)) return -1;
+        return i;
+    }
+
+    std::array<uint64_t, kEventFieldCount> heads_{};
+    std::array<uint8_t, size_t(1) << kSlotBits> slots_{};
+    uint64_t multiplier_ = 0;
+    uint32_t required_ = 0;
+};
+
+}  // namespace corvane::cli

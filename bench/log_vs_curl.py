@@ -7,7 +7,8 @@ loopback server (parse, no filter or a filter, print to a file) beside
 The server sends the stream in 64 KiB chunks and then ends it; the next
 request to the stream path gets 404, which ends `log`. The time of `log` is
 taken from its start to its "Connection lost." line, so the reconnect wait is
-not counted. Peak memory is the child's maximum resident set size.
+not counted. Peak memory is the child's maximum resident set size. Each run
+is made three times, curl and `log` taking turns; the median is reported.
 """
 import os
 import socket
@@ -87,21 +88,26 @@ def main():
     server = StreamServer(events)
     url = server.url + "/admin/events/requests"
     print(f"stream: {events} events, {server.total / 1e6:.0f} MB")
-    rows = []
-    server.streams_left = 1
-    secs, rss = timed(["curl", "-N", "-s", "-o", "/dev/null", url])
-    rows.append(("curl -N (receive only)", secs, rss))
     env = {k: v for k, v in os.environ.items() if not k.startswith("CORVANE_")}
     env["CORVANE_ADMIN_URL"] = server.url
-    for label, args in (("log --format json", ["--format", "json"]),
-                        ("log (pretty)", []),
-                        ("log --url '/products/*' -s 200", ["--url", "/products/*", "-s", "200"])):
-        server.streams_left = 1
-        with open("/tmp/corvane-log-vs-curl.out", "w") as out:
-            secs, rss = timed([cli, "log", *args], env=env, stop_line=b"Connection lost.", stdout=out)
-        rows.append((label, secs, rss))
-    base = rows[0][1]
-    for label, secs, rss in rows:
+    runs = [("curl -N (receive only)", None)] + [
+        (label, args) for label, args in (("log --format json", ["--format", "json"]),
+                                          ("log (pretty)", []),
+                                          ("log --url '/products/*' -s 200",
+                                           ["--url", "/products/*", "-s", "200"]))]
+    samples = {label: [] for label, _ in runs}
+    for _ in range(3):
+        for label, args in runs:
+            server.streams_left = 1
+            if args is None:
+                samples[label].append(timed(["curl", "-N", "-s", "-o", "/dev/null", url]))
+                continue
+            with open("/tmp/corvane-log-vs-curl.out", "w") as out:
+                samples[label].append(timed([cli, "log", *args], env=env,
+                                            stop_line=b"Connection lost.", stdout=out))
+    rows = [(label, sorted(samples[label])[1]) for label, _ in runs]
+    base = rows[0][1][0]
+    for label, (secs, rss) in rows:
         print(f"{label:34} {secs:6.2f} s  {events / secs / 1000:7.0f}k events/s  "
               f"x{secs / base:4.1f} of curl  peak RSS {rss:6.1f} MiB")
 

@@ -11,6 +11,7 @@
 #include "commands/log/json_cursor.hpp"
 #include "commands/log/request_event_field_index.hpp"
 #include "commands/log/request_event_fields.hpp"
+#include "commands/log/reused_storage.hpp"
 
 namespace corvane::cli {
 
@@ -209,14 +210,11 @@ private:
     // A name given twice keeps its last value.
     bool value(HeaderMap& out) {
         if (!take('{')) return false;
-        out.clear();
+        HeaderMapRefill refill(out);
         if (take('}')) return true;
         do {
             std::string_view name;
-            if (!plain_string(name) || !take(':')) return false;
-            auto at = out.lower_bound(name);
-            if (at == out.end() || at->first != name) at = out.emplace_hint(at, std::string(name), std::string());
-            if (!value(at->second)) return false;
+            if (!plain_string(name) || !take(':') || !value(refill.value_of(name))) return false;
         } while (take(','));
         return take('}');
     }
@@ -227,11 +225,10 @@ private:
         if (p_ != end_ && *p_ == 'n') {
             if (end_ - p_ < 4 || std::memcmp(p_, "null", 4) != 0) return false;
             p_ += 4;
-            out.reset();
+            park(out);
             return true;
         }
-        if (!out) out.emplace();
-        return value(*out);
+        return value(make_present(out));
     }
 
     const char* p_;

@@ -35,14 +35,19 @@ size_t run_end(std::string_view s, size_t from) {
     const char* p = s.data();
     const size_t n = s.size();
     size_t i = from;
-    for (; i + 8 <= n; i += 8) {
+    const auto any_hit = [p](size_t at) {
         uint64_t w;
-        std::memcpy(&w, p + i, 8);
+        std::memcpy(&w, p + at, 8);
         uint64_t hit = any_below(w, 0x20);
         if constexpr (kAsciiOnly) hit |= (w & kHighs) | any_equal(w, 0x7F);
-        hit |= (uint64_t{0} | ... | any_equal(w, static_cast<uint8_t>(Stops)));
-        if (hit) break;
+        return hit | (uint64_t{0} | ... | any_equal(w, static_cast<uint8_t>(Stops)));
+    };
+    for (; i + 8 <= n; i += 8) {
+        if (any_hit(i)) break;
     }
+    // The last few bytes: the eight that end the text cover them (the bytes
+    // before `i` among them are known to be plain).
+    if (i < n && i + 8 > n && n - from >= 8 && !any_hit(n - 8)) return n;
     while (i < n && !ends_run<kAsciiOnly, Stops...>(static_cast<unsigned char>(p[i]))) ++i;
     return i;
 }

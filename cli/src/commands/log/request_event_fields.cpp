@@ -5,9 +5,8 @@
 #include <type_traits>
 
 #include "commands/log/json_cursor.hpp"
+#include "commands/log/json_out.hpp"
 #include "commands/log/reused_storage.hpp"
-#include "util/ascii_scan.hpp"
-#include "util/utf8.hpp"
 
 namespace corvane::cli {
 
@@ -62,45 +61,61 @@ bool read(std::optional<T>& out, JsonCursor& c) {
 
 // ---- writing ----
 
-void write(std::string& out, const std::string& s) { append_json_string(out, s); }
+size_t bound(const std::string& s) { return json_out::string_bound(s); }
+char* write(char* at, const std::string& s) { return json_out::write_string(at, s); }
 
 template <class Int>
     requires std::is_unsigned_v<Int>
-void write(std::string& out, Int n) {
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-    out.append(buf, end);
+size_t bound(Int) {
+    return json_out::kUintBound;
+}
+template <class Int>
+    requires std::is_unsigned_v<Int>
+char* write(char* at, Int n) {
+    return json_out::write_uint(at, n);
 }
 
-void write(std::string& out, const std::vector<std::string>& list) {
-    out.push_back('[');
+size_t bound(const std::vector<std::string>& list) {
+    size_t n = 2;
+    for (const std::string& s : list) n += 1 + bound(s);
+    return n;
+}
+char* write(char* at, const std::vector<std::string>& list) {
+    *at++ = '[';
     for (size_t i = 0; i < list.size(); ++i) {
-        if (i) out.push_back(',');
-        append_json_string(out, list[i]);
+        if (i) *at++ = ',';
+        at = write(at, list[i]);
     }
-    out.push_back(']');
+    *at++ = ']';
+    return at;
 }
 
-void write(std::string& out, const HeaderMap& map) {
-    out.push_back('{');
+size_t bound(const HeaderMap& map) {
+    size_t n = 2;
+    for (const auto& [name, value] : map) n += 2 + bound(name) + bound(value);
+    return n;
+}
+char* write(char* at, const HeaderMap& map) {
+    *at++ = '{';
     bool first = true;
     for (const auto& [name, value] : map) {
-        if (!first) out.push_back(',');
+        if (!first) *at++ = ',';
         first = false;
-        append_json_string(out, name);
-        out.push_back(':');
-        append_json_string(out, value);
+        at = write(at, name);
+        *at++ = ':';
+        at = write(at, value);
     }
-    out.push_back('}');
+    *at++ = '}';
+    return at;
 }
 
 template <class T>
-void write(std::string& out, const std::optional<T>& v) {
-    if (v) {
-        write(out, *v);
-    } else {
-        out.append("null");
-    }
+size_t bound(const std::optional<T>& v) {
+    return v ? bound(*v) : 4;
+}
+template <class T>
+char* write(char* at, const std::optional<T>& v) {
+    return v ? write(at, *v) : json_out::write_raw(at, "null");
 }
 
 template <auto Member>
@@ -125,15 +140,21 @@ void reset_member(RequestEvent& e) {
 }
 
 template <auto Member>
-void write_member(std::string& out, const RequestEvent& e) {
-    write(out, e.*Member);
+size_t bound_member(const RequestEvent& e) {
+    return bound(e.*Member);
+}
+
+template <auto Member>
+char* write_member(char* at, const RequestEvent& e) {
+    return write(at, e.*Member);
 }
 
 using P = RequestEventField::Presence;
 
 #define CORVANE_EVENT_FIELD(name, presence)                                                     \
     RequestEventField{#name, P::presence, read_member<&RequestEvent::name>,                     \
-                      reset_member<&RequestEvent::name>, write_member<&RequestEvent::name>},
+                      reset_member<&RequestEvent::name>, bound_member<&RequestEvent::name>,     \
+                      write_member<&RequestEvent::name>},
 
 }  // namespace
 
@@ -142,51 +163,5 @@ const std::array<RequestEventField, kEventFieldCount> kRequestEventFields{{
 }};
 
 #undef CORVANE_EVENT_FIELD
-
-void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out.push_back('"');
-    size_t plain = 0;  // start of the run not yet copied
-    auto flush = [&](size_t upto) { out.append(text.substr(plain, upto - plain)); };
-    for (size_t i = 0; i < text.size();) {
-        i = ascii::run_end<true, '"', '\\'>(text, i);
-        if (i == text.size()) break;
-        const auto b = static_cast<unsigned char>(text[i]);
-        char32_t cp = b;
-        size_t n = 1;
-        if (b >= 0x80) {
-            n = utf8::decode(text, i, cp);
-            if (n == 0) {  // cannot happen for text read from JSON; keep output valid
-                flush(i);
-                out.append("\\ufffd");
-                plain = ++i;
-                continue;
-            }
-            const bool unsafe = (cp >= 0x80 && cp <= 0x9F) || cp == 0x200E || cp == 0x200F ||
-                                (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-            if (!unsafe) {
-                i += n;
-                continue;
-            }
-        }
-        flush(i);
-        switch (cp) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\t': out.append("\\t"); break;
-            case '\n': out.append("\\n"); break;
-            case '\f': out.append("\\f"); break;
-            case '\r': out.append("\\r"); break;
-            default:
-                out.append("\\u");
-                for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(cp >> shift) & 0xF]);
-        }
-        i += n;
-        plain = i;
-    }
-    flush(text.size());
-    out.push_back('"');
-}
 
 }  // namespace corvane::cli

@@ -54,15 +54,13 @@ struct RequestEventField {
     bool (*read)(RequestEvent&, JsonCursor&);
     // Makes the field absent (an optional one) or its default (`bytes_sent`).
     void (*reset)(RequestEvent&);
-    // Appends the field's value as compact JSON (null when absent).
-    void (*write)(std::string&, const RequestEvent&);
+    // The most bytes `write` can produce for the field of an event.
+    size_t (*json_bound)(const RequestEvent&);
+    // Writes the field's value as compact JSON (null when absent) at `at`,
+    // where room was made; returns the end of what it wrote.
+    char* (*write)(char* at, const RequestEvent&);
 };
 
 extern const std::array<RequestEventField, kEventFieldCount> kRequestEventFields;
-
-// Appends `text` as a JSON string. Besides what JSON requires, DEL, the C1
-// controls and the bidirectional formatting characters are written as \u
-// escapes: the same value, but safe to show on a terminal.
-void append_json_string(std::string& out, std::string_view text);
 
 }  // namespace corvane::cli

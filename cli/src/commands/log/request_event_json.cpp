@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "commands/log/json_out.hpp"
 #include "commands/log/request_event_fields.hpp"
 
 namespace corvane::cli {
@@ -24,11 +25,22 @@ const std::array<std::string, kRequestEventFields.size()>& field_prefixes() {
 
 void append_request_event_json(std::string& out, const RequestEvent& event) {
     const auto& prefixes = field_prefixes();
+    size_t room = 1;
     for (size_t i = 0; i < kRequestEventFields.size(); ++i) {
-        out.append(prefixes[i]);
-        kRequestEventFields[i].write(out, event);
+        room += prefixes[i].size() + kRequestEventFields[i].json_bound(event);
     }
-    out.push_back('}');
+    // The record is written into a scratch area of this thread that only ever
+    // grows, then appended whole: no checks and no zero-filling per byte.
+    thread_local std::string scratch;
+    if (scratch.size() < room) scratch.resize(room);
+    char* const start = scratch.data();
+    char* at = start;
+    for (size_t i = 0; i < kRequestEventFields.size(); ++i) {
+        at = json_out::write_raw(at, prefixes[i]);
+        at = kRequestEventFields[i].write(at, event);
+    }
+    *at++ = '}';
+    out.append(start, size_t(at - start));
 }
 
 }  // namespace corvane::cli

@@ -1,0 +1,67 @@
+#include "commands/log/json_out.hpp"
+
+#include <charconv>
+
+#include "util/ascii_scan.hpp"
+#include "util/utf8.hpp"
+
+namespace corvane::cli::json_out {
+
+namespace {
+
+bool unsafe_on_a_terminal(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
+}
+
+char* write_escape(char* at, char32_t cp) {
+    static constexpr char hex[] = "0123456789abcdef";
+    switch (cp) {
+        case '"': return write_raw(at, "\\\"");
+        case '\\': return write_raw(at, "\\\\");
+        case '\b': return write_raw(at, "\\b");
+        case '\t': return write_raw(at, "\\t");
+        case '\n': return write_raw(at, "\\n");
+        case '\f': return write_raw(at, "\\f");
+        case '\r': return write_raw(at, "\\r");
+        default:
+            at = write_raw(at, "\\u");
+            for (int shift = 12; shift >= 0; shift -= 4) *at++ = hex[(cp >> shift) & 0xF];
+            return at;
+    }
+}
+
+}  // namespace
+
+char* write_string(char* at, std::string_view text) {
+    *at++ = '"';
+    size_t plain = 0;  // start of the run not yet copied
+    for (size_t i = 0; i < text.size();) {
+        i = ascii::run_end<true, '"', '\\'>(text, i);
+        if (i == text.size()) break;
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t cp = b;
+        size_t n = 1;
+        if (b >= 0x80) {
+            n = utf8::decode(text, i, cp);
+            if (n == 0) {  // cannot happen for text read from JSON; keep the output valid
+                cp = 0xFFFD;
+                n = 1;
+            } else if (!unsafe_on_a_terminal(cp)) {
+                i += n;
+                continue;
+            }
+        }
+        at = write_raw(at, text.substr(plain, i - plain));
+        at = write_escape(at, cp);
+        i += n;
+        plain = i;
+    }
+    at = write_raw(at, text.substr(plain));
+    *at++ = '"';
+    return at;
+}
+
+char* write_uint(char* at, uint64_t n) { return std::to_chars(at, at + kUintBound, n).ptr; }
+
+}  // namespace corvane::cli::json_out

@@ -1,5 +1,7 @@
 #include "commands/log/compact_event_reader.hpp"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,10 +11,38 @@
 #include "commands/log/json_cursor.hpp"
 #include "commands/log/request_event_field_index.hpp"
 #include "commands/log/request_event_fields.hpp"
+#include "commands/log/reused_storage.hpp"
 
 namespace corvane::cli {
 
 namespace {
+
+// The key of each field with its quotes and colon, as compact JSON writes
+// it, for a comparison of 32 bytes at once.
+struct KeyPattern {
+    alignas(16) char bytes[32] = {};
+    uint32_t mask = 0;  // bit i: byte i belongs to the pattern
+    uint8_t size = 0;
+};
+
+constexpr KeyPattern key_pattern(std::string_view key) {
+    KeyPattern k;
+    k.size = uint8_t(key.size() + 3);
+    k.bytes[0] = '"';
+    for (size_t i = 0; i < key.size(); ++i) k.bytes[i + 1] = key[i];
+    k.bytes[key.size() + 1] = '"';
+    k.bytes[key.size() + 2] = ':';
+    k.mask = uint32_t((uint64_t(1) << k.size) - 1);
+    return k;
+}
+
+constexpr std::array<KeyPattern, kEventFieldCount> kKeyPatterns{{
+#define CORVANE_KEY_PATTERN(name, presence) key_pattern(#name),
+    CORVANE_REQUEST_EVENT_FIELDS(CORVANE_KEY_PATTERN)
+#undef CORVANE_KEY_PATTERN
+}};
+static_assert(std::ranges::all_of(kKeyPatterns, [](const KeyPattern& k) { return k.size <= 32; }),
+              "every key fits the comparison with its quotes and colon");
 
 // One pass over the text, written for the record's own field types: no
 // callbacks, no error texts, a plain `false` wherever the text leaves the
@@ -23,10 +53,14 @@ public:
 
     bool read(RequestEvent& event) {
         if (!take('{')) return false;
+        RequestEventKeyOrder& order = t_request_event_key_order;
+        size_t previous = kEventFieldCount;  // the start of the object
         uint32_t seen = 0;
         for (;;) {
-            const int i = key();
+            const int i = key(order.next[previous]);
             if (i < 0) return false;
+            order.next[previous] = uint8_t(i);
+            previous = size_t(i);
             const uint32_t bit = uint32_t(1) << i;
             if (seen & bit) return false;  // repeated: the general reader refuses it
             seen |= bit;
@@ -44,7 +78,7 @@ public:
     }
 
 private:
-    bool take(char ch) {
+    [[gnu::always_inline]] bool take(char ch) {
         if (p_ == end_ || *p_ != ch) return false;
         ++p_;
         return true;
@@ -52,7 +86,7 @@ private:
 
     // A string without escapes or control characters (the cursor at its
     // opening quote): its content, the cursor moved past it.
-    bool plain_string(std::string_view& text) {
+    [[gnu::always_inline]] bool plain_string(std::string_view& text) {
         if (p_ == end_ || *p_ != '"') return false;
         const char* start = p_ + 1;
         const char* stop = JsonCursor::plain_run(start, end_);
@@ -63,7 +97,22 @@ private:
     }
 
     // A key and its colon: the field's position, -1 for anything else.
-    int key() {
+    // The key `guess` is tried first, by one comparison.
+    [[gnu::always_inline]] int key(uint8_t guess) {
+#if defined(__SSE2__)
+        if (guess < kEventFieldCount && end_ - p_ >= 32) {
+            const KeyPattern& k = kKeyPatterns[guess];
+            auto equal = [&](size_t at) {
+                const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));
+                const __m128i want = _mm_load_si128(reinterpret_cast<const __m128i*>(k.bytes + at));
+                return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(text, want)));
+            };
+            if (((equal(0) | (equal(16) << 16)) & k.mask) == k.mask) {
+                p_ += k.size;
+                return guess;
+            }
+        }
+#endif
         std::string_view name;
         if (!plain_string(name) || !take(':')) return -1;
         const RequestEventFieldIndex& index = RequestEventFieldIndex::get();
@@ -71,7 +120,7 @@ private:
     }
 
     // The field's value, by the field's type.
-    bool field(RequestEvent& event, RequestEventFieldId id) {
+    [[gnu::always_inline]] bool field(RequestEvent& event, RequestEventFieldId id) {
         switch (id) {
 #define CORVANE_COMPACT_READ(name, presence) \
     case kEventField_##name: return value(event.name);
@@ -81,23 +130,49 @@ private:
         }
     }
 
-    // Values of unchanged length are copied over the old bytes.
-    bool value(std::string& out) {
+    // A text of the length the field had is copied over the old bytes,
+    // without a library call for the short texts most values are.
+    [[gnu::always_inline]] bool value(std::string& out) {
         std::string_view text;
         if (!plain_string(text)) return false;
         if (text.size() == out.size()) {
-            std::memcpy(out.data(), text.data(), text.size());
+            copy_bytes(out.data(), text.data(), text.size());
         } else {
             out.assign(text);
         }
         return true;
     }
 
+    // `n` bytes from `from` to `to`, short runs by two overlapping moves of
+    // the largest width that fits.
+    [[gnu::always_inline]] static void copy_bytes(char* to, const char* from, size_t n) {
+        auto two_moves = [&]<size_t W>() {
+            char head[W], tail[W];
+            std::memcpy(head, from, W);
+            std::memcpy(tail, from + n - W, W);
+            std::memcpy(to, head, W);
+            std::memcpy(to + n - W, tail, W);
+        };
+        if (n > 32) {
+            std::memcpy(to, from, n);
+        } else if (n >= 16) {
+            two_moves.template operator()<16>();
+        } else if (n >= 8) {
+            two_moves.template operator()<8>();
+        } else if (n >= 4) {
+            two_moves.template operator()<4>();
+        } else if (n != 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+
     // Up to seven digits, no leading zero, ended by the next member or the
     // end of the object (so no fraction, exponent or sign).
     template <class Int>
         requires std::is_unsigned_v<Int>
-    bool value(Int& out) {
+    [[gnu::always_inline]] bool value(Int& out) {
         const char* q = p_;
         uint64_t v = 0;
         size_t digits = 0;
@@ -135,29 +210,25 @@ private:
     // A name given twice keeps its last value.
     bool value(HeaderMap& out) {
         if (!take('{')) return false;
-        out.clear();
+        HeaderMapRefill refill(out);
         if (take('}')) return true;
         do {
             std::string_view name;
-            if (!plain_string(name) || !take(':')) return false;
-            auto at = out.lower_bound(name);
-            if (at == out.end() || at->first != name) at = out.emplace_hint(at, std::string(name), std::string());
-            if (!value(at->second)) return false;
+            if (!plain_string(name) || !take(':') || !value(refill.value_of(name))) return false;
         } while (take(','));
         return take('}');
     }
 
     // An optional field: null reads as absent.
     template <class T>
-    bool value(std::optional<T>& out) {
+    [[gnu::always_inline]] bool value(std::optional<T>& out) {
         if (p_ != end_ && *p_ == 'n') {
             if (end_ - p_ < 4 || std::memcmp(p_, "null", 4) != 0) return false;
             p_ += 4;
-            out.reset();
+            park(out);
             return true;
         }
-        if (!out) out.emplace();
-        return value(*out);
+        return value(make_present(out));
     }
 
     const char* p_;

@@ -170,7 +170,7 @@ public:
 
     // The number of decimal digits (up to eight) at `p`, eight bytes being
     // readable there, and their value, without a branch per digit.
-    static size_t eight_digits(const char* p, uint64_t& value) {
+    [[gnu::always_inline]] static size_t eight_digits(const char* p, uint64_t& value) {
         uint64_t w;
         std::memcpy(&w, p, 8);
         // A byte is a digit when its high half is 3 and adding 6 keeps it 3
@@ -197,10 +197,10 @@ public:
     // quote, a backslash or a control character (or `end`).
     // Sixteen bytes per vector step: against the eight-byte scan of
     // util/ascii_scan.hpp this reads a record about an eighth faster.
-    static const char* plain_run(const char* p, const char* end) {
+    [[gnu::always_inline]] static const char* plain_run(const char* p, const char* end) {
 #if defined(__SSE2__)
-        // Thirty-two bytes at a time while thirty-two remain: most texts of a
-        // record end within the first step, so the loop rarely turns.
+        // Most texts of a record end within sixteen bytes, so one step comes
+        // first; longer ones go on thirty-two bytes at a time.
         auto stops = [](const char* at) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             const __m128i hits = _mm_or_si128(
@@ -208,6 +208,10 @@ public:
                 _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(0x1F)), chunk));
             return unsigned(_mm_movemask_epi8(hits));
         };
+        if (end - p >= 16) {
+            if (const unsigned mask = stops(p)) return p + __builtin_ctz(mask);
+            p += 16;
+        }
         while (end - p >= 32) {
             if (const uint32_t mask = stops(p) | (stops(p + 16) << 16)) return p + __builtin_ctz(mask);
             p += 32;

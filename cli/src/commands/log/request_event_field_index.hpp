@@ -91,4 +91,17 @@ private:
     uint32_t required_ = 0;
 };
 
+// The key order of the events this thread read last: for each field (and
+// for the start of the object, at `kEventFieldCount`) the field whose key
+// came next. A server writes its keys in a stable order, so the next key is
+// usually found by one comparison, without scanning or hashing it. Only the
+// readers' speed depends on it.
+struct RequestEventKeyOrder {
+    std::array<uint8_t, kEventFieldCount + 1> next{};
+    constexpr RequestEventKeyOrder() {
+        for (size_t i = 0; i <= kEventFieldCount; ++i) next[i] = uint8_t(i == kEventFieldCount ? 0 : i + 1);
+    }
+};
+inline constinit thread_local RequestEventKeyOrder t_request_event_key_order;
+
 }  // namespace corvane::cli

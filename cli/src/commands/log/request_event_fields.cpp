@@ -6,6 +6,7 @@
 
 #include "commands/log/json_cursor.hpp"
 #include "commands/log/json_out.hpp"
+#include "commands/log/reused_storage.hpp"
 
 namespace corvane::cli {
 
@@ -44,23 +45,18 @@ bool read(std::vector<std::string>& out, JsonCursor& c) {
 // A name given twice keeps its last value.
 bool read(HeaderMap& out, JsonCursor& c) {
     if (c.peek() != '{') return c.invalid_type("a map");
-    out.clear();
-    return c.read_object([&](std::string_view name) {
-        auto at = out.lower_bound(name);
-        if (at == out.end() || at->first != name) at = out.emplace_hint(at, std::string(name), std::string());
-        return read(at->second, c);
-    });
+    HeaderMapRefill refill(out);
+    return c.read_object([&](std::string_view name) { return read(refill.value_of(name), c); });
 }
 
 // An optional field: JSON null reads as absent.
 template <class T>
 bool read(std::optional<T>& out, JsonCursor& c) {
     if (c.peek() == 'n') {
-        out.reset();
+        park(out);
         return c.read_null();
     }
-    if (!out) out.emplace();
-    return read(*out, c);
+    return read(make_present(out), c);
 }
 
 // ---- writing ----
@@ -127,9 +123,20 @@ bool read_member(RequestEvent& e, JsonCursor& c) {
     return read(e.*Member, c);
 }
 
+template <class T>
+void reset(T& field) {
+    field = T{};
+}
+
+// An absent optional keeps its storage for a later event.
+template <class T>
+void reset(std::optional<T>& field) {
+    park(field);
+}
+
 template <auto Member>
 void reset_member(RequestEvent& e) {
-    e.*Member = std::remove_reference_t<decltype(e.*Member)>{};
+    reset(e.*Member);
 }
 
 template <auto Member>

@@ -14,19 +14,6 @@ namespace {
 
 constexpr size_t kFieldCount = kEventFieldCount;
 
-// The key order of the events this thread read last: for each field (and
-// for the start of the object, at `kFieldCount`) the field whose key came
-// next. A server writes its keys in a stable order, so the next key is
-// usually found by one comparison, without scanning or hashing it. Only the
-// speed depends on it.
-struct KeyOrder {
-    std::array<uint8_t, kFieldCount + 1> next{};
-    constexpr KeyOrder() {
-        for (size_t i = 0; i <= kFieldCount; ++i) next[i] = uint8_t(i == kFieldCount ? 0 : i + 1);
-    }
-};
-constinit thread_local KeyOrder t_key_order;
-
 [[gnu::always_inline]] inline bool read_field(JsonCursor& c, RequestEvent& event, size_t i) {
     const RequestEventField& field = kRequestEventFields[i];
     if (field.read(event, c)) return true;
@@ -36,7 +23,7 @@ constinit thread_local KeyOrder t_key_order;
 
 bool read_object(JsonCursor& c, RequestEvent& event) {
     const RequestEventFieldIndex& index = RequestEventFieldIndex::get();
-    KeyOrder& order = t_key_order;
+    RequestEventKeyOrder& order = t_request_event_key_order;
     uint32_t seen = 0;
     size_t previous = kFieldCount;  // the start of the object
     int guessed = -1;

@@ -71,9 +71,7 @@ public:
         }
         const RequestEventFieldIndex& index = RequestEventFieldIndex::get();
         if (p_ != end_ || (index.required() & ~seen) != 0) return false;
-        for (uint32_t absent = index.all() & ~seen; absent != 0; absent &= absent - 1) {
-            kRequestEventFields[std::countr_zero(absent)].reset(event);
-        }
+        reset_absent_fields(event, seen);
         return true;
     }
 

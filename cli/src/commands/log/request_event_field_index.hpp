@@ -2,6 +2,7 @@
 // Finding a field of `RequestEvent` by its JSON key, for the event readers.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -90,6 +91,18 @@ private:
     uint64_t multiplier_ = 0;
     uint32_t required_ = 0;
 };
+
+// Resets the fields not in `seen` (field i is bit i), from the last to the
+// first: absent optionals park their storage on a per-thread stack, so the
+// next event's fields, filled from the first to the last, take back their
+// own (the same header names, for instance).
+inline void reset_absent_fields(RequestEvent& event, uint32_t seen) {
+    for (uint32_t absent = RequestEventFieldIndex::all() & ~seen; absent != 0;) {
+        const int i = 31 - std::countl_zero(absent);
+        kRequestEventFields[size_t(i)].reset(event);
+        absent &= ~(uint32_t(1) << i);
+    }
+}
 
 // The key order of the events this thread read last: for each field (and
 // for the start of the object, at `kEventFieldCount`) the field whose key

@@ -151,7 +151,7 @@ private:
         if (text.size() > out.size()) {
             out.assign(text);
         } else {
-            out.erase(text.size());  // shortening: no library call either
+            out.erase(text.size());  // shortened in place
             copy_bytes(out.data(), text.data(), text.size());
         }
         return true;
@@ -206,8 +206,10 @@ private:
         return true;
     }
 
-    // Texts of the list are overwritten in place.
-    bool value(std::vector<std::string>& out) {
+    // Texts of the list are overwritten in place. Lists and maps, less
+    // common than texts and numbers, stay out of line to keep the main
+    // loop small.
+    [[gnu::noinline]] bool value(std::vector<std::string>& out) {
         if (!take('[')) return false;
         size_t n = 0;
         if (!take(']')) {
@@ -222,7 +224,7 @@ private:
     }
 
     // A name given twice keeps its last value.
-    bool value(HeaderMap& out) {
+    [[gnu::noinline]] bool value(HeaderMap& out) {
         if (!take('{')) return false;
         HeaderMapRefill refill(out);
         if (take('}')) return true;

@@ -4,6 +4,7 @@
 // next to nothing.
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -90,9 +91,9 @@ public:
     // The value to fill in for `name`: a name given twice keeps the value
     // filled in last.
     std::string& value_of(std::string_view name) {
-        auto at = map_.lower_bound(name);
-        if (at == map_.end() || at->first != name) {
-            at = map_.emplace_hint(at, std::string(name), std::string());
+        auto at = find(name);
+        if (at == map_.end()) {
+            at = map_.emplace(std::string(name), std::string()).first;
             if (stale_ != 0) remember(at);
         } else if (stale_ != 0 && !filled(at)) {
             --stale_;
@@ -103,6 +104,16 @@ public:
 
 private:
     static constexpr size_t kTracked = 8;
+
+    // The entry of `name`, or the end. The map holds a few names at most
+    // (see the constructor): walked in order, most differ in length.
+    HeaderMap::iterator find(std::string_view name) {
+        for (auto at = map_.begin(); at != map_.end(); ++at) {
+            const std::string& known = at->first;
+            if (known.size() == name.size() && std::memcmp(known.data(), name.data(), name.size()) == 0) return at;
+        }
+        return map_.end();
+    }
 
     bool filled(HeaderMap::iterator at) const {
         for (size_t i = 0; i < filled_count_; ++i) {

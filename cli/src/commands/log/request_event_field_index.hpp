@@ -10,6 +10,7 @@
 
 #include "commands/log/json_cursor.hpp"
 #include "commands/log/request_event_fields.hpp"
+#include "commands/log/reused_storage.hpp"
 
 namespace corvane::cli {
 
@@ -96,10 +97,18 @@ private:
 // first: absent optionals park their storage on a per-thread stack, so the
 // next event's fields, filled from the first to the last, take back their
 // own (the same header names, for instance).
+// A switch, not a call through a table: most of these find the field
+// absent already and cost a test.
 inline void reset_absent_fields(RequestEvent& event, uint32_t seen) {
     for (uint32_t absent = RequestEventFieldIndex::all() & ~seen; absent != 0;) {
         const int i = 31 - std::countl_zero(absent);
-        kRequestEventFields[size_t(i)].reset(event);
+        switch (RequestEventFieldId(i)) {
+#define CORVANE_RESET_FIELD(name, presence) \
+    case kEventField_##name: reset_field(event.name); break;
+            CORVANE_REQUEST_EVENT_FIELDS(CORVANE_RESET_FIELD)
+#undef CORVANE_RESET_FIELD
+            default: break;
+        }
         absent &= ~(uint32_t(1) << i);
     }
 }

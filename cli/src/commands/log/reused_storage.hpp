@@ -72,6 +72,17 @@ T& make_present(std::optional<T>& field) {
     }
 }
 
+// A field the event lacks: an optional one absent (its storage kept), any
+// other its default.
+template <class T>
+void reset_field(T& field) {
+    field = T{};
+}
+template <class T>
+void reset_field(std::optional<T>& field) {
+    park(field);
+}
+
 // Fills a header map anew in place: a name the map held already gets its
 // new value over the old one (a stream repeats its header names from one
 // event to the next), a new name is added, and the names not filled in

@@ -57,7 +57,7 @@ public:
         size_t previous = kEventFieldCount;  // the start of the object
         uint32_t seen = 0;
         for (;;) {
-            const int i = key(order.next[previous]);
+            const int i = key(order, order.next[previous]);
             if (i < 0) return false;
             order.next[previous] = uint8_t(i);
             previous = size_t(i);
@@ -71,9 +71,7 @@ public:
         }
         const RequestEventFieldIndex& index = RequestEventFieldIndex::get();
         if (p_ != end_ || (index.required() & ~seen) != 0) return false;
-        for (uint32_t absent = index.all() & ~seen; absent != 0; absent &= absent - 1) {
-            kRequestEventFields[std::countr_zero(absent)].reset(event);
-        }
+        reset_absent_fields(event, seen);
         return true;
     }
 
@@ -97,22 +95,37 @@ private:
     }
 
     // A key and its colon: the field's position, -1 for anything else.
-    // The key `guess` is tried first, by one comparison.
-    [[gnu::always_inline]] int key(uint8_t guess) {
+    // The key `guess` is tried first, then the one that came after it last
+    // time (for when an optional field is missing), each by one comparison.
+    [[gnu::always_inline]] int key(const RequestEventKeyOrder& order, uint8_t guess) {
+        if (at_key(guess)) return guess;
+        if (guess < kEventFieldCount && at_key(order.next[guess])) return order.next[guess];
+        return scanned_key();
+    }
+
+    // At the compact key of field `i`: steps over it.
+    [[gnu::always_inline]] bool at_key(uint8_t i) {
 #if defined(__SSE2__)
-        if (guess < kEventFieldCount && end_ - p_ >= 32) {
-            const KeyPattern& k = kKeyPatterns[guess];
-            auto equal = [&](size_t at) {
-                const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));
-                const __m128i want = _mm_load_si128(reinterpret_cast<const __m128i*>(k.bytes + at));
-                return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(text, want)));
-            };
-            if (((equal(0) | (equal(16) << 16)) & k.mask) == k.mask) {
-                p_ += k.size;
-                return guess;
-            }
-        }
+        if (i >= kEventFieldCount || end_ - p_ < 32) return false;
+        const KeyPattern& k = kKeyPatterns[i];
+        auto equal = [&](size_t at) {
+            const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));
+            const __m128i want = _mm_load_si128(reinterpret_cast<const __m128i*>(k.bytes + at));
+            return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(text, want)));
+        };
+        uint32_t same = equal(0);
+        if (k.size > 16) same |= equal(16) << 16;  // the few long keys
+        if ((same & k.mask) != k.mask) return false;
+        p_ += k.size;
+        return true;
+#else
+        (void)i;
+        return false;
 #endif
+    }
+
+    // A key found by scanning it and looking it up.
+    int scanned_key() {
         std::string_view name;
         if (!plain_string(name) || !take(':')) return -1;
         const RequestEventFieldIndex& index = RequestEventFieldIndex::get();
@@ -126,19 +139,20 @@ private:
     case kEventField_##name: return value(event.name);
             CORVANE_REQUEST_EVENT_FIELDS(CORVANE_COMPACT_READ)
 #undef CORVANE_COMPACT_READ
-            default: return false;
+            default: __builtin_unreachable();  // ids come from the field table
         }
     }
 
-    // A text of the length the field had is copied over the old bytes,
-    // without a library call for the short texts most values are.
+    // A text no longer than the field's last value is copied over the old
+    // bytes, without a library call for the short texts most values are.
     [[gnu::always_inline]] bool value(std::string& out) {
         std::string_view text;
         if (!plain_string(text)) return false;
-        if (text.size() == out.size()) {
-            copy_bytes(out.data(), text.data(), text.size());
-        } else {
+        if (text.size() > out.size()) {
             out.assign(text);
+        } else {
+            out.erase(text.size());  // shortened in place
+            copy_bytes(out.data(), text.data(), text.size());
         }
         return true;
     }
@@ -192,8 +206,10 @@ private:
         return true;
     }
 
-    // Texts of the list are overwritten in place.
-    bool value(std::vector<std::string>& out) {
+    // Texts of the list are overwritten in place. Lists and maps, less
+    // common than texts and numbers, stay out of line to keep the main
+    // loop small.
+    [[gnu::noinline]] bool value(std::vector<std::string>& out) {
         if (!take('[')) return false;
         size_t n = 0;
         if (!take(']')) {
@@ -208,7 +224,7 @@ private:
     }
 
     // A name given twice keeps its last value.
-    bool value(HeaderMap& out) {
+    [[gnu::noinline]] bool value(HeaderMap& out) {
         if (!take('{')) return false;
         HeaderMapRefill refill(out);
         if (take('}')) return true;

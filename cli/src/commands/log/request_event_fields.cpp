@@ -123,22 +123,6 @@ bool read_member(RequestEvent& e, JsonCursor& c) {
     return read(e.*Member, c);
 }
 
-template <class T>
-void reset(T& field) {
-    field = T{};
-}
-
-// An absent optional keeps its storage for a later event.
-template <class T>
-void reset(std::optional<T>& field) {
-    park(field);
-}
-
-template <auto Member>
-void reset_member(RequestEvent& e) {
-    reset(e.*Member);
-}
-
 template <auto Member>
 size_t bound_member(const RequestEvent& e) {
     return bound(e.*Member);
@@ -153,8 +137,7 @@ using P = RequestEventField::Presence;
 
 #define CORVANE_EVENT_FIELD(name, presence)                                                     \
     RequestEventField{#name, P::presence, read_member<&RequestEvent::name>,                     \
-                      reset_member<&RequestEvent::name>, bound_member<&RequestEvent::name>,     \
-                      write_member<&RequestEvent::name>},
+                      bound_member<&RequestEvent::name>, write_member<&RequestEvent::name>},
 
 }  // namespace
 

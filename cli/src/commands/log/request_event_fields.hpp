@@ -52,8 +52,6 @@ struct RequestEventField {
     // Reads the field from the JSON value at the cursor, reusing the storage
     // the field already holds; false with the reason in the cursor.
     bool (*read)(RequestEvent&, JsonCursor&);
-    // Makes the field absent (an optional one) or its default (`bytes_sent`).
-    void (*reset)(RequestEvent&);
     // The most bytes `write` can produce for the field of an event.
     size_t (*json_bound)(const RequestEvent&);
     // Writes the field's value as compact JSON (null when absent) at `at`,

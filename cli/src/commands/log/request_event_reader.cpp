@@ -48,9 +48,7 @@ bool read_object(JsonCursor& c, RequestEvent& event) {
     if (const uint32_t missing = index.required() & ~seen) {
         return c.fail("missing field `" + std::string(kRequestEventFields[std::countr_zero(missing)].key) + "`");
     }
-    for (uint32_t absent = index.all() & ~seen; absent != 0; absent &= absent - 1) {
-        kRequestEventFields[std::countr_zero(absent)].reset(event);
-    }
+    reset_absent_fields(event, seen);
     return true;
 }
 

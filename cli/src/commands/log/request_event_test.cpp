@@ -265,6 +265,39 @@ TEST(ReadRequestEvent, EveryShapeReadsLikeTheCompactOne) {
     EXPECT_NE(expected.find(R"("request_headers":{"a":"1","b":"2"})"), std::string::npos) << expected;
 }
 
+// A reused record refills its header maps in place: names kept, added,
+// dropped and repeated, across maps of a few and of many names.
+TEST(ReadRequestEvent, HeaderMapsRefilledInPlace) {
+    auto headers = [](const std::vector<std::string>& names) {
+        std::string map = "{";
+        for (size_t i = 0; i < names.size(); ++i) {
+            map += (i ? "," : "") + ("\"" + names[i] + "\":\"v" + std::to_string(i) + "\"");
+        }
+        return object(R"("request_headers":)" + map + R"(},"response_headers":{"x":"1"})");
+    };
+    auto json = [](const RequestEvent& e) {
+        std::string out;
+        format_request_event(out, e, "json", false, false);
+        return out;
+    };
+    const std::vector<std::vector<std::string>> maps = {
+        {"b", "a", "c"},
+        {"a", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9", "c"},  // more new names than are tracked
+        {"b", "a", "c"},
+        {"a", "a", "d"},  // a name given twice keeps its last value
+        {"n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"},
+        {},
+        {"n9", "z"},
+    };
+    RequestEvent reused;
+    for (const auto& names : maps) {
+        const std::string data = headers(names);
+        ASSERT_TRUE(read_request_event(data, reused).ok()) << data;
+        EXPECT_EQ(json(reused), json(*parse_request_event(data))) << data;
+    }
+    EXPECT_EQ(*reused.request_headers, (HeaderMap{{"n9", "v0"}, {"z", "v1"}}));
+}
+
 TEST(ParseRequestEvent, ArrayFormReadsLikeTheObject) {
     auto from_array = parse_request_event(
         R"(["r1","2024","GET","/p","a=1","h","ip",404,7,"MISS",1,2,["t"],"web",3,4,{"a":"1"},{}])");

@@ -4,6 +4,8 @@
 // next to nothing.
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,30 +72,89 @@ T& make_present(std::optional<T>& field) {
     }
 }
 
-// Fills a header map anew, its nodes (and their texts' storage) reused for
-// the new names and values instead of freed and allocated again.
+// A field the event lacks: an optional one absent (its storage kept), any
+// other its default.
+template <class T>
+void reset_field(T& field) {
+    field = T{};
+}
+template <class T>
+void reset_field(std::optional<T>& field) {
+    park(field);
+}
+
+// Fills a header map anew in place: a name the map held already gets its
+// new value over the old one (a stream repeats its header names from one
+// event to the next), a new name is added, and the names not filled in
+// again are dropped when the refill ends.
 class HeaderMapRefill {
 public:
     explicit HeaderMapRefill(HeaderMap& map) : map_(map) {
-        while (!map_.empty() && spare_count_ < spares_.size()) spares_[spare_count_++] = map_.extract(map_.begin());
-        map_.clear();
+        if (map_.size() > kTracked) map_.clear();
+        stale_ = map_.size();
     }
+    ~HeaderMapRefill() {
+        if (stale_ != 0) drop_stale(map_.end());
+    }
+    HeaderMapRefill(const HeaderMapRefill&) = delete;
+    HeaderMapRefill& operator=(const HeaderMapRefill&) = delete;
 
     // The value to fill in for `name`: a name given twice keeps the value
     // filled in last.
     std::string& value_of(std::string_view name) {
-        auto at = map_.lower_bound(name);
-        if (at != map_.end() && at->first == name) return at->second;
-        if (spare_count_ == 0) return map_.emplace_hint(at, std::string(name), std::string())->second;
-        HeaderMap::node_type& node = spares_[--spare_count_];
-        node.key().assign(name);
-        return map_.insert(at, std::move(node))->second;
+        auto at = find(name);
+        if (at == map_.end()) {
+            at = map_.emplace(std::string(name), std::string()).first;
+            if (stale_ != 0) remember(at);
+        } else if (stale_ != 0 && !filled(at)) {
+            --stale_;
+            remember(at);
+        }
+        return at->second;
     }
 
 private:
+    static constexpr size_t kTracked = 8;
+
+    // The entry of `name`, or the end. The map holds a few names at most
+    // (see the constructor): walked in order, most differ in length.
+    HeaderMap::iterator find(std::string_view name) {
+        for (auto at = map_.begin(); at != map_.end(); ++at) {
+            const std::string& known = at->first;
+            if (known.size() == name.size() && std::memcmp(known.data(), name.data(), name.size()) == 0) return at;
+        }
+        return map_.end();
+    }
+
+    bool filled(HeaderMap::iterator at) const {
+        for (size_t i = 0; i < filled_count_; ++i) {
+            if (filled_[i] == at) return true;
+        }
+        return false;
+    }
+
+    // Tracks `at` as filled in; with no room left, drops the stale names
+    // now (all others are known) and stops tracking.
+    void remember(HeaderMap::iterator at) {
+        if (filled_count_ < kTracked) {
+            filled_[filled_count_++] = at;
+        } else {
+            drop_stale(at);
+        }
+    }
+
+    // Erases every entry neither filled in nor `keep`.
+    void drop_stale(HeaderMap::iterator keep) {
+        for (auto at = map_.begin(); at != map_.end();) {
+            at = at == keep || filled(at) ? std::next(at) : map_.erase(at);
+        }
+        stale_ = 0;
+    }
+
     HeaderMap& map_;
-    std::array<HeaderMap::node_type, 8> spares_;
-    size_t spare_count_ = 0;
+    size_t stale_ = 0;  // entries of the last event not filled in again yet
+    std::array<HeaderMap::iterator, kTracked> filled_{};
+    size_t filled_count_ = 0;
 };
 
 }  // namespace corvane::cli

@@ -99,14 +99,14 @@ private:
     // time (for when an optional field is missing), each by one comparison.
     [[gnu::always_inline]] int key(const RequestEventKeyOrder& order, uint8_t guess) {
         if (at_key(guess)) return guess;
-        if (guess < kEventFieldCount && at_key(order.next[guess])) return order.next[guess];
+        if (at_key(order.next[guess])) return order.next[guess];
         return scanned_key();
     }
 
     // At the compact key of field `i`: steps over it.
     [[gnu::always_inline]] bool at_key(uint8_t i) {
 #if defined(__SSE2__)
-        if (i >= kEventFieldCount || end_ - p_ < 32) return false;
+        if (end_ - p_ < 32) return false;
         const KeyPattern& k = kKeyPatterns[i];
         auto equal = [&](size_t at) {
             const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));

@@ -51,7 +51,7 @@ class CompactEventReader {
 public:
     explicit CompactEventReader(std::string_view data) : p_(data.data()), end_(data.data() + data.size()) {}
 
-    bool read(RequestEvent& event) {
+    [[gnu::always_inline]] bool read(RequestEvent& event) {
         if (!take('{')) return false;
         RequestEventKeyOrder& order = t_request_event_key_order;
         size_t previous = kEventFieldCount;  // the start of the object
@@ -99,14 +99,14 @@ private:
     // time (for when an optional field is missing), each by one comparison.
     [[gnu::always_inline]] int key(const RequestEventKeyOrder& order, uint8_t guess) {
         if (at_key(guess)) return guess;
-        if (guess < kEventFieldCount && at_key(order.next[guess])) return order.next[guess];
+        if (at_key(order.next[guess])) return order.next[guess];
         return scanned_key();
     }
 
     // At the compact key of field `i`: steps over it.
     [[gnu::always_inline]] bool at_key(uint8_t i) {
 #if defined(__SSE2__)
-        if (i >= kEventFieldCount || end_ - p_ < 32) return false;
+        if (end_ - p_ < 32) return false;
         const KeyPattern& k = kKeyPatterns[i];
         auto equal = [&](size_t at) {
             const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));
@@ -206,10 +206,23 @@ private:
         return true;
     }
 
-    // Texts of the list are overwritten in place. Lists and maps, less
-    // common than texts and numbers, stay out of line to keep the main
-    // loop small.
-    [[gnu::noinline]] bool value(std::vector<std::string>& out) {
+    // Lists and maps, less common than texts and numbers, are read out of
+    // line by a copy of the reader: the main loop's cursor never has its
+    // address taken, so it stays in a register however many bytes the
+    // loop writes.
+    [[gnu::always_inline]] bool value(std::vector<std::string>& out) { return by_copy(&CompactEventReader::list, out); }
+    [[gnu::always_inline]] bool value(HeaderMap& out) { return by_copy(&CompactEventReader::map, out); }
+
+    template <class T>
+    [[gnu::always_inline]] bool by_copy(bool (CompactEventReader::*read)(T&), T& out) {
+        CompactEventReader copy(*this);
+        if (!(copy.*read)(out)) return false;
+        p_ = copy.p_;
+        return true;
+    }
+
+    // Texts of the list are overwritten in place.
+    [[gnu::noinline]] bool list(std::vector<std::string>& out) {
         if (!take('[')) return false;
         size_t n = 0;
         if (!take(']')) {
@@ -224,7 +237,7 @@ private:
     }
 
     // A name given twice keeps its last value.
-    [[gnu::noinline]] bool value(HeaderMap& out) {
+    [[gnu::noinline]] bool map(HeaderMap& out) {
         if (!take('{')) return false;
         HeaderMapRefill refill(out);
         if (take('}')) return true;

@@ -120,8 +120,10 @@ inline void reset_absent_fields(RequestEvent& event, uint32_t seen) {
 // readers' speed depends on it.
 struct RequestEventKeyOrder {
     std::array<uint8_t, kEventFieldCount + 1> next{};
+    // Every entry is a field (the last one's successor the first), so a
+    // guess needs no range check.
     constexpr RequestEventKeyOrder() {
-        for (size_t i = 0; i <= kEventFieldCount; ++i) next[i] = uint8_t(i == kEventFieldCount ? 0 : i + 1);
+        for (size_t i = 0; i <= kEventFieldCount; ++i) next[i] = uint8_t((i + 1) % kEventFieldCount);
     }
 };
 inline constinit thread_local RequestEventKeyOrder t_request_event_key_order;

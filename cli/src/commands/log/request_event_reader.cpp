@@ -29,7 +29,7 @@ bool read_object(JsonCursor& c, RequestEvent& event) {
     int guessed = -1;
     const auto guess_key = [&](std::string_view& key) {
         const size_t next = order.next[previous];
-        if (next >= kFieldCount || !c.take_key(kRequestEventFields[next].key)) return false;
+        if (!c.take_key(kRequestEventFields[next].key)) return false;
         key = kRequestEventFields[next].key;
         guessed = int(next);
         return true;

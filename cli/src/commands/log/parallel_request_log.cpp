@@ -100,7 +100,7 @@ void ParallelRequestLog::cut() {
         lock.unlock();
         const char* const bytes = batch.bytes.data();
         const SseEventHandler gather = [&](const SseEvent& event) {
-            if (trim_unicode_whitespace(event.event) != "request") return;
+            if (event.event != "request" && trim_unicode_whitespace(event.event) != "request") return;
             const char* at = event.data.data();
             if (at >= bytes && at + event.data.size() <= bytes + batch.bytes.size()) {
                 batch.events.push_back({true, size_t(at - bytes), event.data.size()});

@@ -105,7 +105,9 @@ TEST(Parser, AcceptedCommandLines) {
             if (name.front() == '*') {
                 const SecretString* s = a.secret(name.substr(1));
                 EXPECT_EQ(s != nullptr, want.has_value()) << label << name;
-                if (s && want) EXPECT_EQ(s->view(), *want) << label << name;
+                if (s && want) {
+                    EXPECT_EQ(s->view(), *want) << label << name;
+                }
                 EXPECT_FALSE(a.values.contains(name.substr(1))) << label << "secret kept in plain values";
             } else {
                 EXPECT_EQ(a.get(name), want) << label << name;

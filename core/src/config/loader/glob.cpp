@@ -12,7 +12,7 @@ struct Token {
     enum Type { Char, AnyChar, AnySeq, Class } type;
     char32_t ch = 0;
     bool negated = false;
-    std::vector<std::pair<char32_t, char32_t>> ranges;
+    std::vector<std::pair<char32_t, char32_t>> ranges = {};
 };
 
 struct Component {

@@ -14,7 +14,7 @@ using CommandResult = boost::asio::awaitable<Result<void>>;
 CommandResult run_log(CommandContext& ctx);             // commands/log
 CommandResult run_stat(CommandContext& ctx);            // commands/stat
 CommandResult run_top(CommandContext& ctx);             // commands/top
-CommandResult run_inspect(CommandContext& ctx);         // commands/inspect
+CommandResult run_inspect(CommandContext& ctx);         // commands/cache_entry
 CommandResult run_admin(CommandContext& ctx);           // commands/admin (every admin sub-command)
 CommandResult run_launch(CommandContext& ctx);          // commands/launch (every launch sub-command)
 CommandResult run_config_check(CommandContext& ctx);    // commands/config

@@ -1,4 +1,4 @@
-#include "commands/inspect/report.hpp"
+#include "commands/cache_entry/report.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-// The body of `inspect`: one cache entry as the proxy would use it.
+// The body of the cache-entry command: one cache entry as the proxy would use it.
 #include <boost/url/parse.hpp>
 #include <iostream>
 
 #include "commands/bodies.hpp"
-#include "commands/inspect/entry_answer.hpp"
-#include "commands/inspect/report.hpp"
+#include "commands/cache_entry/entry_answer.hpp"
+#include "commands/cache_entry/report.hpp"
 
 namespace corvane::cli {
 

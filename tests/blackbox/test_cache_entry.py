@@ -1,4 +1,4 @@
-"""`inspect` against the fake admin API: request encoding, report and JSON output, failures."""
+"""The cache-entry command against the fake admin API: request encoding, report and JSON output, failures."""
 import json
 import unittest
 from urllib.parse import parse_qsl
@@ -15,7 +15,7 @@ KEYS = ["found", "storage_key", "status", "ttl_remaining", "age", "tags", "hits"
         "compression_algorithm", "original_size", "grace_remaining"]
 
 
-def inspect(args, answer):
+def look_up(args, answer):
     with FakeAdmin({"GET /admin/cache/entry": answer}) as api:
         r = run(["inspect", *args], env={"CORVANE_ADMIN_URL": api.url})
         return r, api.requests
@@ -27,7 +27,7 @@ def row(label, value):
 
 class InspectRequest(unittest.TestCase):
     def test_query_is_form_encoded_in_order(self):
-        r, reqs = inspect(["-m", "post", "--scheme", "http", "--host", "localhost:8080", "/a b/ü?x=1&y"],
+        r, reqs = look_up(["-m", "post", "--scheme", "http", "--host", "localhost:8080", "/a b/ü?x=1&y"],
                           Answer(200, {"found": False}))
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(len(reqs), 1)
@@ -36,14 +36,14 @@ class InspectRequest(unittest.TestCase):
                                          "&host=localhost%3A8080&method=post&scheme=http")
 
     def test_defaults(self):
-        _, reqs = inspect(["/products/123"], Answer(200, {"found": False}))
+        _, reqs = look_up(["/products/123"], Answer(200, {"found": False}))
         self.assertEqual(parse_qsl(reqs[0].query), [("url", "/products/123"), ("host", "localhost:28120"),
                                                      ("method", "GET"), ("scheme", "https")])
 
 
 class InspectOutput(unittest.TestCase):
     def test_report_golden(self):
-        r, _ = inspect(["/p"], Answer(200, FULL))
+        r, _ = look_up(["/p"], Answer(200, FULL))
         self.assertEqual(r.returncode, 0, r.stderr)
         rule40 = "─" * 40 + "\n"
         self.assertEqual(r.stdout.decode(),
@@ -58,7 +58,7 @@ class InspectOutput(unittest.TestCase):
                          "\nInternal\n" + rule40 + row("Storage Key:", "k" * 40 + "...") + "\n")
 
     def test_json_golden(self):
-        r, _ = inspect(["--format", "json", "/p"], Answer(200, dict(FULL, extra={"x": 1})))
+        r, _ = look_up(["--format", "json", "/p"], Answer(200, dict(FULL, extra={"x": 1})))
         self.assertEqual(r.returncode, 0, r.stderr)
         out = r.stdout.decode()
         self.assertEqual(list(json.loads(out)), KEYS)
@@ -70,17 +70,17 @@ class InspectOutput(unittest.TestCase):
 
     def test_not_found_explains_the_lookup(self):
         answer = Answer(200, {"found": False, "status": "fresh"})
-        r, _ = inspect(["--host", "shop:1", "--scheme", "http", "/x"], answer)
+        r, _ = look_up(["--host", "shop:1", "--scheme", "http", "/x"], answer)
         out = r.stdout.decode()
         self.assertIn("NOT FOUND\n\nThe URL is not currently in the cache.\n", out)
         self.assertNotIn("Status:", out)
         self.assertTrue(out.endswith("--scheme http\n\n"), out[-60:])
         self.assertIn('Looked up with host "shop:1" and scheme "http".', out)
-        r, _ = inspect(["--format", "json", "/x"], answer)
+        r, _ = look_up(["--format", "json", "/x"], answer)
         self.assertEqual(json.loads(r.stdout)["status"], "fresh")
         self.assertIn(b'Looked up with host "localhost:28120" and scheme "https".', r.stderr)
         self.assertNotIn(b"Looked up", r.stdout)
-        r, _ = inspect(["--format", "Json", "/x"], answer)
+        r, _ = look_up(["--format", "Json", "/x"], answer)
         self.assertIn(b"NOT FOUND", r.stdout)
 
 
@@ -93,7 +93,7 @@ class InspectFailures(unittest.TestCase):
                  ("[]", "invalid length 0, expected struct CacheEntryResponse with 17 elements")]
         for body, cause in cases:
             with self.subTest(cause=cause):
-                r, _ = inspect(["/x"], Answer(200, body))
+                r, _ = look_up(["/x"], Answer(200, body))
                 self.assertEqual(r.returncode, 1)
                 self.assertEqual(r.stdout, b"")
                 self.assertIn(b"Failed to parse response", r.stderr)
@@ -106,10 +106,10 @@ class InspectFailures(unittest.TestCase):
         self.assertIn(b"Invalid admin URL", r.stderr)
 
     def test_error_status(self):
-        r, _ = inspect(["/x"], Answer(404, "no \x1b]0;title\x07such"))
+        r, _ = look_up(["/x"], Answer(404, "no \x1b]0;title\x07such"))
         self.assertEqual(r.returncode, 1)
         self.assertIn(b"Failed to inspect cache entry: 404 Not Found - no \\u{1b}]0;title\\u{7}such", r.stderr)
-        r, _ = inspect(["/x"], Answer(599, "odd"))
+        r, _ = look_up(["/x"], Answer(599, "odd"))
         self.assertIn(b"Failed to inspect cache entry: 599 <unknown status code> - odd", r.stderr)
 
 

@@ -1,10 +1,10 @@
 #pragma once
-// The readable report of `inspect`.
+// The readable report of one cache entry looked up through the admin API.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "commands/inspect/cache_entry.hpp"
+#include "commands/cache_entry/cache_entry.hpp"
 
 namespace corvane::cli {
 

@@ -1,4 +1,4 @@
-#include "commands/inspect/entry_answer.hpp"
+#include "commands/cache_entry/entry_answer.hpp"
 
 #include "commands/admin/answer_fields.hpp"
 #include "config/engine/writers.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "commands/admin/answer_reader.hpp"
-#include "commands/inspect/cache_entry.hpp"
+#include "commands/cache_entry/cache_entry.hpp"
 
 namespace corvane::cli {
 

@@ -58,29 +58,22 @@ void BM_ReadTreeIntoConfig(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTreeIntoConfig)->Unit(benchmark::kMillisecond);
 
-void BM_WriteToml(benchmark::State& state) {
+// Writing a loaded configuration as text (`config.show`, in either syntax).
+template <class Writer>
+void BM_Write(benchmark::State& state, Writer write) {
     Config cfg = loaded();
     size_t bytes = 0;
     for (auto _ : state) {
-        auto text = serialize_config_toml(cfg);
+        auto text = write(cfg);
         bytes = text->size();
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
-BENCHMARK(BM_WriteToml)->Unit(benchmark::kMillisecond);
-
-void BM_WriteJson(benchmark::State& state) {
-    Config cfg = loaded();
-    size_t bytes = 0;
-    for (auto _ : state) {
-        auto text = serialize_config_json(cfg);
-        bytes = text->size();
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
-BENCHMARK(BM_WriteJson)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, toml, [](const Config& c) { return serialize_config_toml(c); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, json, [](const Config& c) { return serialize_config_json(c); })
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadJson(benchmark::State& state) {
     std::string json = *serialize_config_json(loaded());

@@ -5,6 +5,14 @@ import subprocess
 CLI = os.environ.get("CORVANE_CLI", "corvane-cli")
 
 
+def write_file(directory, name, data):
+    """Writes `data` (text as UTF-8, or bytes) to `directory`/`name`; returns the path."""
+    path = os.path.join(directory, name)
+    with open(path, "wb") as f:
+        f.write(data.encode() if isinstance(data, str) else data)
+    return path
+
+
 def clean_env(env=None):
     """The test's environment without the program's own variables, plus `env`."""
     base = {k: v for k, v in os.environ.items()

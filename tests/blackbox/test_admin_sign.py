@@ -6,7 +6,7 @@ import os
 import tempfile
 import unittest
 
-from harness import run
+from harness import run, write_file
 
 EMPTY_DIGEST = hashlib.sha256(b"").hexdigest()
 WINDOW_NOTE = "# (signature window is 60 s by default — refresh before sending)\n"
@@ -74,9 +74,7 @@ class Signatures(unittest.TestCase):
 
     def test_body_file_signs_every_byte(self):
         with tempfile.TemporaryDirectory() as d:
-            path = os.path.join(d, "body.json")
-            with open(path, "wb") as f:
-                f.write(b'{"tag":"product:1"}\n\x00\xff')
+            path = write_file(d, "body.json", b'{"tag":"product:1"}\n\x00\xff')
             r = run(["admin", "sign", "--path", "/admin/purge/tag", "--body-file", path],
                     env={"CORVANE_SIGNING_SECRET": "k"})
             self.check(r, b"k", "POST", "/admin/purge/tag", b'{"tag":"product:1"}\n\x00\xff')

@@ -3,7 +3,7 @@ import os
 import tempfile
 import unittest
 
-from harness import run
+from harness import run, write_file
 from test_admin_sign import NO_SECRET, WARNING, check_signature
 
 
@@ -14,10 +14,7 @@ class SecretSources(unittest.TestCase):
     def test_file_stdin_option_and_environment(self):
         with tempfile.TemporaryDirectory() as d:
             def secret_file(content):
-                path = os.path.join(d, "f%d" % len(os.listdir(d)))
-                with open(path, "wb") as f:
-                    f.write(content)
-                return path
+                return write_file(d, "f%d" % len(os.listdir(d)), content)
 
             ok_cases = [
                 (["--signing-secret-file", secret_file(b"file-secret\n\n")], None, None, b"file-secret", ""),

@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 from fake_admin import Answer, FakeAdmin
-from harness import run
+from harness import run, write_file
 
 
 def openssl(args, cwd):
@@ -59,10 +59,7 @@ class AdminTlsTest(unittest.TestCase):
         cls.tmp.cleanup()
 
     def write(self, name, text):
-        p = os.path.join(self.tmp.name, name)
-        with open(p, "w") as f:
-            f.write(text)
-        return p
+        return write_file(self.tmp.name, name, text)
 
     def backends(self, api, *options):
         return run(["--admin-url", api.url, *options, "admin", "backend.list"],

@@ -4,7 +4,7 @@ import os
 import tempfile
 import unittest
 
-from harness import run
+from harness import run, write_file
 
 DIM, YELLOW, RESET = "\x1b[2m", "\x1b[33m", "\x1b[0m"
 SERVER = '[server]\nlisteners = []\n'
@@ -16,10 +16,7 @@ class AdminAddressTest(unittest.TestCase):
         self.addCleanup(self.tmp.cleanup)
 
     def config(self, text, name="corvane.toml"):
-        path = os.path.join(self.tmp.name, name)
-        with open(path, "w") as f:
-            f.write(text)
-        return path
+        return write_file(self.tmp.name, name, text)
 
     def stderr(self, args, env=None):
         r = run(args + ["config.trace", "server.workers"], env=env, cwd=self.tmp.name)

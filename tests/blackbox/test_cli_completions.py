@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import run
+from harness import run, write_file
 from pty_session import PtySession
 
 TOP = ["log", "stat", "top", "inspect", "admin", "launch", "completions", "config.check", "config.show",
@@ -28,10 +28,7 @@ class CompletionTest(unittest.TestCase):
         self.addCleanup(self.dir.cleanup)
 
     def save(self, shell, name):
-        path = os.path.join(self.dir.name, name)
-        with open(path, "w") as f:
-            f.write(script(shell))
-        return path
+        return write_file(self.dir.name, name, script(shell))
 
     def clean_env(self):
         return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.dir.name, "TERM": "xterm",

@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 from fake_admin import Answer, FakeAdmin
-from harness import CLI, run
+from harness import CLI, run, write_file
 
 YELLOW, RED, DIM, RESET = "\x1b[33m", "\x1b[31m", "\x1b[2m", "\x1b[0m"
 GATE = (b"Error: Auth token required for mutating commands.\n"
@@ -44,9 +44,7 @@ class Dirs(unittest.TestCase):
         self.addCleanup(self.outside.cleanup)
 
     def secret(self, content, mode):
-        path = os.path.join(self.tmp.name, "admin.secret")
-        with open(path, "wb") as f:
-            f.write(content)
+        path = write_file(self.tmp.name, "admin.secret", content)
         os.chmod(path, mode)
         return path
 

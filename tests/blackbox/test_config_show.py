@@ -4,7 +4,7 @@ import os
 import tempfile
 import unittest
 
-from harness import run
+from harness import run, write_file
 
 
 class ConfigShow(unittest.TestCase):
@@ -13,10 +13,7 @@ class ConfigShow(unittest.TestCase):
         self.addCleanup(self.dir.cleanup)
 
     def write(self, name, text):
-        path = os.path.join(self.dir.name, name)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-        return path
+        return write_file(self.dir.name, name, text)
 
     def test_toml_output_is_a_complete_document(self):
         path = self.write("c.toml", '[server]\nlisteners = []\nworkers = 4\n[admin]\nauth_token = "t0k3n"\n')

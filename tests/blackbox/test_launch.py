@@ -5,7 +5,7 @@ import tempfile
 import unittest
 
 from fake_admin import Answer, FakeAdmin
-from harness import run
+from harness import run, write_file
 
 TOKEN = {"CORVANE_ADMIN_TOKEN": "secret-token"}
 
@@ -131,10 +131,7 @@ class LaunchStart(unittest.TestCase):
         self.dir.cleanup()
 
     def file(self, name, data):
-        path = os.path.join(self.dir.name, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
+        return write_file(self.dir.name, name, data)
 
     def start(self, args, answer=None):
         answer = answer or Answer(200, {"success": True, "message": "ignored", "total_urls": 3})

@@ -49,6 +49,8 @@ struct Field {
     Presence presence;
     // Reads a value (null included) into the record's member.
     std::function<std::optional<ReadError>(const Value&, R&)> read;
+    // The member as a JSON value (null when an optional one is absent).
+    std::function<Value(const R&)> write;
 };
 
 template <class R>
@@ -97,6 +99,8 @@ const RecordDesc<BackendDetail>& describe<BackendDetail>();
 
 template <class R>
 ReadResult<R> read_record(const Value& v);
+template <class R>
+Value record_value(const R& record);
 
 namespace detail {
 
@@ -183,15 +187,42 @@ std::optional<ReadError> read_value(const Value& v, T& out, std::string_view int
     }
 }
 
+template <class T>
+Value to_value(const T& x) {
+    if constexpr (is_optional<T>::value) {
+        return x ? to_value(*x) : Value::null();
+    } else if constexpr (is_vector<T>::value) {
+        Value list = Value::array();
+        for (const auto& item : x) list.push(to_value(item));
+        return list;
+    } else if constexpr (is_answer_record<T>) {
+        return record_value(x);
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, double>) {
+        return Value(x);
+    } else if constexpr (std::is_signed_v<T>) {
+        return Value(static_cast<int64_t>(x));
+    } else {
+        return Value(static_cast<uint64_t>(x));
+    }
+}
+
 }  // namespace detail
 
 // A field of member type M. Optional fields have std::optional members.
 template <class R, class M>
 Field<R> field(M R::*member, std::string_view key, Presence presence, std::string_view int_name = {},
                std::string_view alias = {}) {
-    return Field<R>{key, alias, presence, [member, int_name](const Value& v, R& r) {
-                        return detail::read_value(v, r.*member, int_name);
-                    }};
+    return Field<R>{key, alias, presence,
+                    [member, int_name](const Value& v, R& r) { return detail::read_value(v, r.*member, int_name); },
+                    [member](const R& r) { return detail::to_value(r.*member); }};
+}
+
+// The record as a JSON table: every described field, in description order.
+template <class R>
+Value record_value(const R& record) {
+    Value table = Value::table();
+    for (const Field<R>& f : describe<R>().fields) table.set(std::string(f.key), f.write(record));
+    return table;
 }
 
 template <class R>

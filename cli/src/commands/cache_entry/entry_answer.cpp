@@ -29,44 +29,6 @@ CORVANE_ANSWER_RECORD(CacheEntryResponse)
 
 namespace corvane::cli {
 
-namespace {
-
-template <class T>
-config::Value json_of(const std::optional<T>& v) {
-    if (!v) return config::Value::null();
-    if constexpr (std::is_same_v<T, std::vector<std::string>>) {
-        config::Value list = config::Value::array();
-        for (const auto& s : *v) list.push(config::Value(s));
-        return list;
-    } else if constexpr (std::is_same_v<T, uint16_t>) {
-        return config::Value(static_cast<uint64_t>(*v));
-    } else {
-        return config::Value(*v);
-    }
-}
-
-}  // namespace
-
-std::string cache_entry_json(const CacheEntryResponse& e) {
-    config::Value v = config::Value::table();
-    v.set("found", config::Value(e.found));
-    v.set("storage_key", json_of(e.storage_key));
-    v.set("status", json_of(e.status));
-    v.set("ttl_remaining", json_of(e.ttl_remaining));
-    v.set("age", json_of(e.age));
-    v.set("tags", json_of(e.tags));
-    v.set("hits", json_of(e.hits));
-    v.set("status_code", json_of(e.status_code));
-    v.set("content_length", json_of(e.content_length));
-    v.set("vary", json_of(e.vary));
-    v.set("etag", json_of(e.etag));
-    v.set("last_modified", json_of(e.last_modified));
-    v.set("content_type", json_of(e.content_type));
-    v.set("compressed", json_of(e.compressed));
-    v.set("compression_algorithm", json_of(e.compression_algorithm));
-    v.set("original_size", json_of(e.original_size));
-    v.set("grace_remaining", json_of(e.grace_remaining));
-    return config::write_json(v);
-}
+std::string cache_entry_json(const CacheEntryResponse& e) { return config::write_json(admin::record_value(e)); }
 
 }  // namespace corvane::cli

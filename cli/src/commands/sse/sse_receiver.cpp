@@ -1,5 +1,7 @@
 #include "commands/sse/sse_receiver.hpp"
 
+#include <algorithm>
+
 #include "commands/sse/utf8_prefix.hpp"
 
 namespace corvane::cli {
@@ -39,16 +41,13 @@ bool SseReceiver::receive_behind_held_bytes(std::string_view chunk, const SseEve
 
 void SseReceiver::cut_in_place(std::string_view text, const SseEventHandler& handle) {
     if (!text_.text.empty()) {
-        const size_t head = first_boundary_end(text_.text, text);
-        if (head == std::string_view::npos) {  // the unfinished event goes on
-            text_.append(text);
-            parse_sse_events(text_, handle);
-            return;
-        }
+        // The unfinished event takes the head of `text` up to its first
+        // boundary (all of it when none is in sight yet).
+        const size_t head = std::min(first_boundary_end(text_.text, text), text.size());
         text_.append(text.substr(0, head));
-        parse_sse_events(text_, handle);  // completes the unfinished event
+        parse_sse_events(text_, handle);
         text.remove_prefix(head);
-        if (!text_.text.empty()) {  // not expected: fall back to the copying way
+        if (!text_.text.empty()) {  // still unfinished: nothing of `text` is left to cut in place
             text_.append(text);
             parse_sse_events(text_, handle);
             return;

@@ -36,33 +36,6 @@ CORVANE_ANSWER_RECORD(TopUrlsResponse)
 
 namespace corvane::cli {
 
-namespace {
-
-config::Value url_stats_json(const UrlStats& u) {
-    config::Value v = config::Value::table();
-    v.set("path", config::Value(u.path));
-    v.set("requests", config::Value(u.requests));
-    v.set("bytes", config::Value(u.bytes));
-    v.set("hits", config::Value(u.hits));
-    v.set("misses", config::Value(u.misses));
-    v.set("errors", config::Value(u.errors));
-    v.set("hit_ratio", config::Value(u.hit_ratio));
-    v.set("avg_duration_ms", config::Value(u.avg_duration_ms));
-    return v;
-}
-
-}  // namespace
-
-std::string top_urls_json(const TopUrlsResponse& top) {
-    config::Value v = config::Value::table();
-    v.set("window_secs", config::Value(top.window_secs));
-    v.set("tracked_urls", config::Value(top.tracked_urls));
-    v.set("sort", config::Value(top.sort));
-    config::Value urls = config::Value::array();
-    for (const auto& u : top.urls) urls.push(url_stats_json(u));
-    v.set("urls", std::move(urls));
-    v.set("totals", url_stats_json(top.totals));
-    return config::write_json(v);
-}
+std::string top_urls_json(const TopUrlsResponse& top) { return config::write_json(admin::record_value(top)); }
 
 }  // namespace corvane::cli

@@ -122,7 +122,7 @@ asio::awaitable<void> Http1Exchange::exchange(http::request<http::string_body>& 
 
 void Http1Exchange::point_body_at(size_t filled) {
     auto& body = parser_->get().body();
-    body.data = body_.get() + filled;
+    body.data = body_ + filled;
     body.size = kChunkSize - filled;
     body.more = true;
 }
@@ -145,21 +145,28 @@ size_t Http1Exchange::take_ready(size_t filled) {
 
 asio::awaitable<bool> Http1Exchange::read_chunk(std::string& out) {
     if (!parser_ || !intact_) throw_failure(Error("the answer can no longer be read"));
-    out.clear();
     if (deferred_error_) {
+        out.clear();
         intact_ = false;
         throw boost::system::system_error(deferred_error_);
     }
-    if (parser_->is_done()) co_return false;
+    if (parser_->is_done()) {
+        out.clear();
+        co_return false;
+    }
     intact_ = false;
-    if (!body_) {
-        body_ = std::make_unique_for_overwrite<char[]>(kChunkSize);
+    if (!prepared_) {
+        prepared_ = true;
         // The parser reads from the socket only as much as the connection's
         // buffer has room for: without room, bodies arrive in small pieces.
         if (conn_->buffer.capacity() < kChunkSize) conn_->buffer.reserve(kChunkSize);
         // Taking ready bytes must never block; the asynchronous reads are unaffected.
         conn_->socket().non_blocking(true);
     }
+    // The parser puts the body straight into `out`. A buffer handed back
+    // from the last piece is already this size, so nothing is filled twice.
+    out.resize(kChunkSize);
+    body_ = out.data();
     size_t filled = 0;
     while (filled == 0 && !parser_->is_done()) {
         point_body_at(0);
@@ -168,12 +175,15 @@ asio::awaitable<bool> Http1Exchange::read_chunk(std::string& out) {
             return http::async_read_some(s, conn_->buffer, *parser_, asio::redirect_error(use_awaitable, ec));
         });
         if (ec == http::error::need_buffer) ec = {};
-        if (ec) throw boost::system::system_error(ec);
+        if (ec) {
+            out.clear();
+            throw boost::system::system_error(ec);
+        }
         filled = kChunkSize - parser_->get().body().size;
     }
     filled = take_ready(filled);
     intact_ = true;
-    out.assign(body_.get(), filled);
+    out.resize(filled);
     co_return filled > 0;
 }
 

@@ -49,7 +49,8 @@ private:
     std::optional<http::response_parser<http::buffer_body>> parser_;
     bool answered_ = false;
     bool intact_ = false;  // no operation was interrupted or failed
-    std::unique_ptr<char[]> body_;               // where the parser puts body bytes
+    bool prepared_ = false;                      // set up for reading the body in pieces
+    char* body_ = nullptr;                       // where the parser puts body bytes (in the caller's buffer)
     boost::system::error_code deferred_error_;  // met while taking ready bytes
 };
 

@@ -96,10 +96,13 @@ const std::string& ResponseStream::peer_address() const { return impl_->peer; }
 
 asio::awaitable<Result<bool>> ResponseStream::next_chunk(std::string& into) {
     Impl& s = *impl_;
-    into.clear();
-    if (!s.body) co_return false;
+    if (!s.body) {
+        into.clear();
+        co_return false;
+    }
     auto more = co_await within(guarded(s.body->read_chunk(into)), s.deadline, "operation timed out");
     if (!more) {
+        into.clear();
         s.body.reset();  // a broken answer: its connection is dropped
         co_return fail(std::move(more).error().context("error reading response body"));
     }

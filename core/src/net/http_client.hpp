@@ -92,8 +92,9 @@ public:
 
     // The next piece of the body as it arrives; nullopt at the end of the body.
     boost::asio::awaitable<Result<std::optional<std::string>>> next_chunk();
-    // The same into `into` (its storage reused across pieces); false, with
-    // `into` empty, at the end of the body.
+    // The same into `into`, its content replaced and its storage reused
+    // (a buffer handed back each time is not filled again before the read);
+    // false, with `into` empty, at the end of the body.
     boost::asio::awaitable<Result<bool>> next_chunk(std::string& into);
     // Reads the rest of the body (for error answers), at most `limit` bytes.
     boost::asio::awaitable<Result<std::string>> read_rest(size_t limit);

@@ -1,6 +1,7 @@
 #include "commands/log/parallel_request_log.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "commands/log/request_log_printer.hpp"
@@ -9,30 +10,39 @@
 namespace corvane::cli {
 
 struct ParallelRequestLog::Batch {
-    // Where the data of one request event lies: in `bytes` when it lay whole
-    // in this piece (no copy), else in `copied`.
+    // A piece of work in stream order: the data of one request event, or a
+    // run of whole events still to be cut. It lies in `bytes` (no copy)
+    // when it lay whole in this piece, else in `copied`.
     struct Span {
-        bool in_bytes;
+        enum Kind : uint8_t { event_in_bytes, event_copied, run_in_bytes } kind;
         size_t offset, length;
     };
     std::string bytes;         // the piece of the body
     std::string copied;        // the data of events that did not lie whole in it
-    std::vector<Span> events;  // the request events, in order
-    bool cap_passed = false;                         // the receive buffer was drained
-    std::string out;                                 // the output text
+    std::vector<Span> spans;   // in stream order
+    bool cap_passed = false;   // the receive buffer was drained
+    std::string out;           // the output text
     bool done = false;
 
-    std::string_view data(const Span& span) const {
-        return std::string_view(span.in_bytes ? bytes : copied).substr(span.offset, span.length);
+    std::string_view text(const Span& span) const {
+        return std::string_view(span.kind == Span::event_copied ? copied : bytes).substr(span.offset, span.length);
     }
 
     void clear() {
         copied.clear();
-        events.clear();
+        spans.clear();
         out.clear();
         cap_passed = done = false;
     }
 };
+
+namespace {
+
+bool is_request_event(const SseEvent& event) {
+    return event.event == "request" || trim_unicode_whitespace(event.event) == "request";
+}
+
+}  // namespace
 
 unsigned ParallelRequestLog::default_workers() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -76,7 +86,6 @@ void ParallelRequestLog::submit(std::string& bytes) {
         batch->bytes.swap(bytes);
         in_flight_.push_back(std::move(batch));
     }
-    bytes.clear();
     cut_ready_.notify_one();
 }
 
@@ -98,18 +107,26 @@ void ParallelRequestLog::cut() {
         if (cut_ == in_flight_.size()) return;  // stopping, nothing left
         Batch& batch = *in_flight_[cut_];
         lock.unlock();
-        const char* const bytes = batch.bytes.data();
+        // Runs of whole events are left to the workers; only the events
+        // that span pieces are cut here.
+        const auto in_bytes = [&](std::string_view text) {
+            return text.data() >= batch.bytes.data() &&
+                   text.data() + text.size() <= batch.bytes.data() + batch.bytes.size();
+        };
         const SseEventHandler gather = [&](const SseEvent& event) {
-            if (event.event != "request" && trim_unicode_whitespace(event.event) != "request") return;
-            const char* at = event.data.data();
-            if (at >= bytes && at + event.data.size() <= bytes + batch.bytes.size()) {
-                batch.events.push_back({true, size_t(at - bytes), event.data.size()});
+            if (!is_request_event(event)) return;
+            if (in_bytes(event.data)) {
+                batch.spans.push_back({Batch::Span::event_in_bytes, size_t(event.data.data() - batch.bytes.data()),
+                                       event.data.size()});
             } else {
-                batch.events.push_back({false, batch.copied.size(), event.data.size()});
+                batch.spans.push_back({Batch::Span::event_copied, batch.copied.size(), event.data.size()});
                 batch.copied.append(event.data);
             }
         };
-        batch.cap_passed = !receiver_.receive(batch.bytes, gather);
+        const SseReceiver::RunHandler defer = [&](std::string_view run) {
+            batch.spans.push_back({Batch::Span::run_in_bytes, size_t(run.data() - batch.bytes.data()), run.size()});
+        };
+        batch.cap_passed = !receiver_.receive(batch.bytes, gather, defer);
         lock.lock();
         ++cut_;
         work_ready_.notify_one();
@@ -124,7 +141,15 @@ void ParallelRequestLog::work() {
         if (claimed_ == cut_) return;  // stopping: everything was written
         Batch& batch = *in_flight_[claimed_++];
         lock.unlock();
-        for (const Batch::Span& span : batch.events) printer.take(batch.data(span), batch.out);
+        for (const Batch::Span& span : batch.spans) {
+            if (span.kind != Batch::Span::run_in_bytes) {
+                printer.take(batch.text(span), batch.out);
+                continue;
+            }
+            cut_whole_events(batch.text(span), [&](const SseEvent& event) {
+                if (is_request_event(event)) printer.take(event.data, batch.out);
+            });
+        }
         lock.lock();
         batch.done = true;
         write_finished(lock);

@@ -2,10 +2,11 @@
 // The work of `log` on the stream's body spread over threads, so that a busy
 // proxy's stream is printed as fast as it arrives. The connection's thread
 // only receives: each piece of the body becomes a batch. One cutting thread
-// decodes the batches in order and cuts them into events (cutting is
-// sequential: an event may start in one piece and end in the next). Worker
-// threads read, filter and format the request events of cut batches side by
-// side. The output of the batches is written strictly in stream order. Memory
+// takes the batches in order: it decodes them, cuts the events that span two
+// pieces, and marks the run of whole events in the middle of each piece
+// (which pieces an event spans is only known in order). Worker threads cut
+// those runs and read, filter and format the request events side by side.
+// The output of the batches is written strictly in stream order. Memory
 // stays bounded: at most a few batches are in flight, and the receiving
 // thread waits while they are.
 #include <condition_variable>
@@ -37,8 +38,8 @@ public:
     ~ParallelRequestLog();
 
     // Takes a piece of the body. The buffer is taken over: `bytes` comes
-    // back empty, with storage for the next piece. Waits first while the most
-    // batches allowed are in flight.
+    // back holding an earlier piece's buffer, for the next piece to be read
+    // over. Waits first while the most batches allowed are in flight.
     void submit(std::string& bytes);
     // Waits until everything submitted has been written.
     void settle();

@@ -42,7 +42,6 @@ void feed(ParallelRequestLog& log, const std::string& stream, const std::vector<
     for (size_t cut : cuts) {
         bytes.assign(stream, from, cut - from);
         log.submit(bytes);
-        EXPECT_TRUE(bytes.empty());
         from = cut;
     }
     bytes.assign(stream, from);

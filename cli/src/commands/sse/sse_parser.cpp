@@ -156,6 +156,32 @@ size_t first_boundary_end(std::string_view tail, std::string_view more) {
     return std::string_view::npos;
 }
 
+void cut_whole_events(std::string_view run, const SseEventHandler& handle) {
+    SseCutState state;
+    cut_sse_events(run, state, handle);
+}
+
+size_t whole_events_end(std::string_view s) {
+    const auto line_end = [&](size_t i) { return s[i] == '\n' || s[i] == '\r'; };
+    size_t before = s.size();  // the search looks before this offset
+    for (;;) {
+        size_t k = before;  // the end of the last run of line ends before `before`
+        while (k > 0 && !line_end(k - 1)) --k;
+        if (k == 0) return 0;
+        size_t r = k - 1;  // its start
+        while (r > 0 && line_end(r - 1)) --r;
+        // A run at the very end may still grow; the one in front of it is decided.
+        if (k < s.size()) {
+            const std::string_view run = s.substr(r, k - r);
+            if (run.find("\n\n") != run.npos || run.find("\r\r") != run.npos ||
+                run.find("\r\n\r\n") != run.npos) {
+                return k;
+            }
+        }
+        before = r;
+    }
+}
+
 void parse_sse_events(SseTextBuffer& buffer, const SseEventHandler& handle) {
     const size_t consumed = cut_sse_events(buffer.text, buffer.state, handle);
     if (consumed > 0) buffer.text.erase(0, consumed);

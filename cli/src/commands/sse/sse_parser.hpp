@@ -41,6 +41,19 @@ size_t cut_sse_events(std::string_view text, SseCutState& state, const SseEventH
 // npos when `more` does not tell yet.
 size_t first_boundary_end(std::string_view tail, std::string_view more);
 
+// Cuts a run of whole events (text that starts where an event starts and
+// holds nothing after its last event but line ends), as `cut_sse_events`
+// would within the stream.
+void cut_whole_events(std::string_view run, const SseEventHandler& handle);
+
+// The offset in `text` (which starts where an event starts) after which
+// only whole events lie before: just past the last run of line ends that
+// holds an event boundary and is followed by more text; 0 when there is
+// none. Cutting the stream there leaves both sides to be cut apart: the
+// second starts an event as if fresh, since an event's fields are empty
+// again after a boundary and lone line ends add nothing to them.
+size_t whole_events_end(std::string_view text);
+
 // Decoded text not yet cut into events.
 struct SseTextBuffer {
     std::string text;

@@ -12,6 +12,14 @@ std::string sse_buffer_warning() {
 }
 
 bool SseReceiver::receive(std::string_view chunk, const SseEventHandler& handle) {
+    return receive_chunk(chunk, handle, nullptr);
+}
+
+bool SseReceiver::receive(std::string_view chunk, const SseEventHandler& handle, const RunHandler& defer) {
+    return receive_chunk(chunk, handle, &defer);
+}
+
+bool SseReceiver::receive_chunk(std::string_view chunk, const SseEventHandler& handle, const RunHandler* defer) {
     if (blocked_ || !pending_.empty()) return receive_behind_held_bytes(chunk, handle);
     // The usual case, nothing held back: the chunk is decoded and cut where
     // it lies; only the event it completes and its unfinished end are copied.
@@ -19,7 +27,7 @@ bool SseReceiver::receive(std::string_view chunk, const SseEventHandler& handle)
     const Utf8Prefix prefix = utf8_valid_prefix(chunk);
     blocked_ = prefix.valid < chunk.size() && !prefix.incomplete;
     pending_.assign(chunk.substr(prefix.valid));
-    cut_in_place(chunk.substr(0, prefix.valid), handle);
+    cut_in_place(chunk.substr(0, prefix.valid), handle, defer);
     return true;
 }
 
@@ -39,7 +47,7 @@ bool SseReceiver::receive_behind_held_bytes(std::string_view chunk, const SseEve
     return true;
 }
 
-void SseReceiver::cut_in_place(std::string_view text, const SseEventHandler& handle) {
+void SseReceiver::cut_in_place(std::string_view text, const SseEventHandler& handle, const RunHandler* defer) {
     if (!text_.text.empty()) {
         // The unfinished event takes the head of `text` up to its first
         // boundary (all of it when none is in sight yet).
@@ -51,6 +59,13 @@ void SseReceiver::cut_in_place(std::string_view text, const SseEventHandler& han
             text_.append(text);
             parse_sse_events(text_, handle);
             return;
+        }
+    }
+    // `text` now starts where an event starts.
+    if (defer) {
+        if (const size_t whole = whole_events_end(text); whole > 0) {
+            (*defer)(text.substr(0, whole));
+            text.remove_prefix(whole);
         }
     }
     const size_t consumed = cut_sse_events(text, text_.state, handle);

@@ -2,6 +2,7 @@
 // The receive state of one event-stream connection: bytes not yet decoded,
 // text not yet cut into events, and the cap on what the two may hold.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,13 +27,21 @@ public:
     // passed: both buffers were emptied (complete events of this chunk
     // included) and the caller warns.
     bool receive(std::string_view chunk, const SseEventHandler& handle);
+    // The same, except that a run of whole events lying in the chunk is not
+    // cut here but handed to `defer`, in stream order between the events
+    // handed to `handle` (a view into `chunk`): the caller cuts it with
+    // `cut_whole_events`, maybe on another thread, while the receiver goes
+    // on with the next chunk.
+    using RunHandler = std::function<void(std::string_view)>;
+    bool receive(std::string_view chunk, const SseEventHandler& handle, const RunHandler& defer);
 
     size_t held() const { return text_.size() + pending_.size(); }
 
 private:
+    bool receive_chunk(std::string_view chunk, const SseEventHandler& handle, const RunHandler* defer);
     bool receive_behind_held_bytes(std::string_view chunk, const SseEventHandler& handle);
     // Cuts the events of `text`, decoded text that follows what is held.
-    void cut_in_place(std::string_view text, const SseEventHandler& handle);
+    void cut_in_place(std::string_view text, const SseEventHandler& handle, const RunHandler* defer);
     // Drops everything held (the cap was passed); false.
     bool drain();
 

@@ -69,12 +69,30 @@ TEST(ParseSseEvents, CutsAndParsesBlocks) {
 // (the receiver), and a character cut across pieces decodes whole.
 TEST(ParseSseEvents, SameEventsWhateverTheSplit) {
     const std::string stream =
-        "event: request\r\ndata: a\r\n\r\n: ping\n\ndata: b\r\rdata: c\n\r\ndata: d\n\n"
-        "event: x\ndata: \xE2\x82\xAC\r\n\r\ndata: e\ndata: f\n\ndata: g\r\r";
+        "event: request\r\ndata: a\r\n\r\n: ping\n\ndata: b\r\rdata: c\n\r\ndata: d\n\n\n"
+        "event: x\ndata: \xE2\x82\xAC\r\n\r\n\ndata: e\ndata: f\n\ndata: g\r\r\n\r\ndata: h\r\n\n";
     SseTextBuffer whole;
     whole.append(stream);
     const auto expected = parse_sse_events(whole);
-    ASSERT_EQ(expected.size(), 6u);
+    ASSERT_EQ(expected.size(), 7u);
+    // The receiver that leaves runs of whole events to its caller, who cuts
+    // them at once, in order.
+    const auto receive_deferring = [](SseReceiver& receiver, std::string_view piece,
+                                      std::vector<Expected>& out) {
+        const SseEventHandler collect = collect_into(out);
+        return receiver.receive(piece, collect, [&](std::string_view run) { cut_whole_events(run, collect); });
+    };
+    {
+        SseReceiver receiver;
+        std::vector<Expected> received;
+        size_t runs = 0;
+        receiver.receive(stream, collect_into(received), [&](std::string_view run) {
+            ++runs;
+            cut_whole_events(run, collect_into(received));
+        });
+        EXPECT_EQ(runs, 1u);
+        EXPECT_EQ(received, expected);
+    }
     for (size_t a = 0; a <= stream.size(); ++a) {
         for (size_t b = a; b <= stream.size(); ++b) {
             const std::string pieces[] = {stream.substr(0, a), stream.substr(a, b - a), stream.substr(b)};
@@ -92,6 +110,12 @@ TEST(ParseSseEvents, SameEventsWhateverTheSplit) {
             for (const std::string& piece : pieces) receiver.receive(piece, collect_into(received));
             ASSERT_EQ(received, expected) << "receiver " << a << "," << b;
             EXPECT_EQ(receiver.held(), 0u);
+
+            SseReceiver deferring;
+            std::vector<Expected> deferred;
+            for (const std::string& piece : pieces) receive_deferring(deferring, piece, deferred);
+            ASSERT_EQ(deferred, expected) << "deferring receiver " << a << "," << b;
+            EXPECT_EQ(deferring.held(), 0u);
         }
     }
 }

@@ -7,8 +7,21 @@
 namespace corvane::ascii {
 namespace {
 
+// `copy_run<true, '"', '\\'>` from `from`: the run copied, the offset it
+// returns, and no byte written past the run's end plus the slack.
+size_t checked_copy_run(const std::string& s, size_t from) {
+    std::string room(s.size() - from + kCopySlack + 1, '#');
+    char* to = room.data();
+    const size_t end = copy_run<true, '"', '\\'>(s, from, to);
+    EXPECT_EQ(size_t(to - room.data()), end - from);
+    EXPECT_EQ(room.substr(0, end - from), s.substr(from, end - from));
+    EXPECT_EQ(room.back(), '#') << "wrote past the slack";
+    return end;
+}
+
 // Each ending byte is found at every offset, whether it falls in the
-// eight-byte steps or in the tail, and only the first one counts.
+// eight-byte steps, the sixteen-byte steps or the short tail, and only the
+// first one counts.
 TEST(AsciiRunEnd, FindsTheFirstEndingByteAtEveryOffset) {
     struct Case {
         char byte;
@@ -21,7 +34,7 @@ TEST(AsciiRunEnd, FindsTheFirstEndingByteAtEveryOffset) {
         {' ', false, false}, {'~', false, false},  {'a', false, false},
     };
     for (const Case& c : cases) {
-        for (size_t len : {1u, 7u, 8u, 9u, 17u, 24u}) {
+        for (size_t len : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u}) {
             for (size_t at = 0; at < len; ++at) {
                 std::string s(len, 'x');
                 s[at] = c.byte;
@@ -30,11 +43,14 @@ TEST(AsciiRunEnd, FindsTheFirstEndingByteAtEveryOffset) {
                 const size_t want_any = c.ends_any_text ? at : (at + 1 < len ? at + 1 : len);
                 EXPECT_EQ((run_end<true, '"', '\\'>(s, 0)), want_ascii) << int(c.byte) << " " << len << " " << at;
                 EXPECT_EQ((run_end<false, '"'>(s, 0)), want_any) << int(c.byte) << " " << len << " " << at;
+                EXPECT_EQ(checked_copy_run(s, 0), want_ascii) << int(c.byte) << " " << len << " " << at;
             }
         }
     }
     EXPECT_EQ((run_end<true>(std::string(20, 'a'), 3)), 20u);
     EXPECT_EQ((run_end<true>("abc", 3)), 3u);
+    EXPECT_EQ(checked_copy_run(std::string(40, 'a'), 3), 40u);
+    EXPECT_EQ(checked_copy_run("abc", 3), 3u);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "commands/log/json_out.hpp"
 
-#include <charconv>
-
 #include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"
 
@@ -35,9 +33,9 @@ char* write_escape(char* at, char32_t cp) {
 
 char* write_string(char* at, std::string_view text) {
     *at++ = '"';
-    size_t plain = 0;  // start of the run not yet copied
     for (size_t i = 0; i < text.size();) {
-        i = ascii::run_end<true, '"', '\\'>(text, i);
+        // Plain ASCII, the usual case, copied sixteen bytes at a time.
+        i = ascii::copy_run<true, '"', '\\'>(text, i, at);
         if (i == text.size()) break;
         const auto b = static_cast<unsigned char>(text[i]);
         char32_t cp = b;
@@ -48,20 +46,16 @@ char* write_string(char* at, std::string_view text) {
                 cp = 0xFFFD;
                 n = 1;
             } else if (!unsafe_on_a_terminal(cp)) {
+                at = write_raw(at, text.substr(i, n));
                 i += n;
                 continue;
             }
         }
-        at = write_raw(at, text.substr(plain, i - plain));
         at = write_escape(at, cp);
         i += n;
-        plain = i;
     }
-    at = write_raw(at, text.substr(plain));
     *at++ = '"';
     return at;
 }
-
-char* write_uint(char* at, uint64_t n) { return std::to_chars(at, at + kUintBound, n).ptr; }
 
 }  // namespace corvane::cli::json_out

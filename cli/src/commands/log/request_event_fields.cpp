@@ -5,14 +5,11 @@
 #include <type_traits>
 
 #include "commands/log/json_cursor.hpp"
-#include "commands/log/json_out.hpp"
 #include "commands/log/reused_storage.hpp"
 
 namespace corvane::cli {
 
 namespace {
-
-// ---- reading ----
 
 bool read(std::string& out, JsonCursor& c) {
     if (c.peek() != '"') return c.invalid_type("a string");
@@ -59,85 +56,15 @@ bool read(std::optional<T>& out, JsonCursor& c) {
     return read(make_present(out), c);
 }
 
-// ---- writing ----
-
-size_t bound(const std::string& s) { return json_out::string_bound(s); }
-char* write(char* at, const std::string& s) { return json_out::write_string(at, s); }
-
-template <class Int>
-    requires std::is_unsigned_v<Int>
-size_t bound(Int) {
-    return json_out::kUintBound;
-}
-template <class Int>
-    requires std::is_unsigned_v<Int>
-char* write(char* at, Int n) {
-    return json_out::write_uint(at, n);
-}
-
-size_t bound(const std::vector<std::string>& list) {
-    size_t n = 2;
-    for (const std::string& s : list) n += 1 + bound(s);
-    return n;
-}
-char* write(char* at, const std::vector<std::string>& list) {
-    *at++ = '[';
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i) *at++ = ',';
-        at = write(at, list[i]);
-    }
-    *at++ = ']';
-    return at;
-}
-
-size_t bound(const HeaderMap& map) {
-    size_t n = 2;
-    for (const auto& [name, value] : map) n += 2 + bound(name) + bound(value);
-    return n;
-}
-char* write(char* at, const HeaderMap& map) {
-    *at++ = '{';
-    bool first = true;
-    for (const auto& [name, value] : map) {
-        if (!first) *at++ = ',';
-        first = false;
-        at = write(at, name);
-        *at++ = ':';
-        at = write(at, value);
-    }
-    *at++ = '}';
-    return at;
-}
-
-template <class T>
-size_t bound(const std::optional<T>& v) {
-    return v ? bound(*v) : 4;
-}
-template <class T>
-char* write(char* at, const std::optional<T>& v) {
-    return v ? write(at, *v) : json_out::write_raw(at, "null");
-}
-
 template <auto Member>
 bool read_member(RequestEvent& e, JsonCursor& c) {
     return read(e.*Member, c);
 }
 
-template <auto Member>
-size_t bound_member(const RequestEvent& e) {
-    return bound(e.*Member);
-}
-
-template <auto Member>
-char* write_member(char* at, const RequestEvent& e) {
-    return write(at, e.*Member);
-}
-
 using P = RequestEventField::Presence;
 
-#define CORVANE_EVENT_FIELD(name, presence)                                                     \
-    RequestEventField{#name, P::presence, read_member<&RequestEvent::name>,                     \
-                      bound_member<&RequestEvent::name>, write_member<&RequestEvent::name>},
+#define CORVANE_EVENT_FIELD(name, presence) \
+    RequestEventField{#name, P::presence, read_member<&RequestEvent::name>},
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fields of `RequestEvent` in declaration order, each with its key, its
-// presence rule, its JSON reader and its JSON writer. The reader, the array
-// form and the JSON output all walk this one table.
+// presence rule and its JSON reader. The reader and the array form walk this
+// one table; the JSON output is written from the list below.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,8 +11,8 @@
 #include "commands/log/request_event.hpp"
 
 // The fields of `RequestEvent` in declaration order, each with its presence
-// rule (required, optional, defaulted): the one list the field table below
-// and the readers' switches over the fields are made from.
+// rule (required, optional, defaulted): the one list the field table below,
+// the readers' switches over the fields and the JSON output are made from.
 #define CORVANE_REQUEST_EVENT_FIELDS(X) \
     X(request_id, required)             \
     X(timestamp, required)              \
@@ -52,11 +52,6 @@ struct RequestEventField {
     // Reads the field from the JSON value at the cursor, reusing the storage
     // the field already holds; false with the reason in the cursor.
     bool (*read)(RequestEvent&, JsonCursor&);
-    // The most bytes `write` can produce for the field of an event.
-    size_t (*json_bound)(const RequestEvent&);
-    // Writes the field's value as compact JSON (null when absent) at `at`,
-    // where room was made; returns the end of what it wrote.
-    char* (*write)(char* at, const RequestEvent&);
 };
 
 extern const std::array<RequestEventField, kEventFieldCount> kRequestEventFields;

@@ -1,7 +1,8 @@
 #include "commands/log/request_event_printer.hpp"
 
-#include <charconv>
+#include <cstring>
 
+#include "commands/log/raw_out.hpp"
 #include "commands/log/request_event_json.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/text.hpp"
@@ -11,72 +12,88 @@ namespace corvane::cli {
 
 namespace {
 
+using raw_out::write_raw;
+using raw_out::write_uint;
+
+// The most bytes a painted piece adds besides its text: two codes and the reset.
+constexpr size_t kPaintBound = 24;
+
+// The line is written through a raw cursor into room made once for the
+// whole event (see raw_out.hpp): every piece below writes at `at` and
+// returns the end of what it wrote.
 class Painter {
 public:
     explicit Painter(bool colour) : colour_(colour) {}
     // Starts a painted piece: the SGR codes when colour is on.
-    void open(std::string& out, std::string_view code1, std::string_view code2 = {}) const {
-        if (colour_ && !code1.empty()) out.append(code1).append(code2);
+    char* open(char* at, std::string_view code1, std::string_view code2 = {}) const {
+        if (colour_ && !code1.empty()) at = write_raw(write_raw(at, code1), code2);
+        return at;
     }
     // Ends a piece started with the same first code.
-    void close(std::string& out, std::string_view code1) const {
-        if (colour_ && !code1.empty()) out.append(sgr::reset);
+    char* close(char* at, std::string_view code1) const {
+        if (colour_ && !code1.empty()) at = write_raw(at, sgr::reset);
+        return at;
     }
-    // Appends `text` as one painted piece.
-    void add(std::string& out, std::string_view text, std::string_view code1,
-             std::string_view code2 = {}) const {
-        open(out, code1, code2);
-        out.append(text);
-        close(out, code1);
+    // Writes `text` as one painted piece.
+    char* add(char* at, std::string_view text, std::string_view code1, std::string_view code2 = {}) const {
+        return close(write_raw(open(at, code1, code2), text), code1);
     }
 
 private:
     bool colour_;
 };
 
-void append_number(std::string& out, uint64_t n) {
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-    out.append(buf, end);
+// Writes `count` blanks.
+char* blanks(char* at, size_t count) {
+    std::memset(at, ' ', count);
+    return at + count;
 }
 
-// Characters (Unicode scalar values) in `out` from byte `from` on.
-size_t chars_since(const std::string& out, size_t from) {
-    return utf8::count_chars(std::string_view(out).substr(from));
+// The escaped `text`, padded on the left to `width` characters: written
+// first, then moved right when it is narrower (a method is a few bytes).
+char* escaped_right_aligned(char* at, std::string_view text, size_t width) {
+    size_t chars = 0;
+    char* const end = write_escaped_control_chars(at, text, chars);
+    if (chars >= width) return end;
+    const size_t pad = width - chars;
+    std::memmove(at + pad, at, size_t(end - at));
+    blanks(at, pad);
+    return end + pad;
 }
 
-// Appends the escaped `text`, padded on the left to `width` characters.
-void add_escaped_right_aligned(std::string& out, std::string_view text, size_t width) {
-    const size_t at = out.size();
-    append_escaped_control_chars(out, text);
-    const size_t chars = chars_since(out, at);
-    if (chars < width) out.insert(at, width - chars, ' ');
-}
+constexpr size_t kPathWidth = 50;
 
-// Appends the escaped path (with its query) in a column of exactly 50
-// characters: padded on the right, or cut to 47 and "...".
-void add_path_column(std::string& out, const RequestEvent& e) {
-    constexpr size_t kWidth = 50;
-    const size_t at = out.size();
-    append_escaped_control_chars(out, e.path);
+// The escaped path (with its query) in a column of exactly 50 characters:
+// padded on the right, or cut to 47 and "...". The characters are counted
+// while escaping; a cut text that is all ASCII (as many bytes as
+// characters, the usual case) is cut without looking at it again.
+char* path_column(char* at, const RequestEvent& e) {
+    char* const start = at;
+    size_t chars = 0;
+    at = write_escaped_control_chars(at, e.path, chars);
     if (e.query) {
-        out.push_back('?');
-        append_escaped_control_chars(out, *e.query);
+        *at++ = '?';
+        ++chars;
+        at = write_escaped_control_chars(at, *e.query, chars);
     }
-    const size_t chars = chars_since(out, at);
-    if (chars <= kWidth) {
-        out.append(kWidth - chars, ' ');
-        return;
-    }
-    size_t end = at, kept = 0;
-    for (; end < out.size(); ++end) {
-        if ((static_cast<unsigned char>(out[end]) & 0xC0) != 0x80) {
-            if (kept == kWidth - 3) break;
+    if (chars <= kPathWidth) return blanks(at, kPathWidth - chars);
+    constexpr size_t kKept = kPathWidth - 3;
+    if (size_t(at - start) == chars) return write_raw(start + kKept, "...");
+    char* end = start;
+    for (size_t kept = 0;; ++end) {
+        if ((static_cast<unsigned char>(*end) & 0xC0) != 0x80) {
+            if (kept == kKept) break;
             ++kept;
         }
     }
-    out.resize(end);
-    out.append("...");
+    return write_raw(end, "...");
+}
+
+// `n` right-aligned in `width` characters.
+char* right_aligned(char* at, uint64_t n, size_t width) {
+    const size_t digits = raw_out::decimal_digits(n);
+    if (digits < width) at = blanks(at, width - digits);
+    return write_uint(at, n);
 }
 
 bool char_boundary(std::string_view s, size_t i) {
@@ -134,7 +151,7 @@ bool ascii_upper(std::string_view s, char (&out)[8], size_t& len) {
     return true;
 }
 
-void add_cache_status(std::string& out, const Painter& paint, std::string_view cache_status) {
+char* cache_status(char* at, const Painter& paint, std::string_view cache_status) {
     struct Look {
         std::string_view word, code1, code2;
     };
@@ -147,94 +164,114 @@ void add_cache_status(std::string& out, const Painter& paint, std::string_view c
     size_t len;
     if (ascii_upper(cache_status, upper, len)) {
         for (const Look& look : looks) {
-            if (std::string_view(upper, len) == look.word) return paint.add(out, look.word, look.code1, look.code2);
+            if (std::string_view(upper, len) == look.word) return paint.add(at, look.word, look.code1, look.code2);
         }
     }
-    append_escaped_control_chars(out, cache_status);
+    size_t chars = 0;
+    return write_escaped_control_chars(at, cache_status, chars);
 }
 
-void add_headers(std::string& out, const Painter& paint, std::string_view title,
-                 std::string_view colour, const HeaderMap& headers) {
-    out.append("  ");
-    paint.add(out, title, colour, sgr::bold);
-    out.push_back(' ');
-    std::string count = "(";
-    append_number(count, headers.size());
-    count.push_back(')');
-    paint.add(out, count, sgr::dim);
-    out.push_back('\n');
-    for (const auto& [name, value] : headers) {
-        out.append("    ");
-        paint.add(out, escape_control_chars(name), sgr::dim);
-        out.append(": ");
-        append_escaped_control_chars(out, value);
-        out.push_back('\n');
+// The most bytes of the line besides the event's texts: six painted pieces,
+// five numbers, the widest padding of the method and the path, and the
+// fixed words, blanks and punctuation (fewer than 64 bytes).
+constexpr size_t kLineBound = 6 * kPaintBound + 5 * raw_out::kUintBound + 6 + kPathWidth + 64;
+
+// The most bytes a pretty line (without headers) of `e` takes.
+size_t line_bound(const RequestEvent& e) {
+    size_t n = kLineBound + escaped_bound(e.method) + escaped_bound(e.path) + escaped_bound(e.cache_status);
+    if (e.query) n += escaped_bound(*e.query);
+    if (e.cache_tags) {
+        for (size_t i = 0; i < e.cache_tags->size() && i < 3; ++i) n += 1 + escaped_bound((*e.cache_tags)[i]);
     }
+    return n;
 }
 
-void format_pretty(std::string& out, const RequestEvent& e, bool headers, const Painter& paint) {
-    paint.add(out, time_of_day(e.timestamp), sgr::dim);
-    out.push_back(' ');
-    add_escaped_right_aligned(out, e.method, 6);
-    out.push_back(' ');
-    add_path_column(out, e);
-    out.push_back(' ');
+char* line(char* at, const RequestEvent& e, const Painter& paint) {
+    at = paint.add(at, time_of_day(e.timestamp), sgr::dim);
+    *at++ = ' ';
+    at = escaped_right_aligned(at, e.method, 6);
+    *at++ = ' ';
+    at = path_column(at, e);
+    *at++ = ' ';
 
     const std::string_view colour = status_colour(e.status);
-    paint.open(out, colour);
-    append_number(out, e.status);
-    paint.close(out, colour);
-    out.push_back(' ');
-    add_cache_status(out, paint, e.cache_status);
-    out.push_back(' ');
+    at = paint.close(write_uint(paint.open(at, colour), e.status), colour);
+    *at++ = ' ';
+    at = cache_status(at, paint, e.cache_status);
+    *at++ = ' ';
 
-    paint.open(out, sgr::dim);
-    const size_t at = out.size();
-    append_number(out, e.duration_ms);
-    if (out.size() - at < 4) out.insert(at, 4 - (out.size() - at), ' ');
-    out.append("ms");
-    paint.close(out, sgr::dim);
+    at = paint.open(at, sgr::dim);
+    at = write_raw(right_aligned(at, e.duration_ms, 4), "ms");
+    at = paint.close(at, sgr::dim);
 
     if (e.cache_age) {
-        out.push_back(' ');
-        paint.open(out, sgr::dim);
-        out.append("age:");
-        append_number(out, *e.cache_age);
-        out.push_back('s');
-        if (e.cache_ttl) {
-            out.append(" ttl:");
-            append_number(out, *e.cache_ttl);
-            out.push_back('s');
-        }
-        paint.close(out, sgr::dim);
+        *at++ = ' ';
+        at = paint.open(at, sgr::dim);
+        at = write_raw(write_uint(write_raw(at, "age:"), *e.cache_age), "s");
+        if (e.cache_ttl) at = write_raw(write_uint(write_raw(at, " ttl:"), *e.cache_ttl), "s");
+        at = paint.close(at, sgr::dim);
     }
     if (e.cache_tags && !e.cache_tags->empty()) {
         const auto& tags = *e.cache_tags;
-        out.push_back(' ');
-        paint.open(out, sgr::cyan);
-        out.push_back('[');
+        *at++ = ' ';
+        at = paint.open(at, sgr::cyan);
+        *at++ = '[';
+        size_t chars = 0;
         for (size_t i = 0; i < tags.size() && i < 3; ++i) {
-            if (i) out.push_back(',');
-            append_escaped_control_chars(out, tags[i]);
+            if (i) *at++ = ',';
+            at = write_escaped_control_chars(at, tags[i], chars);
         }
-        if (tags.size() > 3) {
-            out.append(",+");
-            append_number(out, tags.size() - 3);
-        }
-        out.push_back(']');
-        paint.close(out, sgr::cyan);
+        if (tags.size() > 3) at = write_uint(write_raw(at, ",+"), tags.size() - 3);
+        *at++ = ']';
+        at = paint.close(at, sgr::cyan);
     }
-    out.push_back('\n');
+    *at++ = '\n';
+    return at;
+}
 
-    if (headers) {
-        if (e.request_headers) {
-            add_headers(out, paint, "Request Headers", sgr::cyan, *e.request_headers);
-        }
-        if (e.response_headers) {
-            add_headers(out, paint, "Response Headers", sgr::green, *e.response_headers);
-        }
-        out.push_back('\n');
+// The most bytes of a headers block besides the names and values: the
+// title line (two painted pieces, a count, fewer than 48 other bytes), and
+// of each entry: a painted name and fewer than 8 other bytes.
+constexpr size_t kHeadersBound = 2 * kPaintBound + raw_out::kUintBound + 48;
+constexpr size_t kHeaderEntryBound = kPaintBound + 8;
+
+size_t headers_bound(const std::optional<HeaderMap>& headers) {
+    if (!headers) return 0;
+    size_t n = kHeadersBound;
+    for (const auto& [name, value] : *headers) n += kHeaderEntryBound + escaped_bound(name) + escaped_bound(value);
+    return n;
+}
+
+char* headers_block(char* at, const Painter& paint, std::string_view title, std::string_view colour,
+                    const HeaderMap& headers) {
+    at = paint.add(write_raw(at, "  "), title, colour, sgr::bold);
+    *at++ = ' ';
+    at = paint.open(at, sgr::dim);
+    at = write_raw(write_uint(write_raw(at, "("), headers.size()), ")");
+    at = paint.close(at, sgr::dim);
+    *at++ = '\n';
+    size_t chars = 0;
+    for (const auto& [name, value] : headers) {
+        at = paint.open(write_raw(at, "    "), sgr::dim);
+        at = paint.close(write_escaped_control_chars(at, name, chars), sgr::dim);
+        at = write_escaped_control_chars(write_raw(at, ": "), value, chars);
+        *at++ = '\n';
     }
+    return at;
+}
+
+void format_pretty(std::string& out, const RequestEvent& e, bool headers, const Painter& paint) {
+    size_t room = line_bound(e);
+    if (headers) room += headers_bound(e.request_headers) + headers_bound(e.response_headers) + 1;
+    raw_out::append_record(out, room, [&](char* at) {
+        at = line(at, e, paint);
+        if (headers) {
+            if (e.request_headers) at = headers_block(at, paint, "Request Headers", sgr::cyan, *e.request_headers);
+            if (e.response_headers) at = headers_block(at, paint, "Response Headers", sgr::green, *e.response_headers);
+            *at++ = '\n';
+        }
+        return at;
+    });
 }
 
 }  // namespace

@@ -320,6 +320,12 @@ RequestEvent sample() {
     return *e;
 }
 
+std::string times(size_t n, std::string_view text) {
+    std::string out;
+    while (n--) out += text;
+    return out;
+}
+
 std::string pretty(const RequestEvent& e, bool headers = false, bool colour = false,
                    std::string_view format = "pretty") {
     std::string out;
@@ -360,6 +366,24 @@ TEST(PrintRequestEvent, PrettyPieces) {
         {"escape counts towards the width",
          [](RequestEvent& e) { e.query.reset(), e.path = "/\x1b" + std::string(44, 'x'); },
          "10:15:02    GET /\\u{1b}" + std::string(40, 'x') + "... 200"},
+        {"50 characters in more bytes are not cut",
+         [](RequestEvent& e) { e.query.reset(), e.path = "/" + std::string(47, 'x') + "\xc3\xa9\xe2\x82\xac"; },
+         "10:15:02    GET /" + std::string(47, 'x') + "\xc3\xa9\xe2\x82\xac 200"},
+        {"cut after the 47th character, not byte",
+         [](RequestEvent& e) { e.query.reset(), e.path = "/" + std::string(45, 'x') + "\xc3\xa9\xe2\x82\xacyzw"; },
+         "10:15:02    GET /" + std::string(45, 'x') + "\xc3\xa9... 200"},
+        {"cut inside the query",
+         [](RequestEvent& e) { e.path = "/" + std::string(39, 'x'), e.query = "a=" + times(8, "\xc3\xa9"); },
+         "10:15:02    GET /" + std::string(39, 'x') + "?a=" + times(4, "\xc3\xa9") + "... 200"},
+        {"query padded by characters",
+         [](RequestEvent& e) { e.path = "/\xc3\xa9", e.query = "\xe2\x82\xac"; },
+         "10:15:02    GET /\xc3\xa9?\xe2\x82\xac" + std::string(46, ' ') + " 200"},
+        {"method padded by characters",
+         [](RequestEvent& e) { e.method = "G\xc3\x89T"; },
+         "10:15:02    G\xc3\x89T /p"},
+        {"escaped method counts its escape",
+         [](RequestEvent& e) { e.method = "\x1bG"; },
+         "10:15:02 \\u{1b}G /p"},
         {"other cache status shown as sent",
          [](RequestEvent& e) { e.cache_status = "Hit-Fresh"; },
          "Hit-Fresh"},

@@ -1,5 +1,6 @@
 #include "commands/utils/text.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "util/ascii_scan.hpp"
@@ -56,36 +57,57 @@ std::string align_right(std::string_view text, size_t width) {
 }
 
 namespace {
+
 bool needs_escape(char32_t cp) {
     return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F ||
            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
-void append_escape(std::string& out, uint32_t value) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "\\u{%x}", value);
-    out += buf;
+
+// "\u{hex}" for `value`, lower case without leading zeros.
+char* write_escape(char* at, uint32_t value) {
+    static constexpr char hex[] = "0123456789abcdef";
+    at = std::copy_n("\\u{", 3, at);
+    int shift = 28;
+    while (shift > 0 && (value >> shift) == 0) shift -= 4;
+    for (; shift >= 0; shift -= 4) *at++ = hex[(value >> shift) & 0xF];
+    *at++ = '}';
+    return at;
 }
+
+static_assert(ascii::kCopySlack <= 16, "escaped_bound makes room for the copy's slack");
+
 }  // namespace
 
-void append_escaped_control_chars(std::string& out, std::string_view text) {
+char* write_escaped_control_chars(char* at, std::string_view text, size_t& chars) {
+    char* const start = at;
+    size_t multi_byte = 0;  // bytes written for characters beyond ASCII, less one each
     char32_t cp;
-    size_t plain = 0;  // start of the run of safe text not yet copied
     for (size_t i = 0; i < text.size();) {
-        i = ascii::run_end<true>(text, i);  // printable ASCII: the usual case
+        // Printable ASCII, the usual case, copied sixteen bytes at a time.
+        i = ascii::copy_run<true>(text, i, at);
         if (i == text.size()) break;
-        const auto b = static_cast<unsigned char>(text[i]);
         const size_t n = utf8::decode(text, i, cp);
-        if (n != 0 && !needs_escape(cp)) {
-            i += n;
-            continue;
+        if (n > 1 && !needs_escape(cp)) {
+            at = std::copy_n(text.data() + i, n, at);
+            multi_byte += n - 1;
+        } else {
+            // Not valid UTF-8: never pass the raw byte through, escape its value.
+            at = write_escape(at, n == 0 ? static_cast<unsigned char>(text[i]) : uint32_t(cp));
         }
-        out.append(text.substr(plain, i - plain));
-        // Not valid UTF-8: never pass the raw byte through, escape its value.
-        append_escape(out, n == 0 ? b : uint32_t(cp));
         i += n == 0 ? 1 : n;
-        plain = i;
     }
-    out.append(text.substr(plain));
+    // Escapes are ASCII: every byte written is a character of its own, but
+    // for the continuation bytes of the characters copied whole.
+    chars += size_t(at - start) - multi_byte;
+    return at;
+}
+
+void append_escaped_control_chars(std::string& out, std::string_view text) {
+    const size_t at = out.size();
+    out.resize(at + escaped_bound(text));
+    size_t chars = 0;
+    char* const end = write_escaped_control_chars(out.data() + at, text, chars);
+    out.resize(size_t(end - out.data()));
 }
 
 std::string escape_control_chars(std::string_view text) {

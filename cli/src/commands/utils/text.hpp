@@ -26,4 +26,14 @@ std::string escape_control_chars(std::string_view text);
 // The same, appended to `out`.
 void append_escaped_control_chars(std::string& out, std::string_view text);
 
+// The same through a raw cursor, for writers that make room once for a whole
+// record: writes the escaped `text` at `at` and returns its end. Needs room
+// for `escaped_bound(text)` bytes at `at`. Adds the number of characters
+// written (Unicode scalar values) to `chars`, so that a column can be padded
+// or cut without counting them again.
+char* write_escaped_control_chars(char* at, std::string_view text, size_t& chars);
+// Every byte becomes at most six ("\u{ff}" for a byte that is not UTF-8),
+// plus the slack the sixteen-byte copy may write past the end.
+constexpr size_t escaped_bound(std::string_view text) { return 6 * text.size() + 16; }
+
 }  // namespace corvane::cli

@@ -50,15 +50,17 @@ Outcome run_pipeline(const corvane::cli::LogFilters& filters, std::string_view f
     return o;
 }
 
-// The sequential step of the pipeline: decode, cut into events and gather
-// the request events' data (copying only what did not lie whole in its
-// chunk), without reading them.
-void BM_ReceiveStep(benchmark::State& state) {
+// The sequential step of the pipeline: decode, cut the events that span
+// chunks and gather their data (copying only what did not lie whole in its
+// chunk), leaving the runs of whole events to the workers. With
+// `defer` false, every event is cut here, on one thread.
+void BM_ReceiveStep(benchmark::State& state, bool defer) {
     using namespace corvane::cli;
     for (auto _ : state) {
         SseReceiver receiver;
-        std::string chunk, copied;
-        size_t in_place = 0;
+        std::string_view chunk;  // the connection reads into the buffer the pipeline takes over
+        std::string copied;
+        size_t in_place = 0, runs = 0;
         const SseEventHandler handle = [&](const SseEvent& e) {
             if (e.event != "request") return;
             if (e.data.data() >= chunk.data() && e.data.data() + e.data.size() <= chunk.data() + chunk.size()) {
@@ -67,16 +69,23 @@ void BM_ReceiveStep(benchmark::State& state) {
                 copied.append(e.data);
             }
         };
+        const SseReceiver::RunHandler leave = [&](std::string_view) { ++runs; };
         for (size_t at = 0; at < g_stream.size(); at += kChunk) {
-            chunk.assign(std::string_view(g_stream).substr(at, kChunk));
+            chunk = std::string_view(g_stream).substr(at, kChunk);
             copied.clear();
-            receiver.receive(chunk, handle);
+            if (defer) {
+                receiver.receive(chunk, handle, leave);
+            } else {
+                receiver.receive(chunk, handle);
+            }
         }
         benchmark::DoNotOptimize(in_place);
+        benchmark::DoNotOptimize(runs);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_stream.size()));
 }
-BENCHMARK(BM_ReceiveStep)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReceiveStep, runs_left_to_workers, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReceiveStep, everything_cut, false)->Unit(benchmark::kMillisecond);
 
 // The data texts of the recorded stream's request events, one after another,
 // cut out once so the reader can be timed alone.

@@ -9,6 +9,8 @@ request to the stream path gets 404, which ends `log`. The time of `log` is
 taken from its start to its "Connection lost." line, so the reconnect wait is
 not counted. Peak memory is the child's maximum resident set size. Each run
 is made three times, curl and `log` taking turns; the median is reported.
+Beside each `log` run stands the time of writing its output again to the
+same file on its own: `log` cannot print faster than the file takes it.
 """
 import os
 import socket
@@ -96,21 +98,42 @@ def main():
                                           ("log --url '/products/*' -s 200",
                                            ["--url", "/products/*", "-s", "200"]))]
     samples = {label: [] for label, _ in runs}
+    floors = {label: [] for label, _ in runs}
+    out_path = "/tmp/corvane-log-vs-curl.out"
     for _ in range(3):
         for label, args in runs:
             server.streams_left = 1
             if args is None:
                 samples[label].append(timed(["curl", "-N", "-s", "-o", "/dev/null", url]))
                 continue
-            with open("/tmp/corvane-log-vs-curl.out", "w") as out:
+            with open(out_path, "w") as out:
                 samples[label].append(timed([cli, "log", *args], env=env,
                                             stop_line=b"Connection lost.", stdout=out))
+            floors[label].append(write_floor(out_path))
     rows = [(label, sorted(samples[label])[1]) for label, _ in runs]
     base = rows[0][1][0]
     for label, (secs, rss) in rows:
-        print(f"{label:34} {secs:6.2f} s  {events / secs / 1000:7.0f}k events/s  "
-              f"x{secs / base:4.1f} of curl  peak RSS {rss:6.1f} MiB")
+        line = (f"{label:34} {secs:6.2f} s  {events / secs / 1000:7.0f}k events/s  "
+                f"x{secs / base:4.1f} of curl  peak RSS {rss:6.1f} MiB")
+        if floors[label]:
+            size, floor_secs = sorted(floors[label])[1]
+            line += f"  (writing its {size / 1e6:.0f} MB of output alone: {floor_secs:.2f} s)"
+        print(line)
 
+
+def write_floor(path):
+    """(bytes, seconds) of writing as many bytes as `log` just printed to the
+    same file again, in 256 KiB writes: the least time printing can take.
+    (The bytes are not read back: what this process holds, a child forked
+    from it would count in its peak memory.)"""
+    size = os.path.getsize(path)
+    piece = b"x" * (256 * 1024)
+    with open(path, "wb", buffering=0) as f:
+        start = time.monotonic()
+        for at in range(0, size, len(piece)):
+            f.write(piece[:size - at])
+        secs = time.monotonic() - start
+    return size, secs
 
 if __name__ == "__main__":
     main()

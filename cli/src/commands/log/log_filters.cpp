@@ -43,8 +43,13 @@ bool wildcard_match(std::string_view pattern, std::string_view text) {
 
 bool url_matches(std::string_view pattern, std::string_view path,
                  const std::optional<std::string>& query) {
-    std::string text(path);
-    if (query) text.append(*query);
+    std::string_view text = path;
+    if (query) {
+        // Joined in a buffer each thread keeps: this runs for every event of a busy stream.
+        thread_local std::string joined;
+        joined.assign(path).append(*query);
+        text = joined;
+    }
     if (contains(text, pattern)) return true;
     return contains(pattern, "*") && wildcard_match(pattern, text);
 }

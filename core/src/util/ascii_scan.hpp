@@ -4,6 +4,7 @@
 // most of their time skipping bytes that need no care; this keeps that cheap.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -82,14 +83,21 @@ size_t run_end(std::string_view s, size_t from) {
 // Bytes `copy_run` may write past the end of the run it copies.
 inline constexpr size_t kCopySlack = 16;
 
+// How many bytes from the start of `s` can be read: a `std::string` holds
+// its capacity and the terminating zero. `copy_run` reads whole blocks of
+// sixteen up to there, past the text's end, without using what lies there.
+inline size_t readable_bytes(const std::string& s) { return s.capacity() + 1; }
+
 // Copies the run of `s` that starts at `from` (see `run_end`) to `to`,
 // moves `to` past the copy and returns the offset of the byte that ends the
 // run. Sixteen bytes are stored at a time whatever they hold, so up to
 // `kCopySlack` bytes past the copied run's end are overwritten: the caller
 // makes room for them and writes over them next. This serves writers that
-// copy texts while looking for the few bytes they must rewrite.
+// copy texts while looking for the few bytes they must rewrite. `readable`
+// (at least `s.size()`) is how many bytes from `s.data()` on may be read: a
+// short text with room to read behind it is copied in one block.
 template <bool kAsciiOnly, char... Stops>
-size_t copy_run(std::string_view s, size_t from, char*& to) {
+[[gnu::always_inline]] inline size_t copy_run(std::string_view s, size_t from, char*& to, size_t readable) {
     const char* const p = s.data();
     const size_t n = s.size();
 #if defined(__SSE2__)
@@ -116,7 +124,8 @@ size_t copy_run(std::string_view s, size_t from, char*& to) {
         }
     }
     if (i == n) return n;
-    const __m128i v = detail::load_short(p + i, n - i);
+    const __m128i v = readable - i >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))
+                                         : detail::load_short(p + i, n - i);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
     const unsigned m = stops(v) | (1u << (n - i));  // a stop just past the end
     const unsigned k = unsigned(__builtin_ctz(m));
@@ -126,6 +135,7 @@ size_t copy_run(std::string_view s, size_t from, char*& to) {
     const size_t end = run_end<kAsciiOnly, Stops...>(s, from);
     std::memcpy(to, p + from, end - from);
     to += end - from;
+    (void)readable;
     return end;
 #endif
 }

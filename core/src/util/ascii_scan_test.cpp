@@ -7,16 +7,22 @@
 namespace corvane::ascii {
 namespace {
 
-// `copy_run<true, '"', '\\'>` from `from`: the run copied, the offset it
+// `copy_run<true, '"', '\\'>` from `from`, reading only the text and then
+// reading what its string holds behind it: the run copied, the offset it
 // returns, and no byte written past the run's end plus the slack.
 size_t checked_copy_run(const std::string& s, size_t from) {
-    std::string room(s.size() - from + kCopySlack + 1, '#');
-    char* to = room.data();
-    const size_t end = copy_run<true, '"', '\\'>(s, from, to);
-    EXPECT_EQ(size_t(to - room.data()), end - from);
-    EXPECT_EQ(room.substr(0, end - from), s.substr(from, end - from));
-    EXPECT_EQ(room.back(), '#') << "wrote past the slack";
-    return end;
+    size_t ends[2];
+    const size_t readable[2] = {s.size(), readable_bytes(s)};
+    for (size_t k = 0; k < 2; ++k) {
+        std::string room(s.size() - from + kCopySlack + 1, '#');
+        char* to = room.data();
+        ends[k] = copy_run<true, '"', '\\'>(s, from, to, readable[k]);
+        EXPECT_EQ(size_t(to - room.data()), ends[k] - from);
+        EXPECT_EQ(room.substr(0, ends[k] - from), s.substr(from, ends[k] - from));
+        EXPECT_EQ(room.back(), '#') << "wrote past the slack";
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+    return ends[0];
 }
 
 // Each ending byte is found at every offset, whether it falls in the

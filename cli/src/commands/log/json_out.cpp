@@ -1,5 +1,7 @@
 #include "commands/log/json_out.hpp"
 
+#include <algorithm>
+
 #include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"
 
@@ -31,11 +33,11 @@ char* write_escape(char* at, char32_t cp) {
 
 }  // namespace
 
-char* write_string(char* at, std::string_view text) {
-    *at++ = '"';
-    for (size_t i = 0; i < text.size();) {
+char* detail::write_string_rest(char* at, const std::string& text, size_t i) {
+    const size_t readable = ascii::readable_bytes(text);
+    for (;;) {
         // Plain ASCII, the usual case, copied sixteen bytes at a time.
-        i = ascii::copy_run<true, '"', '\\'>(text, i, at);
+        i = ascii::copy_run<true, '"', '\\'>(text, i, at, readable);
         if (i == text.size()) break;
         const auto b = static_cast<unsigned char>(text[i]);
         char32_t cp = b;
@@ -46,7 +48,7 @@ char* write_string(char* at, std::string_view text) {
                 cp = 0xFFFD;
                 n = 1;
             } else if (!unsafe_on_a_terminal(cp)) {
-                at = write_raw(at, text.substr(i, n));
+                at = std::copy_n(text.data() + i, n, at);
                 i += n;
                 continue;
             }
@@ -54,7 +56,6 @@ char* write_string(char* at, std::string_view text) {
         at = write_escape(at, cp);
         i += n;
     }
-    *at++ = '"';
     return at;
 }
 

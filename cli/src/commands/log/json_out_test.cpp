@@ -34,7 +34,8 @@ TEST(JsonOut, StringEscapesAtEveryOffset) {
 TEST(JsonOut, Integers) {
     // Each change in the number of digits the writer works out.
     for (uint64_t n : {uint64_t{0}, uint64_t{9}, uint64_t{10}, uint64_t{99}, uint64_t{100}, uint64_t{999},
-                       uint64_t{1000}, uint64_t{9999}, uint64_t{10000}, uint64_t{12345}, uint64_t{99999999},
+                       uint64_t{1000}, uint64_t{9999}, uint64_t{10000}, uint64_t{12345}, uint64_t{10000001},
+                       uint64_t{12345678}, uint64_t{99999999},
                        uint64_t{100000000}, uint64_t{10000000000000000000u}, UINT64_MAX}) {
         char room[kUintBound];
         EXPECT_EQ(std::string(room, write_uint(room, n)), std::to_string(n));

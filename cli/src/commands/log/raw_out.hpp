@@ -5,6 +5,7 @@
 // per-append checks and calls of `std::string` cost more than the writing
 // itself for records of many short pieces.
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,7 @@ inline size_t decimal_digits(uint64_t n) {
 inline constexpr size_t kUintBound = 20;
 
 // `n` in decimal, two digits at a time from the end.
-inline char* write_uint(char* at, uint64_t n) {
+inline char* write_uint_by_pairs(char* at, uint64_t n) {
     static constexpr auto pairs = [] {
         std::array<char, 200> p{};
         for (size_t i = 0; i < 100; ++i) p[2 * i] = char('0' + i / 10), p[2 * i + 1] = char('0' + i % 10);
@@ -62,6 +63,44 @@ inline char* write_uint(char* at, uint64_t n) {
         p[-1] = char('0' + n);
     }
     return end;
+}
+
+inline constexpr uint64_t kShortDecimalEnd = 100000000;
+
+// The decimal digits of `n` < 10^8 (the durations, ages and sizes of an
+// event) in the bytes of one 64-bit word, first digit in the lowest byte,
+// zeros after the last: worked out at once, without a loop or a branch on
+// the number of digits, which varies from one event to the next.
+struct ShortDecimal {
+    uint64_t text;
+    size_t size;
+};
+inline ShortDecimal short_decimal(uint64_t n) {
+    // Lanes of 32 bits: the high and the low four digits.
+    const uint64_t fours = (n / 10000) | (n % 10000) << 32;
+    // Lanes of 16 bits: four pairs of digits (x / 100 as x * 10486 >> 20).
+    const uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
+    const uint64_t pairs = hundreds | (fours - hundreds * 100) << 16;
+    // Lanes of 8 bits: eight digits (x / 10 as x * 103 >> 10).
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+    const uint64_t digits = tens | (pairs - tens * 10) << 8;
+    // The leading zero digits (all but the last for 0) are shifted out.
+    const size_t zeros = size_t(__builtin_ctzll(digits | (uint64_t{1} << 56))) / 8;
+    return {(digits | 0x3030303030303030ull) >> (8 * zeros), 8 - zeros};
+}
+
+// Stores the eight bytes of `d` at `at` (the digits and what follows them,
+// within `kUintBound`) and returns the end of the digits.
+inline char* write_short_decimal(char* at, ShortDecimal d) {
+    if constexpr (std::endian::native == std::endian::big) d.text = __builtin_bswap64(d.text);
+    std::memcpy(at, &d.text, 8);
+    return at + d.size;
+}
+
+// `n` in decimal.
+inline char* write_uint(char* at, uint64_t n) {
+    if (n >= kShortDecimalEnd) return write_uint_by_pairs(at, n);
+    return write_short_decimal(at, short_decimal(n));
 }
 
 // Room for `bound` bytes in a scratch area of this thread that only ever

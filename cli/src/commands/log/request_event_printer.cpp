@@ -1,11 +1,14 @@
 #include "commands/log/request_event_printer.hpp"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "commands/log/raw_out.hpp"
 #include "commands/log/request_event_json.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/text.hpp"
+#include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
@@ -43,22 +46,35 @@ private:
     bool colour_;
 };
 
-// Writes `count` blanks.
+// Writes `count` blanks (at most `N`) as one store of `N` bytes: no call
+// and no loop for a width that varies from event to event. The bytes past
+// `count` lie in the room of the padded piece and are written over next.
+template <size_t N>
 char* blanks(char* at, size_t count) {
-    std::memset(at, ' ', count);
+    static constexpr auto row = [] {
+        std::array<char, N> r{};
+        r.fill(' ');
+        return r;
+    }();
+    std::memcpy(at, row.data(), N);
     return at + count;
 }
 
-// The escaped `text`, padded on the left to `width` characters: written
-// first, then moved right when it is narrower (a method is a few bytes).
-char* escaped_right_aligned(char* at, std::string_view text, size_t width) {
+constexpr size_t kMethodWidth = 6;
+
+// The escaped `text`, padded on the left to `width` characters. The blanks
+// are written first for as many characters as `text` has bytes, right for
+// plain ASCII (a method); otherwise the text is moved to fit.
+char* escaped_right_aligned(char* at, const std::string& text, size_t width = kMethodWidth) {
+    const size_t guess = width > text.size() ? width - text.size() : 0;
+    char* const begin = blanks<kMethodWidth>(at, guess);
     size_t chars = 0;
-    char* const end = write_escaped_control_chars(at, text, chars);
-    if (chars >= width) return end;
-    const size_t pad = width - chars;
-    std::memmove(at + pad, at, size_t(end - at));
-    blanks(at, pad);
-    return end + pad;
+    char* const end = write_escaped_control_chars(begin, text, chars);
+    const size_t pad = width > chars ? width - chars : 0;
+    if (pad == guess) return end;
+    std::memmove(at + pad, begin, size_t(end - begin));
+    std::memset(at, ' ', pad);
+    return at + pad + (end - begin);
 }
 
 constexpr size_t kPathWidth = 50;
@@ -76,7 +92,7 @@ char* path_column(char* at, const RequestEvent& e) {
         ++chars;
         at = write_escaped_control_chars(at, *e.query, chars);
     }
-    if (chars <= kPathWidth) return blanks(at, kPathWidth - chars);
+    if (chars <= kPathWidth) return blanks<kPathWidth>(at, kPathWidth - chars);
     constexpr size_t kKept = kPathWidth - 3;
     if (size_t(at - start) == chars) return write_raw(start + kKept, "...");
     char* end = start;
@@ -89,20 +105,24 @@ char* path_column(char* at, const RequestEvent& e) {
     return write_raw(end, "...");
 }
 
-// `n` right-aligned in `width` characters.
-char* right_aligned(char* at, uint64_t n, size_t width) {
-    const size_t digits = raw_out::decimal_digits(n);
-    if (digits < width) at = blanks(at, width - digits);
-    return write_uint(at, n);
+// `n` right-aligned in `Width` characters.
+template <size_t Width>
+char* right_aligned(char* at, uint64_t n) {
+    if (n >= raw_out::kShortDecimalEnd) return write_uint(at, n);  // wider than any width here
+    const raw_out::ShortDecimal d = raw_out::short_decimal(n);
+    return raw_out::write_short_decimal(blanks<Width>(at, d.size < Width ? Width - d.size : 0), d);
 }
 
 bool char_boundary(std::string_view s, size_t i) {
     return i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
 }
 
-// HH:MM:SS as the time stamp writes it (bytes 11 to 18), or "??:??:??".
-std::string_view time_of_day(std::string_view ts) {
-    if (ts.size() >= 19 && char_boundary(ts, 11) && char_boundary(ts, 19)) return ts.substr(11, 8);
+constexpr size_t kTimeOfDaySize = 8;
+
+// HH:MM:SS as the time stamp writes it (bytes 11 to 18), or "??:??:??":
+// eight bytes either way.
+const char* time_of_day(std::string_view ts) {
+    if (ts.size() >= 19 && char_boundary(ts, 11) && char_boundary(ts, 19)) return ts.data() + 11;
     return "??:??:??";
 }
 
@@ -117,7 +137,7 @@ std::string_view status_colour(uint16_t status) {
 // The full Unicode upper case of `s` as far as it can equal an ASCII word of
 // at most seven letters: false when it cannot (some character cannot become
 // ASCII letters, or it is longer).
-bool ascii_upper(std::string_view s, char (&out)[8], size_t& len) {
+bool ascii_upper(std::string_view s, std::array<char, 8>& out, size_t& len) {
     len = 0;
     auto put = [&](std::string_view letters) {
         if (len + letters.size() > 7) return false;
@@ -151,24 +171,57 @@ bool ascii_upper(std::string_view s, char (&out)[8], size_t& len) {
     return true;
 }
 
-char* cache_status(char* at, const Painter& paint, std::string_view cache_status) {
+// The upper case of a cache status as a key to compare with the words
+// below: up to seven bytes of letters and their count in the eighth byte,
+// or 0 when the upper case cannot be an ASCII word of at most seven letters.
+uint64_t upper_key(const std::string& s) {
+    if (std::endian::native == std::endian::little && s.size() <= 7 && ascii::readable_bytes(s) >= 8) {
+        // Plain ASCII, the usual case: eight bytes upper-cased at once.
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = kOnes * 0x80;
+        uint64_t w;
+        std::memcpy(&w, s.data(), 8);
+        w &= (uint64_t{1} << (8 * s.size())) - 1;
+        if ((w & kHighs) == 0) {
+            // 0x80 in the bytes from 'a' to 'z'; moved to 0x20, the case bit.
+            const uint64_t lower = (w + kOnes * (0x80 - 'a')) & ~(w + kOnes * (0x80 - 'z' - 1)) & kHighs;
+            return (w ^ (lower >> 2)) | uint64_t(s.size()) << 56;
+        }
+    }
+    std::array<char, 8> upper{};
+    size_t len;
+    if (!ascii_upper(s, upper, len)) return 0;
+    upper[7] = char(len);
+    return std::bit_cast<uint64_t>(upper);
+}
+
+char* cache_status(char* at, const Painter& paint, const std::string& cache_status) {
     struct Look {
-        std::string_view word, code1, code2;
+        constexpr Look(std::string_view w, std::string_view c1, std::string_view c2) : code1(c1), code2(c2) {
+            for (size_t i = 0; i < w.size(); ++i) bytes[i] = w[i];
+            bytes[7] = char(w.size());
+        }
+        // The word as `upper_key` gives it: copied as one block too.
+        std::array<char, 8> bytes{};
+        std::string_view code1, code2;
     };
     static constexpr Look looks[] = {
         {"HIT", sgr::green, sgr::bold},  {"MISS", sgr::yellow, {}},
         {"PASS", sgr::blue, {}},         {"STALE", sgr::yellow, {}},
         {"EXPIRED", sgr::yellow, sgr::dim}, {"ERROR", sgr::red, sgr::bold},
     };
-    char upper[8];
-    size_t len;
-    if (ascii_upper(cache_status, upper, len)) {
-        for (const Look& look : looks) {
-            if (std::string_view(upper, len) == look.word) return paint.add(at, look.word, look.code1, look.code2);
-        }
+    // Every word compared, without a branch on which one matches.
+    const uint64_t key = upper_key(cache_status);
+    unsigned matches = 0;
+    for (size_t i = 0; i < std::size(looks); ++i) matches |= unsigned(key == std::bit_cast<uint64_t>(looks[i].bytes)) << i;
+    if (matches == 0) {
+        size_t chars = 0;
+        return write_escaped_control_chars(at, cache_status, chars);
     }
-    size_t chars = 0;
-    return write_escaped_control_chars(at, cache_status, chars);
+    const Look& look = looks[std::countr_zero(matches)];
+    // The bytes past the word lie in the room of the piece.
+    char* const word = paint.open(at, look.code1, look.code2);
+    std::memcpy(word, look.bytes.data(), 8);
+    return paint.close(word + size_t(look.bytes[7]), look.code1);
 }
 
 // The most bytes of the line besides the event's texts: six painted pieces,
@@ -187,9 +240,11 @@ size_t line_bound(const RequestEvent& e) {
 }
 
 char* line(char* at, const RequestEvent& e, const Painter& paint) {
-    at = paint.add(at, time_of_day(e.timestamp), sgr::dim);
+    at = paint.open(at, sgr::dim);
+    std::memcpy(at, time_of_day(e.timestamp), kTimeOfDaySize);
+    at = paint.close(at + kTimeOfDaySize, sgr::dim);
     *at++ = ' ';
-    at = escaped_right_aligned(at, e.method, 6);
+    at = escaped_right_aligned(at, e.method);
     *at++ = ' ';
     at = path_column(at, e);
     *at++ = ' ';
@@ -201,7 +256,7 @@ char* line(char* at, const RequestEvent& e, const Painter& paint) {
     *at++ = ' ';
 
     at = paint.open(at, sgr::dim);
-    at = write_raw(right_aligned(at, e.duration_ms, 4), "ms");
+    at = write_raw(right_aligned<4>(at, e.duration_ms), "ms");
     at = paint.close(at, sgr::dim);
 
     if (e.cache_age) {

@@ -413,6 +413,28 @@ TEST(PrintRequestEvent, ColoursOnlyWhenAsked) {
     EXPECT_EQ(pretty(e).find('\x1b'), std::string::npos);
 }
 
+// The cache status is compared by its full upper case: plain ASCII words
+// are upper-cased eight bytes at once, others character by character.
+TEST(PrintRequestEvent, CacheStatusByUpperCase) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Miss", "\x1b[33mMISS\x1b[0m"},
+        {"expired", "\x1b[33m\x1b[2mEXPIRED\x1b[0m"},
+        {"eRRoR", "\x1b[31m\x1b[1mERROR\x1b[0m"},
+        {"\xc5\xbftale", "\x1b[33mSTALE\x1b[0m"},  // long s
+        {"h\xc4\xb1t", "\x1b[32m\x1b[1mHIT\x1b[0m"},  // dotless i
+        {"pa\xef\xac\x86", "pa\xef\xac\x86"},        // "st" ligature: PAST is no word
+        {"EXPIREDX", "EXPIREDX"},
+        {"HI", "HI"},
+        {std::string("HIT\0", 4), "HIT\\u{0}"},
+        {"hit\x1b", "hit\\u{1b}"},
+    };
+    for (const auto& [status, shown] : cases) {
+        RequestEvent e = sample();
+        e.cache_status = status;
+        EXPECT_NE(pretty(e, false, true).find("\x1b[0m " + shown + " \x1b[2m"), std::string::npos) << shown;
+    }
+}
+
 TEST(PrintRequestEvent, Headers) {
     RequestEvent e = sample();
     EXPECT_TRUE(pretty(e, true).ends_with("[product,catalog]\n\n"));  // both maps absent

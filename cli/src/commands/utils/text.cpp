@@ -75,16 +75,15 @@ char* write_escape(char* at, uint32_t value) {
 }
 
 static_assert(ascii::kCopySlack <= 16, "escaped_bound makes room for the copy's slack");
-
 }  // namespace
 
-char* write_escaped_control_chars(char* at, std::string_view text, size_t& chars) {
+char* detail::write_escaped_rest(char* at, std::string_view text, size_t i, size_t readable, size_t& chars) {
     char* const start = at;
     size_t multi_byte = 0;  // bytes written for characters beyond ASCII, less one each
     char32_t cp;
-    for (size_t i = 0; i < text.size();) {
+    for (;;) {
         // Printable ASCII, the usual case, copied sixteen bytes at a time.
-        i = ascii::copy_run<true>(text, i, at);
+        i = ascii::copy_run<true>(text, i, at, readable);
         if (i == text.size()) break;
         const size_t n = utf8::decode(text, i, cp);
         if (n > 1 && !needs_escape(cp)) {
@@ -106,7 +105,7 @@ void append_escaped_control_chars(std::string& out, std::string_view text) {
     const size_t at = out.size();
     out.resize(at + escaped_bound(text));
     size_t chars = 0;
-    char* const end = write_escaped_control_chars(out.data() + at, text, chars);
+    char* const end = detail::write_escaped_rest(out.data() + at, text, 0, text.size(), chars);
     out.resize(size_t(end - out.data()));
 }
 

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "commands/utils/text.hpp"
 #include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli::json_out {
 
 namespace {
-
-bool unsafe_on_a_terminal(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
-           (cp >= 0x2066 && cp <= 0x2069);
-}
 
 char* write_escape(char* at, char32_t cp) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -47,7 +43,7 @@ char* detail::write_string_rest(char* at, const std::string& text, size_t i) {
             if (n == 0) {  // cannot happen for text read from JSON; keep the output valid
                 cp = 0xFFFD;
                 n = 1;
-            } else if (!unsafe_on_a_terminal(cp)) {
+            } else if (!escaped_on_a_terminal(cp)) {  // the C1 controls, bidirectional formatting
                 at = std::copy_n(text.data() + i, n, at);
                 i += n;
                 continue;

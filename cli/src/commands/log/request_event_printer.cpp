@@ -62,15 +62,16 @@ char* blanks(char* at, size_t count) {
 
 constexpr size_t kMethodWidth = 6;
 
-// The escaped `text`, padded on the left to `width` characters. The blanks
+// The escaped `text`, padded on the left to `Width` characters. The blanks
 // are written first for as many characters as `text` has bytes, right for
 // plain ASCII (a method); otherwise the text is moved to fit.
-char* escaped_right_aligned(char* at, const std::string& text, size_t width = kMethodWidth) {
-    const size_t guess = width > text.size() ? width - text.size() : 0;
-    char* const begin = blanks<kMethodWidth>(at, guess);
+template <size_t Width>
+char* escaped_right_aligned(char* at, const std::string& text) {
+    const size_t guess = Width > text.size() ? Width - text.size() : 0;
+    char* const begin = blanks<Width>(at, guess);
     size_t chars = 0;
     char* const end = write_escaped_control_chars(begin, text, chars);
-    const size_t pad = width > chars ? width - chars : 0;
+    const size_t pad = Width > chars ? Width - chars : 0;
     if (pad == guess) return end;
     std::memmove(at + pad, begin, size_t(end - begin));
     std::memset(at, ' ', pad);
@@ -212,7 +213,9 @@ char* cache_status(char* at, const Painter& paint, const std::string& cache_stat
     // Every word compared, without a branch on which one matches.
     const uint64_t key = upper_key(cache_status);
     unsigned matches = 0;
-    for (size_t i = 0; i < std::size(looks); ++i) matches |= unsigned(key == std::bit_cast<uint64_t>(looks[i].bytes)) << i;
+    for (size_t i = 0; i < std::size(looks); ++i) {
+        matches |= unsigned(key == std::bit_cast<uint64_t>(looks[i].bytes)) << i;
+    }
     if (matches == 0) {
         size_t chars = 0;
         return write_escaped_control_chars(at, cache_status, chars);
@@ -227,7 +230,7 @@ char* cache_status(char* at, const Painter& paint, const std::string& cache_stat
 // The most bytes of the line besides the event's texts: six painted pieces,
 // five numbers, the widest padding of the method and the path, and the
 // fixed words, blanks and punctuation (fewer than 64 bytes).
-constexpr size_t kLineBound = 6 * kPaintBound + 5 * raw_out::kUintBound + 6 + kPathWidth + 64;
+constexpr size_t kLineBound = 6 * kPaintBound + 5 * raw_out::kUintBound + kMethodWidth + kPathWidth + 64;
 
 // The most bytes a pretty line (without headers) of `e` takes.
 size_t line_bound(const RequestEvent& e) {
@@ -244,7 +247,7 @@ char* line(char* at, const RequestEvent& e, const Painter& paint) {
     std::memcpy(at, time_of_day(e.timestamp), kTimeOfDaySize);
     at = paint.close(at + kTimeOfDaySize, sgr::dim);
     *at++ = ' ';
-    at = escaped_right_aligned(at, e.method);
+    at = escaped_right_aligned<kMethodWidth>(at, e.method);
     *at++ = ' ';
     at = path_column(at, e);
     *at++ = ' ';

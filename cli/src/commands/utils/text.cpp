@@ -56,12 +56,12 @@ std::string align_right(std::string_view text, size_t width) {
     return out;
 }
 
-namespace {
-
-bool needs_escape(char32_t cp) {
+bool escaped_on_a_terminal(char32_t cp) {
     return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F ||
            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
+
+namespace {
 
 // "\u{hex}" for `value`, lower case without leading zeros.
 char* write_escape(char* at, uint32_t value) {
@@ -86,7 +86,7 @@ char* detail::write_escaped_rest(char* at, std::string_view text, size_t i, size
         i = ascii::copy_run<true>(text, i, at, readable);
         if (i == text.size()) break;
         const size_t n = utf8::decode(text, i, cp);
-        if (n > 1 && !needs_escape(cp)) {
+        if (n > 1 && !escaped_on_a_terminal(cp)) {
             at = std::copy_n(text.data() + i, n, at);
             multi_byte += n - 1;
         } else {
@@ -102,11 +102,29 @@ char* detail::write_escaped_rest(char* at, std::string_view text, size_t i, size
 }
 
 void append_escaped_control_chars(std::string& out, std::string_view text) {
-    const size_t at = out.size();
-    out.resize(at + escaped_bound(text));
-    size_t chars = 0;
-    char* const end = detail::write_escaped_rest(out.data() + at, text, 0, text.size(), chars);
-    out.resize(size_t(end - out.data()));
+    // Room for the worst case is made for a piece of at most 4 KiB of the
+    // text at a time, so that a long text does not take six times its size.
+    // A piece ends before a character's first byte: a lead byte is decoded
+    // with the bytes after it, which are then in the same piece. (Past
+    // three continuation bytes none belongs to a character: any cut does.)
+    constexpr size_t kPiece = 4096;
+    const auto continuation = [&](size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    while (!text.empty()) {
+        size_t cut = text.size();
+        if (cut > kPiece) {
+            cut = kPiece;
+            size_t back = 0;
+            while (back < 3 && continuation(cut - back)) ++back;
+            if (!continuation(cut - back)) cut -= back;
+        }
+        const std::string_view piece = text.substr(0, cut);
+        const size_t at = out.size();
+        out.resize(at + escaped_bound(piece));
+        size_t chars = 0;
+        char* const end = detail::write_escaped_rest(out.data() + at, piece, 0, piece.size(), chars);
+        out.resize(size_t(end - out.data()));
+        text.remove_prefix(cut);
+    }
 }
 
 std::string escape_control_chars(std::string_view text) {

@@ -27,6 +27,8 @@ std::string align_right(std::string_view text, size_t width);
 std::string escape_control_chars(std::string_view text);
 // The same, appended to `out`.
 void append_escaped_control_chars(std::string& out, std::string_view text);
+// Whether the character `cp` is one of those replaced above.
+bool escaped_on_a_terminal(char32_t cp);
 
 // The same through a raw cursor, for writers that make room once for a whole
 // record: writes the escaped `text` at `at` and returns its end. Needs room

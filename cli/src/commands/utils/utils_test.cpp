@@ -83,6 +83,23 @@ TEST(EscapeControlChars, EveryOffsetThroughTheRawCursor) {
     }
 }
 
+// A long text is escaped a piece at a time: a character across the end of
+// a piece is kept whole, stray continuation bytes are escaped one by one.
+TEST(EscapeControlChars, LongTextAcrossPieces) {
+    const std::pair<std::string, std::string> tails[] = {
+        {"\xe2\x82\xac\x1b", "\xe2\x82\xac\\u{1b}"},
+        {"\xf0\x9f\x98\x80\xe2\x80\xae", "\xf0\x9f\x98\x80\\u{202e}"},
+        {"\x80\x80\x80\x80\x80", "\\u{80}\\u{80}\\u{80}\\u{80}\\u{80}"},
+        {"\xe2\x82", "\\u{e2}\\u{82}"},
+    };
+    for (const auto& [tail, escaped] : tails) {
+        for (size_t before = 4090; before <= 4097; ++before) {
+            const std::string in = std::string(before, 'a') + tail + "z";
+            EXPECT_EQ(escape_control_chars(in), std::string(before, 'a') + escaped + "z") << before << " " << escaped;
+        }
+    }
+}
+
 TEST(InternalIp, Ranges) {
     const std::pair<const char*, bool> cases[] = {
         {"172.15.255.255", false}, {"172.32.0.0", false}, {"172.16.0.0", true},

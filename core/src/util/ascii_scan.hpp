@@ -132,10 +132,10 @@ template <bool kAsciiOnly, char... Stops>
     to += k;
     return i + k;
 #else
-    const size_t end = run_end<kAsciiOnly, Stops...>(s, from);
-    std::memcpy(to, p + from, end - from);
-    to += end - from;
     (void)readable;
+    const size_t end = run_end<kAsciiOnly, Stops...>(s, from);
+    if (end > from) std::memcpy(to, p + from, end - from);
+    to += end - from;
     return end;
 #endif
 }

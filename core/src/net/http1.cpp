@@ -89,7 +89,7 @@ Http1Exchange::Http1Exchange(std::unique_ptr<Connection> conn, Recycle recycle)
     : conn_(std::move(conn)), recycle_(std::move(recycle)) {}
 
 Http1Exchange::~Http1Exchange() {
-    if (intact_ && parser_ && parser_->is_done() && parser_->keep_alive() && recycle_ && conn_->buffer.size() == 0)
+    if (intact_ && parser_ && body_complete() && parser_->keep_alive() && recycle_ && conn_->buffer.size() == 0)
         recycle_(std::move(conn_));
 }
 
@@ -117,28 +117,54 @@ asio::awaitable<void> Http1Exchange::exchange(http::request<http::string_body>& 
         if (status >= 100 && status < 200 && status != 101) continue;
         break;
     }
+    start_body();
     intact_ = true;
 }
 
-void Http1Exchange::point_body_at(size_t filled) {
-    auto& body = parser_->get().body();
-    body.data = body_ + filled;
-    body.size = kChunkSize - filled;
-    body.more = true;
+void Http1Exchange::start_body() {
+    if (parser_->is_done()) return;  // no body (HEAD, 204, 304, an empty length)
+    if (parser_->chunked()) {
+        decoder_ = BodyDecoder::chunked();
+    } else if (const auto length = parser_->content_length()) {
+        decoder_ = BodyDecoder::with_length(*length);
+    } else {
+        decoder_ = BodyDecoder::until_close();
+        until_close_ = true;
+    }
+    // Taking ready bytes must never block; the asynchronous reads are unaffected.
+    conn_->socket().non_blocking(true);
 }
 
-size_t Http1Exchange::take_ready(size_t filled) {
-    while (filled < kChunkSize && !parser_->is_done()) {
-        point_body_at(filled);
+bool Http1Exchange::body_complete() const {
+    if (!decoder_) return parser_->is_done();
+    return decoder_->done() && !decoder_->overran() && !until_close_;
+}
+
+size_t Http1Exchange::decode_into(std::string& out, size_t filled, size_t n, boost::system::error_code& ec) {
+    return filled + decoder_->decode(out.data() + filled, n, ec);
+}
+
+size_t Http1Exchange::take_buffered(std::string& out) {
+    const size_t n = std::min(conn_->buffer.size(), decoder_->read_limit(kChunkSize));
+    if (n == 0) return 0;
+    asio::buffer_copy(asio::buffer(out.data(), n), conn_->buffer.data());
+    conn_->buffer.consume(n);
+    boost::system::error_code ec;
+    const size_t filled = decode_into(out, 0, n, ec);
+    if (ec) deferred_error_ = ec;
+    return filled;
+}
+
+size_t Http1Exchange::take_ready(std::string& out, size_t filled) {
+    while (filled < kChunkSize && !decoder_->done() && !deferred_error_) {
         boost::system::error_code ec;
-        conn_->with_stream([&](auto& s) { http::read_some(s, conn_->buffer, *parser_, ec); });
-        if (ec == http::error::need_buffer) ec = {};
-        filled = kChunkSize - parser_->get().body().size;
+        const size_t limit = decoder_->read_limit(kChunkSize - filled);
+        const size_t n = conn_->with_stream(
+            [&](auto& s) { return s.read_some(asio::buffer(out.data() + filled, limit), ec); });
         if (ec == asio::error::would_block || ec == asio::error::try_again) break;
-        if (ec) {
-            deferred_error_ = ec;
-            break;
-        }
+        if (ec == asio::error::eof) ec = decoder_->closed();
+        if (!ec) filled = decode_into(out, filled, n, ec);
+        if (ec) deferred_error_ = ec;
     }
     return filled;
 }
@@ -150,38 +176,35 @@ asio::awaitable<bool> Http1Exchange::read_chunk(std::string& out) {
         intact_ = false;
         throw boost::system::system_error(deferred_error_);
     }
-    if (parser_->is_done()) {
+    if (!decoder_ || decoder_->done()) {
         out.clear();
         co_return false;
     }
     intact_ = false;
-    if (!prepared_) {
-        prepared_ = true;
-        // The parser reads from the socket only as much as the connection's
-        // buffer has room for: without room, bodies arrive in small pieces.
-        if (conn_->buffer.capacity() < kChunkSize) conn_->buffer.reserve(kChunkSize);
-        // Taking ready bytes must never block; the asynchronous reads are unaffected.
-        conn_->socket().non_blocking(true);
-    }
-    // The parser puts the body straight into `out`. A buffer handed back
-    // from the last piece is already this size, so nothing is filled twice.
+    // The body is read straight into `out` and decoded where it lies. A
+    // buffer handed back from the last piece is already this size, so
+    // nothing is filled twice.
     out.resize(kChunkSize);
-    body_ = out.data();
-    size_t filled = 0;
-    while (filled == 0 && !parser_->is_done()) {
-        point_body_at(0);
+    size_t filled = take_buffered(out);
+    while (filled == 0 && !decoder_->done() && !deferred_error_) {
+        const size_t limit = decoder_->read_limit(kChunkSize);
         boost::system::error_code ec;
-        co_await conn_->with_stream([&](auto& s) {
-            return http::async_read_some(s, conn_->buffer, *parser_, asio::redirect_error(use_awaitable, ec));
+        const size_t n = co_await conn_->with_stream([&](auto& s) {
+            return s.async_read_some(asio::buffer(out.data(), limit), asio::redirect_error(use_awaitable, ec));
         });
-        if (ec == http::error::need_buffer) ec = {};
-        if (ec) {
+        if (ec == asio::error::eof) ec = decoder_->closed();
+        if (!ec) filled = decode_into(out, 0, n, ec);
+        if (ec && filled == 0) {
             out.clear();
             throw boost::system::system_error(ec);
         }
-        filled = kChunkSize - parser_->get().body().size;
+        if (ec) deferred_error_ = ec;  // what arrived before it is handed over first
     }
-    filled = take_ready(filled);
+    if (filled == 0 && deferred_error_) {
+        out.clear();
+        throw boost::system::system_error(deferred_error_);
+    }
+    filled = take_ready(out, filled);
     intact_ = true;
     out.resize(filled);
     co_return filled > 0;

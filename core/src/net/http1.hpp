@@ -1,7 +1,9 @@
 #pragma once
-// One HTTP/1.1 request and answer on a connection, through Beast's serializer
-// and parser. The connection goes back to its pool only when the answer was
-// read completely and both sides allow another request on it.
+// One HTTP/1.1 request and answer on a connection: the request through
+// Beast's serializer, the answer's head through Beast's parser, its body
+// read straight into the caller's buffer and unframed there (BodyDecoder).
+// The connection goes back to its pool only when the answer was read
+// completely and both sides allow another request on it.
 #include <boost/beast/http/buffer_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "net/body_decoder.hpp"
 #include "net/connection.hpp"
 #include "net/http_client.hpp"
 #include "net/response_body.hpp"
@@ -38,20 +41,27 @@ public:
     asio::awaitable<bool> read_chunk(std::string& out) override;
 
 private:
-    // Runs the parser over what the connection holds and what the socket has
-    // ready now, into body_ from `filled` on; the new `filled`. Stops at the
-    // first would-block; any other failure is kept for the next read.
-    size_t take_ready(size_t filled);
-    void point_body_at(size_t filled);
+    // Chooses how the body is framed, once the head is read.
+    void start_body();
+    // The body was read to its end and nothing followed it.
+    bool body_complete() const;
+    // Decodes the `n` bytes read into `out` at `filled`; the new end of the body bytes.
+    size_t decode_into(std::string& out, size_t filled, size_t n, boost::system::error_code& ec);
+    // Decodes into `out` the bytes the head's read took past the head.
+    size_t take_buffered(std::string& out);
+    // Reads and decodes what the socket has ready now, into `out` from
+    // `filled` on; the new `filled`. Stops at the first would-block; any
+    // other failure is kept for the next read.
+    size_t take_ready(std::string& out, size_t filled);
 
     std::unique_ptr<Connection> conn_;
     Recycle recycle_;
-    std::optional<http::response_parser<http::buffer_body>> parser_;
+    std::optional<http::response_parser<http::buffer_body>> parser_;  // reads the head only
+    std::optional<BodyDecoder> decoder_;                             // reads the body
+    bool until_close_ = false;                  // the body ends with the connection
     bool answered_ = false;
-    bool intact_ = false;  // no operation was interrupted or failed
-    bool prepared_ = false;                      // set up for reading the body in pieces
-    char* body_ = nullptr;                       // where the parser puts body bytes (in the caller's buffer)
-    boost::system::error_code deferred_error_;  // met while taking ready bytes
+    bool intact_ = false;                       // no operation was interrupted or failed
+    boost::system::error_code deferred_error_;  // met after bytes that are handed over first
 };
 
 // The wire form of `request` for `target` (origin-form, or absolute-form for

@@ -73,6 +73,12 @@ size_t BodyDecoder::decode(char* data, size_t n, boost::system::error_code& ec) 
             ec = e;
             return w;
         };
+        // The one byte the framing allows here, and the state after it.
+        auto expect = [&](char want, State next) {
+            if (c != want) return false;
+            state_ = next;
+            return true;
+        };
         switch (state_) {
             case State::size: {
                 const int v = hex_value(c);
@@ -106,12 +112,10 @@ size_t BodyDecoder::decode(char* data, size_t n, boost::system::error_code& ec) 
                 state_ = remaining_ == 0 ? State::trailer : State::data;
                 break;
             case State::data_cr:
-                if (c != '\r') return fail(http::error::bad_chunk);
-                state_ = State::data_lf;
+                if (!expect('\r', State::data_lf)) return fail(http::error::bad_chunk);
                 break;
             case State::data_lf:
-                if (c != '\n') return fail(http::error::bad_chunk);
-                state_ = State::size;
+                if (!expect('\n', State::size)) return fail(http::error::bad_chunk);
                 break;
             case State::trailer:
                 state_ = c == '\r' ? State::final_lf : State::trailer_line;
@@ -123,12 +127,10 @@ size_t BodyDecoder::decode(char* data, size_t n, boost::system::error_code& ec) 
                 if (++line_ > kTrailerLimit) return fail(http::error::header_limit);
                 break;
             case State::trailer_lf:
-                if (c != '\n') return fail(http::error::bad_chunk);
-                state_ = State::trailer;
+                if (!expect('\n', State::trailer)) return fail(http::error::bad_chunk);
                 break;
             case State::final_lf:
-                if (c != '\n') return fail(http::error::bad_chunk);
-                state_ = State::done;
+                if (!expect('\n', State::done)) return fail(http::error::bad_chunk);
                 break;
             case State::data:
             case State::until_close:

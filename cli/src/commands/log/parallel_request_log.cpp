@@ -45,8 +45,8 @@ bool is_request_event(const SseEvent& event) {
 }  // namespace
 
 unsigned ParallelRequestLog::default_workers() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 6u);
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    return std::clamp(cores - 1, 2u, 6u);
 }
 
 ParallelRequestLog::ParallelRequestLog(const LogOptions& options, bool colour, Writer write,

@@ -46,8 +46,9 @@ public:
     // Settles, then forgets the unfinished event: the next piece starts a new stream.
     void restart();
 
-    // One worker per spare core, at least one, at most six (beyond that the
-    // sequential cutting and the writing set the pace).
+    // One worker per spare core, at most six (beyond that the receiving
+    // thread sets the pace), and at least two: on a two-core host the
+    // receiving and cutting threads leave room for a second worker.
     static unsigned default_workers();
 
 private:

@@ -56,7 +56,6 @@ ParallelRequestLog::ParallelRequestLog(const LogOptions& options, bool colour, W
       write_(std::move(write)),
       warn_(std::move(warn)),
       max_in_flight_(2 * size_t(std::max(workers, 1u))) {
-    cutter_ = std::thread([this] { cut(); });
     for (unsigned i = 0; i < std::max(workers, 1u); ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -66,9 +65,7 @@ ParallelRequestLog::~ParallelRequestLog() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    cut_ready_.notify_all();
     work_ready_.notify_all();
-    cutter_.join();
     for (std::thread& t : workers_) t.join();
 }
 
@@ -86,7 +83,7 @@ void ParallelRequestLog::submit(std::string& bytes) {
         batch->bytes.swap(bytes);
         in_flight_.push_back(std::move(batch));
     }
-    cut_ready_.notify_one();
+    work_ready_.notify_one();
 }
 
 void ParallelRequestLog::settle() {
@@ -97,49 +94,49 @@ void ParallelRequestLog::settle() {
 
 void ParallelRequestLog::restart() {
     settle();
-    receiver_ = SseReceiver();  // nothing is in flight: the cutting thread is idle
+    receiver_ = SseReceiver();  // nothing is in flight: no worker is cutting
 }
 
-void ParallelRequestLog::cut() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        cut_ready_.wait(lock, [&] { return stopping_ || cut_ < in_flight_.size(); });
-        if (cut_ == in_flight_.size()) return;  // stopping, nothing left
-        Batch& batch = *in_flight_[cut_];
-        lock.unlock();
-        // Runs of whole events are left to the workers; only the events
-        // that span pieces are cut here.
-        const auto in_bytes = [&](std::string_view text) {
-            return text.data() >= batch.bytes.data() &&
-                   text.data() + text.size() <= batch.bytes.data() + batch.bytes.size();
-        };
-        const SseEventHandler gather = [&](const SseEvent& event) {
-            if (!is_request_event(event)) return;
-            if (in_bytes(event.data)) {
-                batch.spans.push_back({Batch::Span::event_in_bytes, size_t(event.data.data() - batch.bytes.data()),
-                                       event.data.size()});
-            } else {
-                batch.spans.push_back({Batch::Span::event_copied, batch.copied.size(), event.data.size()});
-                batch.copied.append(event.data);
-            }
-        };
-        const SseReceiver::RunHandler defer = [&](std::string_view run) {
-            batch.spans.push_back({Batch::Span::run_in_bytes, size_t(run.data() - batch.bytes.data()), run.size()});
-        };
-        batch.cap_passed = !receiver_.receive(batch.bytes, gather, defer);
-        lock.lock();
-        ++cut_;
-        work_ready_.notify_one();
-    }
+void ParallelRequestLog::cut(Batch& batch) {
+    // Runs of whole events are left for later; only the events that span
+    // pieces are cut here.
+    const auto in_bytes = [&](std::string_view text) {
+        return text.data() >= batch.bytes.data() && text.data() + text.size() <= batch.bytes.data() + batch.bytes.size();
+    };
+    const SseEventHandler gather = [&](const SseEvent& event) {
+        if (!is_request_event(event)) return;
+        if (in_bytes(event.data)) {
+            batch.spans.push_back(
+                {Batch::Span::event_in_bytes, size_t(event.data.data() - batch.bytes.data()), event.data.size()});
+        } else {
+            batch.spans.push_back({Batch::Span::event_copied, batch.copied.size(), event.data.size()});
+            batch.copied.append(event.data);
+        }
+    };
+    const SseReceiver::RunHandler defer = [&](std::string_view run) {
+        batch.spans.push_back({Batch::Span::run_in_bytes, size_t(run.data() - batch.bytes.data()), run.size()});
+    };
+    batch.cap_passed = !receiver_.receive(batch.bytes, gather, defer);
 }
 
 void ParallelRequestLog::work() {
     RequestLogPrinter printer(options_, colour_);
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_ready_.wait(lock, [&] { return stopping_ || claimed_ < cut_; });
-        if (claimed_ == cut_) return;  // stopping: everything was written
-        Batch& batch = *in_flight_[claimed_++];
+        // Cutting is sequential: one worker at a time takes the next batch in
+        // stream order and cuts it, then reads and formats it while the next
+        // worker cuts the batch after it. Each piece is read by one core only.
+        const auto to_cut = [&] { return !cutting_ && cut_ < in_flight_.size(); };
+        work_ready_.wait(lock, [&] { return to_cut() || (stopping_ && cut_ == in_flight_.size()); });
+        if (!to_cut()) return;  // stopping: everything was cut
+        Batch& batch = *in_flight_[cut_];
+        cutting_ = true;
+        lock.unlock();
+        cut(batch);
+        lock.lock();
+        cutting_ = false;
+        ++cut_;
+        if (cut_ < in_flight_.size()) work_ready_.notify_one();
         lock.unlock();
         for (const Batch::Span& span : batch.spans) {
             if (span.kind != Batch::Span::run_in_bytes) {
@@ -164,7 +161,6 @@ void ParallelRequestLog::write_finished(std::unique_lock<std::mutex>& lock) {
     while (!in_flight_.empty() && in_flight_.front()->done) {
         std::unique_ptr<Batch> batch = std::move(in_flight_.front());
         in_flight_.pop_front();
-        --claimed_;
         --cut_;
         lock.unlock();
         if (batch->cap_passed) warn_(sse_buffer_warning() + "\n");

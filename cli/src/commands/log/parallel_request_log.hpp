@@ -1,14 +1,15 @@
 #pragma once
 // The work of `log` on the stream's body spread over threads, so that a busy
 // proxy's stream is printed as fast as it arrives. The connection's thread
-// only receives: each piece of the body becomes a batch. One cutting thread
-// takes the batches in order: it decodes them, cuts the events that span two
-// pieces, and marks the run of whole events in the middle of each piece
-// (which pieces an event spans is only known in order). Worker threads cut
-// those runs and read, filter and format the request events side by side.
-// The output of the batches is written strictly in stream order. Memory
-// stays bounded: at most a few batches are in flight, and the receiving
-// thread waits while they are.
+// only receives: each piece of the body becomes a batch. Worker threads take
+// the batches in stream order to cut them, one worker at a time (which
+// pieces an event spans is only known in order): the cut decodes the piece,
+// cuts the events that span two pieces and marks the run of whole events in
+// its middle. The worker that cut a batch then cuts its run and reads,
+// filters and formats its request events, while the next worker cuts the
+// next batch; each piece is read by one core only. The output of the batches
+// is written strictly in stream order. Memory stays bounded: at most a few
+// batches are in flight, and the receiving thread waits while they are.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -48,12 +49,12 @@ public:
 
     // One worker per spare core, at most six (beyond that the receiving
     // thread sets the pace), and at least two: on a two-core host the
-    // receiving and cutting threads leave room for a second worker.
+    // receiving thread leaves room for a second worker.
     static unsigned default_workers();
 
 private:
     struct Batch;
-    void cut();
+    void cut(Batch& batch);
     void work();
     void write_finished(std::unique_lock<std::mutex>& lock);
 
@@ -63,21 +64,18 @@ private:
     Writer warn_;
     const size_t max_in_flight_;
 
-    SseReceiver receiver_;  // used only by the cutting thread
+    SseReceiver receiver_;  // used only by the worker that is cutting
 
     std::mutex mutex_;
-    std::condition_variable cut_ready_;   // a batch to cut, or stop
-    std::condition_variable work_ready_;  // a cut batch to claim, or stop
+    std::condition_variable work_ready_;  // a batch to cut, or stop
     std::condition_variable progress_;    // a batch was written: room, or settled
-    // In stream order; the first `claimed_` are claimed by workers (or done),
-    // the first `cut_` are cut (claimed_ <= cut_ <= size).
+    // In stream order; the first `cut_` are cut (and being read, or done).
     std::deque<std::unique_ptr<Batch>> in_flight_;
     size_t cut_ = 0;
-    size_t claimed_ = 0;
+    bool cutting_ = false;  // a worker is cutting batch `cut_`
     std::vector<std::unique_ptr<Batch>> spare_;  // written batches kept for reuse
     bool writing_ = false;                       // a worker is writing output
     bool stopping_ = false;
-    std::thread cutter_;
     std::vector<std::thread> workers_;
 };
 

@@ -70,10 +70,13 @@ public:
             return false;
         }
         const RequestEventFieldIndex& index = RequestEventFieldIndex::get();
-        if (p_ != end_ || (index.required() & ~seen) != 0) return false;
+        if ((index.required() & ~seen) != 0) return false;
         reset_absent_fields(event, seen);
         return true;
     }
+
+    // Where the reader stands (after the object, once `read` succeeded).
+    const char* position() const { return p_; }
 
 private:
     [[gnu::always_inline]] bool take(char ch) {
@@ -267,7 +270,13 @@ private:
 }  // namespace
 
 bool read_compact_request_event(std::string_view data, RequestEvent& event) {
-    return CompactEventReader(data).read(event);
+    CompactEventReader reader(data);
+    return reader.read(event) && reader.position() == data.data() + data.size();
+}
+
+size_t read_leading_compact_request_event(std::string_view text, RequestEvent& event) {
+    CompactEventReader reader(text);
+    return reader.read(event) ? size_t(reader.position() - text.data()) : 0;
 }
 
 }  // namespace corvane::cli

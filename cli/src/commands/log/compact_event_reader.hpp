@@ -1,6 +1,7 @@
 #pragma once
 // The short way to read a request event: the shape the proxy writes, and
 // nothing else.
+#include <cstddef>
 #include <string_view>
 
 #include "commands/log/request_event.hpp"
@@ -15,5 +16,10 @@ namespace corvane::cli {
 // leaving the record partly written, and the caller reads the data again
 // the general way (which also words any error).
 bool read_compact_request_event(std::string_view data, RequestEvent& event);
+
+// The same for an object at the start of `text`, whatever follows it: its
+// length, or 0 when it is not of that shape. The object holds no line end,
+// so the caller can tell where a line holding it ends.
+size_t read_leading_compact_request_event(std::string_view text, RequestEvent& event);
 
 }  // namespace corvane::cli

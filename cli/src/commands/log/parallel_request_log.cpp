@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "commands/log/request_event_run.hpp"
 #include "commands/log/request_log_printer.hpp"
-#include "util/unicode_space.hpp"
 
 namespace corvane::cli {
 
@@ -35,14 +35,6 @@ struct ParallelRequestLog::Batch {
         cap_passed = done = false;
     }
 };
-
-namespace {
-
-bool is_request_event(const SseEvent& event) {
-    return event.event == "request" || trim_unicode_whitespace(event.event) == "request";
-}
-
-}  // namespace
 
 unsigned ParallelRequestLog::default_workers() {
     const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
@@ -139,13 +131,11 @@ void ParallelRequestLog::work() {
         if (cut_ < in_flight_.size()) work_ready_.notify_one();
         lock.unlock();
         for (const Batch::Span& span : batch.spans) {
-            if (span.kind != Batch::Span::run_in_bytes) {
+            if (span.kind == Batch::Span::run_in_bytes) {
+                print_event_run(batch.text(span), printer, batch.out);
+            } else {
                 printer.take(batch.text(span), batch.out);
-                continue;
             }
-            cut_whole_events(batch.text(span), [&](const SseEvent& event) {
-                if (is_request_event(event)) printer.take(event.data, batch.out);
-            });
         }
         lock.lock();
         batch.done = true;

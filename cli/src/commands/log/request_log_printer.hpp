@@ -17,6 +17,13 @@ public:
     // cannot be read or is filtered out. True when printed.
     bool take(std::string_view data, std::string& out);
 
+    // Reads the compact object at the start of `text` (see
+    // read_leading_compact_request_event): its length, or 0. Once the caller
+    // knows the object was the event's whole data, `print_read` filters and
+    // formats it.
+    size_t read_leading(std::string_view text);
+    bool print_read(std::string& out);
+
 private:
     const LogOptions& options_;
     bool colour_;

@@ -17,6 +17,12 @@ std::string object(const std::string& id, const std::string& extra = "") {
            (extra.empty() ? "" : "," + extra) + "}";
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 // What the events of `run` print when every event is cut the general way.
 std::string printed_the_general_way(std::string_view run, const LogOptions& options) {
     RequestLogPrinter printer(options, false);
@@ -49,6 +55,11 @@ TEST(PrintEventRun, SameOutputAsCuttingEveryEvent) {
         {"data before the name", "data: " + object("m") + "\nevent: request\n\n" + usual},
         {"run ending in crlf pairs", usual + "event: request\ndata: " + object("n") + "\r\n\r\n"},
         {"unreadable event", "event: request\ndata: {\"status\":1}\n\n" + usual},
+        // Events cut the usual way are searched for their end in a growing window.
+        {"comment before a long run", ": keep-alive\n\n" + repeated(usual, 20)},
+        {"event longer than the window",
+         "event: request\ndata: " + object("o", R"("note":")" + std::string(5000, 'n') + "\"") + "\n\n" + usual},
+        {"crlf pair at a window's edge", "data: " + std::string(1016, 'x') + "\r\n\r\n" + usual},
     };
     LogOptions json;
     json.format = "json";

@@ -102,7 +102,7 @@ asio::awaitable<void> Http1Exchange::exchange(http::request<http::string_body>& 
     for (;;) {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
-        parser_->body_limit(boost::none);
+        parser_->body_limit(boost::none);  // the body is read by BodyDecoder; callers cap it
         if (head_request) parser_->skip(true);
         boost::system::error_code ec;
         co_await conn_->with_stream([&](auto& s) {

@@ -4,7 +4,7 @@
 // read straight into the caller's buffer and unframed there (BodyDecoder).
 // The connection goes back to its pool only when the answer was read
 // completely and both sides allow another request on it.
-#include <boost/beast/http/buffer_body.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <functional>
@@ -56,7 +56,7 @@ private:
 
     std::unique_ptr<Connection> conn_;
     Recycle recycle_;
-    std::optional<http::response_parser<http::buffer_body>> parser_;  // reads the head only
+    std::optional<http::response_parser<http::empty_body>> parser_;   // reads the head only
     std::optional<BodyDecoder> decoder_;                             // reads the body
     bool until_close_ = false;                  // the body ends with the connection
     bool answered_ = false;

@@ -6,7 +6,7 @@
 //   template <> const RecordDesc<CacheClearResponse>& describe<CacheClearResponse>() {
 //       static const RecordDesc<CacheClearResponse> d{"CacheClearResponse", {
 //           field(&CacheClearResponse::cleared, "cleared", required),
-//           field(&CacheClearResponse::entries_removed, "entries_removed", required, "usize"), ...}};
+//           field(&CacheClearResponse::entries_removed, "entries_removed", required, usize), ...}};
 //       return d;
 //   }
 //
@@ -41,6 +41,9 @@ enum class Presence { required, optional, defaulted };
 inline constexpr Presence required = Presence::required;
 inline constexpr Presence optional = Presence::optional;
 inline constexpr Presence defaulted = Presence::defaulted;
+
+// The integer name of counts and sizes, given as a field's integer name.
+inline constexpr std::string_view usize = "usize";
 
 template <class R>
 struct Field {
@@ -130,7 +133,7 @@ constexpr std::string_view integer_name() {
     return "u64";
 }
 
-// `int_name` overrides the expected text of an integer ("usize").
+// `int_name` overrides the expected text of an integer (`usize`).
 template <class T>
 std::optional<ReadError> read_value(const Value& v, T& out, std::string_view int_name) {
     if constexpr (is_optional<T>::value) {

@@ -8,8 +8,6 @@
 
 namespace corvane::cli::admin {
 
-constexpr std::string_view usize = "usize";
-
 template <>
 const RecordDesc<ErrorResponse>& describe<ErrorResponse>() {
     using R = ErrorResponse;

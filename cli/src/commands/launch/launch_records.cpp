@@ -22,7 +22,7 @@ const RecordDesc<LaunchStartResponse>& describe<LaunchStartResponse>() {
     using R = LaunchStartResponse;
     static const RecordDesc<R> d{"LaunchStartResponse",
                                  {field(&R::success, "success", required), field(&R::message, "message", required),
-                                  field(&R::total_urls, "total_urls", required, "usize")}};
+                                  field(&R::total_urls, "total_urls", required, usize)}};
     return d;
 }
 
@@ -31,8 +31,8 @@ const RecordDesc<LaunchCompleteResponse>& describe<LaunchCompleteResponse>() {
     using R = LaunchCompleteResponse;
     static const RecordDesc<R> d{"LaunchCompleteResponse",
                                  {field(&R::success, "success", required), field(&R::message, "message", required),
-                                  field(&R::urls_warmed, "urls_warmed", optional, "usize"),
-                                  field(&R::urls_failed, "urls_failed", optional, "usize"),
+                                  field(&R::urls_warmed, "urls_warmed", optional, usize),
+                                  field(&R::urls_failed, "urls_failed", optional, usize),
                                   field(&R::duration_seconds, "duration_seconds", optional)}};
     return d;
 }

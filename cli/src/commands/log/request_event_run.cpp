@@ -1,7 +1,5 @@
 #include "commands/log/request_event_run.hpp"
 
-#include <algorithm>
-
 #include "commands/sse/sse_parser.hpp"
 #include "util/unicode_space.hpp"
 
@@ -10,21 +8,6 @@ namespace corvane::cli {
 bool is_request_event(const SseEvent& event) {
     return event.event == "request" || trim_unicode_whitespace(event.event) == "request";
 }
-
-namespace {
-
-// The end of the first event of `run` (the whole run when its end leaves
-// that open). The boundary is searched in a window that grows, so that an
-// event is not searched far past its end.
-size_t first_event_end(std::string_view run) {
-    for (size_t window = 1024;; window *= 2) {
-        const size_t n = std::min(window, run.size());
-        if (const size_t end = first_boundary_end({}, run.substr(0, n)); end != std::string_view::npos) return end;
-        if (n == run.size()) return n;
-    }
-}
-
-}  // namespace
 
 void print_event_run(std::string_view run, RequestLogPrinter& printer, std::string& out) {
     // Nearly every event of a proxy's stream has one shape: this head, one
@@ -46,8 +29,10 @@ void print_event_run(std::string_view run, RequestLogPrinter& printer, std::stri
                 continue;
             }
         }
-        // One event the usual way.
-        const size_t length = first_event_end(run);
+        // One event the usual way: up to the first boundary (the whole rest
+        // when the end of the run leaves that open).
+        const size_t end = first_boundary_end({}, run);
+        const size_t length = end == std::string_view::npos ? run.size() : end;
         cut_whole_events(run.substr(0, length), print);
         run.remove_prefix(length);
     }

@@ -55,7 +55,7 @@ TEST(PrintEventRun, SameOutputAsCuttingEveryEvent) {
         {"data before the name", "data: " + object("m") + "\nevent: request\n\n" + usual},
         {"run ending in crlf pairs", usual + "event: request\ndata: " + object("n") + "\r\n\r\n"},
         {"unreadable event", "event: request\ndata: {\"status\":1}\n\n" + usual},
-        // Events cut the usual way are searched for their end in a growing window.
+        // Events cut the usual way among long runs and long events.
         {"comment before a long run", ": keep-alive\n\n" + repeated(usual, 20)},
         {"event longer than the window",
          "event: request\ndata: " + object("o", R"("note":")" + std::string(5000, 'n') + "\"") + "\n\n" + usual},

@@ -1,7 +1,9 @@
 #include "commands/sse/sse_parser.hpp"
 
 #include <algorithm>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string_view>
 
 namespace corvane::cli {
@@ -73,37 +75,34 @@ void dispatch(std::string_view text, const Fields& f, const std::string& joined,
     if (!data.empty()) handle(SseEvent{slice(text, f.event_at, f.event_len), data});
 }
 
-// Finds line-end bytes ('\n' or '\r') with memchr, remembering the next
-// occurrence of each so that every byte is searched once.
-class LineEnds {
-public:
-    explicit LineEnds(std::string_view s) : s_(s) {}
-    // The first line-end byte at or after `from`, or npos.
-    size_t next(size_t from) {
-        if (!started_ || lf_ < from) lf_ = find('\n', from);
-        if (!started_ || cr_ < from) cr_ = find('\r', from);
-        started_ = true;
-        return std::min(lf_, cr_);
+// The first line-end byte ('\n' or '\r') at or after `from`, or npos. One
+// pass that stops there, sixteen bytes per step: a search for the first
+// line end never reads the rest of a long text.
+size_t next_line_end(std::string_view s, size_t from) {
+    const char* p = s.data();
+    const size_t n = s.size();
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned hits =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+        if (hits != 0) return i + size_t(__builtin_ctz(hits));
     }
-
-private:
-    size_t find(char c, size_t from) const {
-        if (from >= s_.size()) return std::string_view::npos;
-        const void* hit = std::memchr(s_.data() + from, c, s_.size() - from);
-        return hit ? size_t(static_cast<const char*>(hit) - s_.data()) : std::string_view::npos;
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\n' || p[i] == '\r') return i;
     }
-
-    std::string_view s_;
-    size_t lf_ = 0, cr_ = 0;
-    bool started_ = false;
-};
+    return std::string_view::npos;
+}
 
 }  // namespace
 
 size_t cut_sse_events(std::string_view s, SseCutState& state, const SseEventHandler& handle) {
     size_t consumed = 0;  // start of the first event not yet cut
-    LineEnds ends(s);
-    for (size_t i = ends.next(state.scanned); i != std::string_view::npos; i = ends.next(i + 1)) {
+    for (size_t i = next_line_end(s, state.scanned); i != std::string_view::npos; i = next_line_end(s, i + 1)) {
         // Every line end closes a line; lines already read (the search may
         // look at the last few bytes again) and empty lines are skipped.
         if (i > state.applied) apply_line(s, state.applied, i - state.applied, state.fields, state.joined);
@@ -148,8 +147,7 @@ size_t first_boundary_end(std::string_view tail, std::string_view more) {
         if (const size_t len = boundary_at(joint, i); len > 0) return i + len - tail.size();
         if (undecided_at(joint, i)) return std::string_view::npos;
     }
-    LineEnds ends(more);
-    for (size_t i = ends.next(0); i != std::string_view::npos; i = ends.next(i + 1)) {
+    for (size_t i = next_line_end(more, 0); i != std::string_view::npos; i = next_line_end(more, i + 1)) {
         if (const size_t len = boundary_at(more, i); len > 0) return i + len;
         if (undecided_at(more, i)) return std::string_view::npos;
     }

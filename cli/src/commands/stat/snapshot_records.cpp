@@ -64,8 +64,8 @@ const RecordDesc<stat::BackendListResponse>& describe<stat::BackendListResponse>
     using R = stat::BackendListResponse;
     static const RecordDesc<R> d{
         "BackendListResponse",
-        {field(&R::total, "total", required, "usize"), field(&R::healthy, "healthy", required, "usize"),
-         field(&R::unhealthy, "unhealthy", required, "usize"), field(&R::backends, "backends", required)}};
+        {field(&R::total, "total", required, usize), field(&R::healthy, "healthy", required, usize),
+         field(&R::unhealthy, "unhealthy", required, usize), field(&R::backends, "backends", required)}};
     return d;
 }
 

@@ -25,7 +25,7 @@ const RecordDesc<TopUrlsResponse>& describe<TopUrlsResponse>() {
     using R = TopUrlsResponse;
     static const RecordDesc<R> d{
         "TopUrlsResponse",
-        {field(&R::window_secs, "window_secs", required), field(&R::tracked_urls, "tracked_urls", required, "usize"),
+        {field(&R::window_secs, "window_secs", required), field(&R::tracked_urls, "tracked_urls", required, usize),
          field(&R::sort, "sort", required), field(&R::urls, "urls", required), field(&R::totals, "totals", required)}};
     return d;
 }

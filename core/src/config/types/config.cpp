@@ -27,7 +27,7 @@ const Record<Config>& Config::record() {
             .field("admin", &Config::admin)
             .field("policy", &Config::policy, optional(section("PolicyConfig"))).defaulted()
             .field("rules", &Config::rules, section("RulesConfig"))
-            .field("persistence", &Config::persistence, optional(section("PersistenceConfig"))).defaulted()
+            .field("persistence", &Config::persistence).defaulted()
             .field("error_pages", &Config::error_pages, section("ErrorPagesConfig"))
             .field("backend_protection", &Config::backend_protection, section("BackendProtectionConfig"))
             .field("refresh", &Config::refresh, section("RefreshConfig"))
@@ -36,7 +36,7 @@ const Record<Config>& Config::record() {
             .field("path_denoiser", &Config::path_denoiser, section("PathDenoiserConfig"))
             .field("query_denoiser", &Config::query_denoiser, section("QueryDenoiserConfig"))
             .field("auth", &Config::auth, section("AuthConfig", {"secret"}))
-            .field("stream_delivery", &Config::stream_delivery, section("StreamDeliveryConfig"))
+            .field("stream_delivery", &Config::stream_delivery)
             .field("observability", &Config::observability, section("ObservabilityConfig"))
             .field("commerce", &Config::commerce, optional(codecs::toml_value)).defaulted()
             .field("sites", &Config::sites, list(section("SiteConfig")));

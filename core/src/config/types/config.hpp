@@ -14,7 +14,9 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/persistence.hpp"
 #include "config/types/server.hpp"
+#include "config/types/stream_delivery.hpp"
 #include "config/types/tls.hpp"
 #include "util/error.hpp"
 
@@ -37,7 +39,7 @@ struct Config {
     AdminConfig admin;
     std::optional<Value> policy;
     Value rules = Value::table();
-    std::optional<Value> persistence;
+    std::optional<PersistenceConfig> persistence;
     Value error_pages = Value::table();
     Value backend_protection = Value::table();
     Value refresh = Value::table();
@@ -46,7 +48,7 @@ struct Config {
     Value path_denoiser = Value::table();
     Value query_denoiser = Value::table();
     Value auth = Value::table();
-    Value stream_delivery = Value::table();
+    StreamDeliveryConfig stream_delivery;
     Value observability = Value::table();
     std::optional<Value> commerce;
     std::vector<Value> sites;

@@ -21,9 +21,9 @@ const Record<Config>& Config::record() {
             .field("rate_limit", &Config::rate_limit, optional(section("RateLimitConfig"))).defaulted()
             .field("acls", &Config::acls, list(section("AclConfig")))
             .field("security", &Config::security, section("SecurityConfig"))
-            .field("logging", &Config::logging, section("LoggingConfig"))
-            .field("metrics", &Config::metrics, section("MetricsConfig", {"auth_token"}))
-            .field("telemetry", &Config::telemetry, section("TelemetryConfig", {"headers"}))
+            .field("logging", &Config::logging)
+            .field("metrics", &Config::metrics)
+            .field("telemetry", &Config::telemetry)
             .field("admin", &Config::admin)
             .field("policy", &Config::policy, optional(section("PolicyConfig"))).defaulted()
             .field("rules", &Config::rules, section("RulesConfig"))
@@ -37,7 +37,7 @@ const Record<Config>& Config::record() {
             .field("query_denoiser", &Config::query_denoiser, section("QueryDenoiserConfig"))
             .field("auth", &Config::auth, section("AuthConfig", {"secret"}))
             .field("stream_delivery", &Config::stream_delivery)
-            .field("observability", &Config::observability, section("ObservabilityConfig"))
+            .field("observability", &Config::observability)
             .field("commerce", &Config::commerce, optional(codecs::toml_value)).defaulted()
             .field("sites", &Config::sites, list(section("SiteConfig")));
     return r;

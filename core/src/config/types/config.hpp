@@ -14,9 +14,13 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/logging.hpp"
+#include "config/types/metrics.hpp"
+#include "config/types/observability.hpp"
 #include "config/types/persistence.hpp"
 #include "config/types/server.hpp"
 #include "config/types/stream_delivery.hpp"
+#include "config/types/telemetry.hpp"
 #include "config/types/tls.hpp"
 #include "util/error.hpp"
 
@@ -33,9 +37,9 @@ struct Config {
     std::optional<Value> rate_limit;
     std::vector<Value> acls;
     Value security = Value::table();
-    Value logging = Value::table();
-    Value metrics = Value::table();
-    Value telemetry = Value::table();
+    LoggingConfig logging;
+    MetricsConfig metrics;
+    TelemetryConfig telemetry;
     AdminConfig admin;
     std::optional<Value> policy;
     Value rules = Value::table();
@@ -49,7 +53,7 @@ struct Config {
     Value query_denoiser = Value::table();
     Value auth = Value::table();
     StreamDeliveryConfig stream_delivery;
-    Value observability = Value::table();
+    ObservabilityConfig observability;
     std::optional<Value> commerce;
     std::vector<Value> sites;
 

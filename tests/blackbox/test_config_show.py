@@ -74,6 +74,26 @@ class ConfigShow(unittest.TestCase):
                     self.assertNotIn("9f2c", out)
                     self.assertIn(shown, out)
 
+    def test_commerce_is_kept_whole(self):
+        text = ('commerce = "plain"\n[server]\nlisteners = []\n')
+        r = run(["--config", self.write("plain.toml", text), "config.show"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn('commerce = "plain"\n', r.stdout.decode().split("\n\n[")[0])
+        text = ('[server]\nlisteners = []\n[commerce]\nzeta = inf\nalpha = "tok-visible"\n'
+                '[commerce.rest]\ncache_key_cookies = ["Session", 5]\n[[commerce.graphql.rules]]\n'
+                'at = 1979-05-27T07:32:00Z\n[[commerce.graphql.rules]]\nday = 1979-05-27\n')
+        first = run(["--config", self.write("c.toml", text), "config.show"])
+        self.assertEqual(first.returncode, 0, first.stderr)
+        out = first.stdout.decode()
+        self.assertIn('[commerce]\nalpha = "tok-visible"\nzeta = inf\n\n[[commerce.graphql.rules]]\n'
+                      'at = 1979-05-27T07:32:00Z\n', out)
+        again = run(["--config", self.write("again.toml", out), "config.show"])
+        self.assertEqual(again.stdout.decode(), out)
+        doc = json.loads(run(["--config", self.write("c.toml", text), "config.show", "--json"]).stdout)
+        self.assertIsNone(doc["commerce"]["zeta"])
+        self.assertEqual(doc["commerce"]["graphql"]["rules"][0]["at"],
+                         {"$__toml_private_datetime": "1979-05-27T07:32:00Z"})
+
     def test_missing_file_is_reported(self):
         path = os.path.join(self.dir.name, "absent.toml")
         r = run(["--config", path, "config.show"])

@@ -122,6 +122,19 @@ bool IpNetworkCodec::read(const Value& v, IpNetwork& out, ReadCtx& ctx) const {
     return read_parsed(v, out, ctx, "IPv4 or IPv6 network address", "invalid IP address syntax");
 }
 
+// Digits are taken left to right, and the first fault met is the one told.
+std::variant<uint16_t, std::string> parse_u16_key(std::string_view text) {
+    if (text.empty()) return std::string("cannot parse integer from empty string");
+    if (text.size() > 1 && text.front() == '+') text.remove_prefix(1);
+    uint32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::string("invalid digit found in string");
+        n = n * 10 + uint32_t(c - '0');
+        if (n > 0xFFFF) return std::string("number too large to fit in target type");
+    }
+    return uint16_t(n);
+}
+
 Value SecretUrlCodec::write(const SecretString& in, WriteCtx&) const { return Value(redact_url_text(in.view())); }
 
 bool SecretCodec::read(const Value& v, SecretString& out, ReadCtx& ctx) const {
@@ -132,9 +145,19 @@ bool SecretCodec::read(const Value& v, SecretString& out, ReadCtx& ctx) const {
 
 namespace {
 
-// A JSON tree as a TOML document holds it: no null, sorted unique keys.
+// A JSON tree as a TOML document holds it: no null, no integer beyond the
+// signed 64-bit range, sorted unique keys, and the date-time marker object
+// read back as the date-time it stands for.
 bool as_toml_value(const Value& v, Value& out, ReadCtx& ctx) {
     if (v.is_null()) return ctx.invalid_type(v, "any valid TOML value");
+    if (v.kind() == Kind::UInt) return ctx.fail("u64 value was too large", v);
+    if (v.is_table() && v.members().size() == 1 && v.members()[0].key == kTomlDatetimeKey &&
+        v.members()[0].value.is_string()) {
+        out = Value::datetime(v.members()[0].value.as_string());
+        out.pos = v.pos;
+        out.end = v.end;
+        return true;
+    }
     if (v.is_array()) {
         out = Value::array();
         out.pos = v.pos;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "config/engine/byte_size.hpp"
@@ -203,6 +204,41 @@ struct MapCodec {
     }
 };
 
+// A map keyed by 16-bit numbers written in decimal (TOML keys, JSON member
+// names): an optional "+" and digits, leading zeros allowed. Entries are kept
+// and written in ascending order of the number; of two keys naming one
+// number the one visited later wins.
+std::variant<uint16_t, std::string> parse_u16_key(std::string_view text);
+
+template <class C>
+struct U16KeyMapCodec {
+    C inner;
+    template <class M>
+    bool read(const Value& v, std::map<uint16_t, M>& out, ReadCtx& ctx) const {
+        if (!v.is_table()) return ctx.invalid_type(v, "a map");
+        out.clear();
+        for (const Member* m : visit_order(v, ctx.road)) {
+            auto key = parse_u16_key(m->key);
+            if (auto* message = std::get_if<std::string>(&key)) return ctx.fail(std::move(*message), m->value);
+            M value{};
+            if (!inner.read(m->value, value, ctx)) {
+                ctx.error.under(m->key);
+                return false;
+            }
+            out.insert_or_assign(std::get<uint16_t>(key), std::move(value));
+        }
+        return true;
+    }
+    template <class M>
+    Value write(const std::map<uint16_t, M>& in, WriteCtx& ctx) const {
+        Value table = Value::table();
+        table.members().reserve(in.size());
+        for (const auto& [key, value] : in)
+            table.members().push_back(Member{std::to_string(key), {}, {}, inner.write(value, ctx)});
+        return table;
+    }
+};
+
 // A two-element array.
 template <class A, class B>
 struct PairCodec {
@@ -266,6 +302,8 @@ template <class M>
 struct DefaultCodec<std::vector<M>> { using type = ListCodec<default_codec_t<M>>; };
 template <class M>
 struct DefaultCodec<std::map<std::string, M>> { using type = MapCodec<default_codec_t<M>>; };
+template <class M>
+struct DefaultCodec<std::map<uint16_t, M>> { using type = U16KeyMapCodec<default_codec_t<M>>; };
 template <class X, class Y>
 struct DefaultCodec<std::pair<X, Y>> { using type = PairCodec<default_codec_t<X>, default_codec_t<Y>>; };
 

@@ -22,6 +22,12 @@
 
 namespace corvane::config {
 
+// The key under which a date-time travels through JSON text (as an object
+// with this one member) and under which a TOML reader presents a date-time
+// found where a record is expected.
+inline constexpr std::string_view kTomlDatetimeKey = "$__toml_private_datetime";
+
+
 struct Position {
     uint32_t line = 0;    // 1-based; 0 when unknown
     uint32_t column = 0;  // 1-based, counted in bytes

@@ -147,8 +147,13 @@ void json_value(std::string& out, const Value& v, JsonStyle style, int depth) {
             if (std::isfinite(v.as_float())) out += format_float(v.as_float());
             else out += "null";
             break;
-        case Kind::String:
-        case Kind::DateTime: out += json_string(v.as_string()); break;
+        case Kind::String: out += json_string(v.as_string()); break;
+        case Kind::DateTime: {
+            Value marker = Value::table();
+            marker.members().push_back(Member{std::string(kTomlDatetimeKey), {}, {}, Value(v.as_string())});
+            json_value(out, marker, style, depth);
+            break;
+        }
         case Kind::Array:
             if (v.items().empty()) {
                 out += "[]";

@@ -14,6 +14,8 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/denoisers.hpp"
+#include "config/types/error_pages.hpp"
 #include "config/types/logging.hpp"
 #include "config/types/metrics.hpp"
 #include "config/types/observability.hpp"
@@ -44,13 +46,13 @@ struct Config {
     std::optional<Value> policy;
     Value rules = Value::table();
     std::optional<PersistenceConfig> persistence;
-    Value error_pages = Value::table();
+    ErrorPagesConfig error_pages;
     Value backend_protection = Value::table();
     Value refresh = Value::table();
     Value launch = Value::table();
     Value esi = Value::table();
-    Value path_denoiser = Value::table();
-    Value query_denoiser = Value::table();
+    PathDenoiserConfig path_denoiser;
+    QueryDenoiserConfig query_denoiser;
     Value auth = Value::table();
     StreamDeliveryConfig stream_delivery;
     ObservabilityConfig observability;

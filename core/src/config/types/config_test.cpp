@@ -93,13 +93,38 @@ TEST(RootConfig, WritersPlaceAbsentAndEmptyValues) {
     EXPECT_NE(json->find("\"commerce\": null,\n  \"sites\": []\n}"), std::string::npos);
 }
 
+TEST(RootConfig, CommerceDateTimesAndLimitsOnTheJsonRoad) {
+    auto c = from_toml("[server]\nlisteners = []\n[commerce]\nrest = 1\ngraphql = inf\n[commerce.t]\nwhen = 1979-05-27T07:32:00Z\n");
+    ASSERT_TRUE(c) << c.error().text();
+    auto json = serialize_config_json(*c);
+    ASSERT_TRUE(json);
+    EXPECT_NE(json->find("\"graphql\": null,\n    \"rest\": 1,"), std::string::npos) << *json;
+    EXPECT_NE(json->find("\"when\": {\n        \"$__toml_private_datetime\": \"1979-05-27T07:32:00Z\"\n      }"),
+              std::string::npos)
+        << *json;
+    // Read back as JSON text, the marker object is a date-time again.
+    auto again = Config::deserialize_json(
+        "{\"server\": {\"listeners\": []}, \"commerce\": {\"when\": {\"$__toml_private_datetime\": \"1979-05-27\"}}}");
+    ASSERT_TRUE(again) << again.error().text();
+    EXPECT_TRUE(again->commerce->find("when")->is_datetime());
+    for (const char* big : {"18446744073709551615", "9223372036854775808"}) {
+        auto r = Config::deserialize_json(std::string("{\"server\": {\"listeners\": []}, \"commerce\": {\"n\": ") + big +
+                                          "}}");
+        ASSERT_FALSE(r) << big;
+        EXPECT_NE(r.error().text().find("u64 value was too large"), std::string::npos) << r.error().text();
+    }
+    auto null_inside = Config::deserialize_json("{\"server\": {\"listeners\": []}, \"commerce\": {\"n\": null}}");
+    ASSERT_FALSE(null_inside);
+    EXPECT_NE(null_inside.error().text().find("any valid TOML value"), std::string::npos);
+}
+
 TEST(RootConfig, SecretsOfHeldSectionsAreRedacted) {
     auto c = from_toml(
         "[server]\nlisteners = []\n[admin]\nauth_token = \"t0k\"\nread_tokens = [\"a\", \"b\"]\n"
-        "[telemetry.headers]\nx-api-key = \"k\"\n[auth.jwt]\nsecret = \"s\"\n");
+        "[telemetry.headers]\nx-api-key = \"k\"\n[auth.jwt]\nsecret = \"jwt-s3cr3t\"\n");
     ASSERT_TRUE(c) << c.error().text();
     for (auto text : {*serialize_config_toml(*c), *serialize_config_json(*c)}) {
-        for (const char* secret : {"t0k", "\"a\"", "\"k\"", "\"s\""})
+        for (const char* secret : {"t0k", "\"a\"", "\"k\"", "jwt-s3cr3t"})
             EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
         EXPECT_NE(text.find("[REDACTED]"), std::string::npos);
     }

@@ -8,6 +8,11 @@ namespace {
 // The key a TOML reader presents for a date-time where a record is expected.
 constexpr std::string_view kPrivateDatetimeKey = "$__toml_private_datetime";
 
+bool read_field(const FieldBase& field, const Value& v, void* record, ReadCtx& ctx) {
+    SecretScope scope(ctx, field.secret);
+    return field.read(v, record, ctx);
+}
+
 }  // namespace
 
 void RecordCore::add(std::shared_ptr<FieldBase> field) {
@@ -71,7 +76,7 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
         const FieldBase& field = *fields_[size_t(index)];
         if (seen[size_t(index)]) return ctx.fail_at("duplicate field `" + field.key + "`", key_at);
         seen[size_t(index)] = true;
-        if (!field.read(m->value, record, ctx)) {
+        if (!read_field(field, m->value, record, ctx)) {
             ctx.error.under(m->key);
             if (!ctx.error.pos.known() && ctx.toml()) ctx.error.pos = m->value.pos;
             return false;
@@ -96,7 +101,7 @@ bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx) const {
                                    (fields_.size() == 1 ? " element" : " elements"),
                                ctx.road == Road::Toml ? v.pos : v.end);
         }
-        if (!field.read(items[i], record, ctx)) {
+        if (!read_field(field, items[i], record, ctx)) {
             ctx.error.under(field.key);
             if (!ctx.error.pos.known() && ctx.toml()) ctx.error.pos = items[i].pos;
             return false;

@@ -14,6 +14,7 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/backend.hpp"
 #include "config/types/server.hpp"
 #include "config/types/tls.hpp"
 #include "util/error.hpp"
@@ -26,7 +27,7 @@ struct Config {
     std::optional<TlsConfig> tls;
     Value cache = Value::table();
     Value ttl = Value::table();
-    std::vector<Value> backends;
+    std::vector<BackendConfig> backends;
     std::vector<Value> directors;
     std::optional<Value> rate_limit;
     std::vector<Value> acls;

@@ -17,6 +17,8 @@ TEST(UrlRedaction, CredentialsOfEveryUrlAreHidden) {
         {"redis://:secret@cache:6379", "redis://:[REDACTED]@cache:6379"},
         {"redis://token@cache", "redis://[REDACTED]@cache"},
         {"redis://u:p@ss@cache/1", "redis://u:[REDACTED]@cache/1"},
+        {"a=http://x:1@h1 b=http://h2/p c=ftp://y@h3", "a=http://x:[REDACTED]@h1 b=http://h2/p c=ftp://[REDACTED]@h3"},
+        {"ends with ://", "ends with ://"},
         {"no url here @ all", "no url here @ all"},
         {"", ""},
         {"redis://", "redis://"},

@@ -14,6 +14,7 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/backend.hpp"
 #include "config/types/denoisers.hpp"
 #include "config/types/error_pages.hpp"
 #include "config/types/logging.hpp"
@@ -34,7 +35,7 @@ struct Config {
     std::optional<TlsConfig> tls;
     Value cache = Value::table();
     Value ttl = Value::table();
-    std::vector<Value> backends;
+    std::vector<BackendConfig> backends;
     std::vector<Value> directors;
     std::optional<Value> rate_limit;
     std::vector<Value> acls;

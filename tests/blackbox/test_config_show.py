@@ -57,6 +57,11 @@ class ConfigShow(unittest.TestCase):
         self.assertEqual(doc["admin"]["default_purge_mode"], "soft")
         self.assertEqual(doc["persistence"]["redis"]["url"], "redis://corvane:[REDACTED]@cache.internal:6379/0")
         self.assertEqual(doc["stream_delivery"]["min_size"], "256.0 KiB")
+        cache = doc["cache"]
+        self.assertEqual(cache["max_memory"], "2.0 GiB")
+        self.assertEqual(list(cache["key"]["params"]), ["filter", "page", "utm_*"])
+        self.assertEqual(cache["poisoning"]["host_aliases"], {"example.com": "www.example.com"})
+        self.assertEqual(cache["tags"]["headers"], None)
 
     def test_redis_credentials_reach_neither_output(self):
         url = "redis://app:pw-9f2c/x@cache:6379/0?password=pw-9f2c"

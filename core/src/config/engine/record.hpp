@@ -30,6 +30,10 @@
 // (reading errors hide the value; implied for fields that hold `SecretString`s).
 // `.ignore_unknown_keys()` and `.no_array_form()` apply to the record.
 //
+// `same_fields(a, b)` compares two records over their declared fields only,
+// so members that no field names (derived ones, filled after loading) do not
+// take part: a record may define its `operator==` with it.
+//
 // Reading and writing:
 //   ReadResult<AdminConfig> a = read_json<AdminConfig>(text);   // JSON text
 //   ReadResult<AdminConfig> b = read_toml<AdminConfig>(tree);   // parsed TOML tree
@@ -40,6 +44,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "config/engine/codecs.hpp"
@@ -67,6 +72,8 @@ public:
     virtual ~FieldBase() = default;
     virtual bool read(const Value& v, void* record, ReadCtx& ctx) const = 0;
     virtual Value write(const void* record, WriteCtx& ctx) const = 0;
+    // The field holds the same value in both records.
+    virtual bool same(const void* a, const void* b) const = 0;
 
     std::string key;
     std::vector<std::string> aliases;
@@ -93,6 +100,7 @@ public:
 
     bool read(const Value& v, void* record, ReadCtx& ctx) const;
     Value write(const void* record, WriteCtx& ctx) const;
+    bool same(const void* a, const void* b) const;
 
 protected:
     void add(std::shared_ptr<FieldBase> field);
@@ -130,6 +138,34 @@ struct holds_secret<std::vector<M>> : holds_secret<M> {};
 template <class M>
 struct holds_secret<std::map<std::string, M>> : holds_secret<M> {};
 
+// Equality over declared fields: nested records by their own fields,
+// containers and variants element by element, other values by `==`.
+template <class M>
+bool same_value(const M& a, const M& b) {
+    if constexpr (requires { M::record(); }) {
+        return M::record().same(&a, &b);
+    } else if constexpr (is_optional<M>::value) {
+        return a.has_value() == b.has_value() && (!a || same_value(*a, *b));
+    } else if constexpr (requires { typename M::value_type; a.size(); a.begin(); } && !std::is_same_v<M, std::string>) {
+        if (a.size() != b.size()) return false;
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+            if (!same_value(*i, *j)) return false;
+        return true;
+    } else if constexpr (requires { a.index(); a.valueless_by_exception(); }) {
+        auto same_alternative = [](const auto& x, const auto& y) {
+            if constexpr (std::is_same_v<decltype(x), decltype(y)>) return same_value(x, y);
+            else return false;
+        };
+        return a.index() == b.index() && std::visit(same_alternative, a, b);
+    } else if constexpr (requires { a.first; a.second; }) {
+        return same_value(a.first, b.first) && same_value(a.second, b.second);
+    } else if constexpr (std::is_empty_v<M>) {
+        return true;  // a variant's alternative without data
+    } else {
+        return a == b;
+    }
+}
+
 template <class T, class M, class C>
 class FieldImpl final : public FieldBase {
 public:
@@ -142,6 +178,9 @@ public:
     }
     Value write(const void* record, WriteCtx& ctx) const override {
         return codec_.write(static_cast<const T*>(record)->*member_, ctx);
+    }
+    bool same(const void* a, const void* b) const override {
+        return same_value(static_cast<const T*>(a)->*member_, static_cast<const T*>(b)->*member_);
     }
 
 private:
@@ -220,6 +259,11 @@ template <class T>
 struct DefaultCodec<T> {
     using type = RecordCodec<T>;
 };
+
+template <class T>
+bool same_fields(const T& a, const T& b) {
+    return T::record().same(&a, &b);
+}
 
 // ---- whole-value entry points ----------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
 #include "config/types/backend.hpp"
+#include "config/types/cache/cache.hpp"
 #include "config/types/denoisers.hpp"
 #include "config/types/error_pages.hpp"
 #include "config/types/logging.hpp"
@@ -33,7 +34,7 @@ struct Config {
     std::optional<std::vector<std::string>> include;
     ServerConfig server;
     std::optional<TlsConfig> tls;
-    Value cache = Value::table();
+    CacheConfig cache;
     Value ttl = Value::table();
     std::vector<BackendConfig> backends;
     std::vector<Value> directors;

@@ -26,6 +26,11 @@ public:
 
     Road road;
     ReadError error;
+    // Reading one shape of an untagged union from the value held whole: as
+    // on the JSON roads, an array with surplus values is refused and an
+    // enumeration value is a string or a one-entry table whose value is null
+    // (so in TOML only the string form fits).
+    bool buffered = false;
 
     bool toml() const { return road == Road::Toml; }
     bool json() const { return road != Road::Toml; }

@@ -14,8 +14,12 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/policy.hpp"
+#include "config/types/refresh.hpp"
+#include "config/types/rules.hpp"
 #include "config/types/server.hpp"
 #include "config/types/tls.hpp"
+#include "config/types/ttl.hpp"
 #include "util/error.hpp"
 
 namespace corvane::config {
@@ -25,7 +29,7 @@ struct Config {
     ServerConfig server;
     std::optional<TlsConfig> tls;
     Value cache = Value::table();
-    Value ttl = Value::table();
+    TtlConfig ttl;
     std::vector<Value> backends;
     std::vector<Value> directors;
     std::optional<Value> rate_limit;
@@ -35,12 +39,12 @@ struct Config {
     Value metrics = Value::table();
     Value telemetry = Value::table();
     AdminConfig admin;
-    std::optional<Value> policy;
-    Value rules = Value::table();
+    std::optional<PolicyConfig> policy;
+    RulesConfig rules;
     std::optional<Value> persistence;
     Value error_pages = Value::table();
     Value backend_protection = Value::table();
-    Value refresh = Value::table();
+    RefreshConfig refresh;
     Value launch = Value::table();
     Value esi = Value::table();
     Value path_denoiser = Value::table();

@@ -12,7 +12,9 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
+// A present [policy] is an inert control: the checks accept it only when
+// acknowledged.
+const std::string kServer = "[server]\nlisteners = []\n[security]\ni_understand_inert_controls = true\n";
 
 TEST(PolicyTable, AbsentUnlessGiven) {
     LoadResult none = load_snippet(kServer);
@@ -27,7 +29,8 @@ TEST(PolicyTable, AbsentUnlessGiven) {
         ASSERT_TRUE(r) << r.error().display();
         ASSERT_TRUE(r->policy);
         EXPECT_TRUE(r->policy->hot_reload);
-        EXPECT_EQ(toml_table(show_toml(*r), "policy"), "[policy]\npath = \"/etc/corvane/policy.rego\"\nhot_reload = true\n");
+        EXPECT_EQ(toml_table(show_toml(*r), "policy"),
+                  "[policy]\npath = \"/etc/corvane/policy.rego\"\nhot_reload = true\n");
         EXPECT_EQ(json_member(show_json(*r), "policy"),
                   "\"policy\": {\n    \"path\": \"/etc/corvane/policy.rego\",\n    \"hot_reload\": true\n  }");
     }

@@ -65,7 +65,8 @@ const char* kDefaultJson = R"("refresh": {
 
 TEST(RefreshTable, DefaultsAtEveryLevel) {
     for (const std::string& text : {kServer, kServer + "[refresh]\n", "refresh = []\n" + kServer,
-                                    kServer + "[refresh.rate_limit.backoff]\n", kServer + "[refresh]\nrate_limit = []\n"}) {
+                                    kServer + "[refresh.rate_limit.backoff]\n",
+                                    kServer + "[refresh]\nrate_limit = []\n"}) {
         LoadResult r = load_snippet(text);
         ASSERT_TRUE(r) << r.error().display();
         EXPECT_EQ(toml_table(show_toml(*r), "refresh"), kDefaultToml) << text;
@@ -127,8 +128,9 @@ TEST(RefreshTable, EveryKeySetSurvivesARoundTrip) {
                              "[refresh]\nenabled = false\nmax_queue_size = 0\nworker_count = 9223372036854775807\n"
                              "max_concurrent_per_backend = 2\nrequest_timeout = \"1m\"\nretry_count = 4294967295\n"
                              "[refresh.rate_limit]\nenabled = true\nmax_rate = 1\nmax_concurrent = 2\nburst_size = 3\n"
-                             "priority_mode = { access_count = {} }\ndelay_between_requests = \"250ms\"\njitter = \"1s\"\n"
-                             "[refresh.rate_limit.backoff]\nenabled = true\ninitial_delay = \"1s\"\nmax_delay = \"5m\"\n"
+                             "priority_mode = { fifo = {} }\ndelay_between_requests = \"250ms\"\njitter = \"1s\"\n"
+                             "[refresh.rate_limit.backoff]\nenabled = true\ninitial_delay = \"1s\"\n"
+                             "max_delay = \"5m\"\n"
                              "multiplier = 3\nreset_after_successes = 0\n";
     std::string shown;
     LoadResult second = round_trip(text, shown);
@@ -146,7 +148,7 @@ enabled = true
 max_rate = 1
 max_concurrent = 2
 burst_size = 3
-priority_mode = "access_count"
+priority_mode = "fifo"
 delay_between_requests = "250ms"
 jitter = "1s"
 
@@ -160,9 +162,11 @@ reset_after_successes = 0
     EXPECT_THAT(show_json(*second), HasSubstr("\"max_concurrent_per_backend\": 2,"));
 }
 
-// A non-finite multiplier loads from TOML and is shown as null in JSON.
+// A non-finite multiplier loads from TOML (the checks refuse it while refresh
+// is on) and is shown as null in JSON.
 TEST(RefreshTable, NonFiniteMultiplier) {
-    LoadResult r = load_snippet(kServer + "[refresh.rate_limit.backoff]\nmultiplier = nan\n");
+    LoadResult r =
+        load_snippet(kServer + "[refresh]\nenabled = false\n[refresh.rate_limit.backoff]\nmultiplier = nan\n");
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_THAT(json_member(show_json(*r), "refresh"), HasSubstr("\"multiplier\": null,"));
     auto json_null = read_json<RefreshConfig>(R"({"max_concurrent_per_backend": null, "retry_count": 1})");

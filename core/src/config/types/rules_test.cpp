@@ -105,7 +105,24 @@ TEST(RulesTable, RefusedValues) {
                 ::testing::Not(HasSubstr("timeout`")));
 }
 
+// The names the rules refer to exist, so the checks accept the file.
 const std::string kEveryKey = kServer + R"(
+[[backends]]
+name = "b1"
+host = "127.0.0.1"
+port = 8080
+
+[[directors]]
+name = "d1"
+backends = ["b1"]
+
+[[acls]]
+name = "internal"
+ranges = ["10.0.0.0/8"]
+
+[[acls]]
+name = "blocked"
+ranges = ["192.0.2.0/24"]
 [[rules.request]]
 name = "api"
 priority = 10
@@ -470,6 +487,17 @@ TEST(RulesTable, ArrayForms) {
     EXPECT_FALSE(r->rules.request[1].enabled);
     ASSERT_EQ(r->rules.response.size(), 1u);
 
+    // A match block of twelve values: TOML ignores the twelfth.
+    LoadResult twelve = load_snippet(
+        kServer + "[[acls]]\nname = \"a\"\nranges = [\"10.0.0.0/8\"]\n[[acls]]\nname = \"b\"\nranges = []\n"
+                  "[[rules.request]]\nname = \"m\"\naction = \"pass\"\n"
+                  "match = [true, \"/p\", \"GET\", \"h\", {}, {}, [], [], \"a\", \"b\", 200, \"extra\"]\n");
+    ASSERT_TRUE(twelve) << twelve.error().display();
+    const MatchCondition& m = twelve->rules.request[0].match;
+    EXPECT_TRUE(m.all);
+    EXPECT_EQ(m.not_acl, std::optional<std::string>("b"));
+    EXPECT_EQ(std::get<uint16_t>(*m.status), 200u);
+
     // Only the request list given: the response list stays empty.
     LoadResult one = load_snippet("rules = [[]]\n" + kServer);
     ASSERT_TRUE(one) << one.error().display();
@@ -494,7 +522,8 @@ TEST(RulesTable, ErrorsArePlaced) {
         "{\"server\": {\"listeners\": []},\n \"rules\": {\"request\": [\n  {\"name\": \"r\", \"match\": {}, "
         "\"action\": {\"cache\": {}}}]}}\n",
         "c.json");
-    EXPECT_THAT(lone_json, ::testing::EndsWith("c.json:3:40: data did not match any variant of untagged enum RequestAction"));
+    EXPECT_THAT(lone_json,
+                ::testing::EndsWith("c.json:3:40: data did not match any variant of untagged enum RequestAction"));
 }
 
 // Shapes only the JSON readers see: a configuration file holding null is
@@ -531,7 +560,8 @@ TEST(RulesTable, JsonOnlyForms) {
         {R"({"all": null})", "invalid type: null, expected a boolean"},
         {R"({"header": null})", "invalid type: null, expected a map"},
         {R"({"header": {"x": null}})", "data did not match any variant of untagged enum StringMatch"},
-        {R"({"path": {"pattern": "a", "pattern": "b"}})", "data did not match any variant of untagged enum StringMatch"},
+        {R"({"path": {"pattern": "a", "pattern": "b"}})",
+         "data did not match any variant of untagged enum StringMatch"},
         {R"([false, null, null, null, {}, {}, null, null, null, null, null, 5])", "trailing characters"},
     };
     for (const Refused& c : refused) {

@@ -57,7 +57,8 @@ inline std::string toml_table(const std::string& text, std::string_view name) {
     size_t start = text.find("\n" + header + "\n");
     start = start == std::string::npos ? (text.starts_with(header + "\n") ? 0 : std::string::npos) : start + 1;
     if (start == std::string::npos) {
-        const size_t sub = std::min(text.find("\n[" + std::string(name) + "."), text.find("\n[[" + std::string(name) + "."));
+        const std::string table = "\n[" + std::string(name) + ".";
+        const size_t sub = std::min(text.find(table), text.find("\n[" + table.substr(1)));
         if (sub != std::string::npos) start = sub + 1;
     }
     if (start == std::string::npos) return "<no [" + std::string(name) + "]>";

@@ -47,7 +47,8 @@ TEST(TtlTable, RefusedValues) {
         std::string snippet;
         std::string message;
     };
-    const std::string six = "one of `mode`, `default`, `max`, `max_jitter`, `by_content_type`, `content_type_precedence`";
+    const std::string six =
+        "one of `mode`, `default`, `max`, `max_jitter`, `by_content_type`, `content_type_precedence`";
     const Case cases[] = {
         {"ttl = \"1h\"\n", "invalid type: string \"1h\", expected struct TtlConfig"},
         {"[ttl]\ndefault_ttl = \"1h\"\n", "unknown field `default_ttl`, expected " + six},
@@ -93,11 +94,11 @@ TEST(TtlTable, ValueForms) {
     EXPECT_EQ(r->ttl.content_type_precedence, ContentTypePrecedence::Fallback);
 
     LoadResult forms = load_snippet(kServer +
-                                    "[ttl]\ndefault = \"60m\"\nmax_jitter = 1\n"
+                                    "[ttl]\ndefault = \"60m\"\nmax_jitter = 0\n"
                                     "[ttl.by_content_type]\n\"Text/HTML\" = \"5m\"\n\"text/html\" = \"1day\"\n");
     ASSERT_TRUE(forms) << forms.error().display();
     EXPECT_EQ(forms->ttl.default_ttl, Duration::from_secs(3600));
-    EXPECT_EQ(forms->ttl.max_jitter, 1.0);
+    EXPECT_EQ(forms->ttl.max_jitter, 0.0);
     EXPECT_EQ(forms->ttl.by_content_type.size(), 2u);
     EXPECT_EQ(forms->ttl.by_content_type.at("Text/HTML"), Duration::from_secs(300));
     EXPECT_EQ(forms->ttl.by_content_type.at("text/html"), Duration::from_secs(86400));

@@ -204,6 +204,43 @@ struct MapCodec {
     }
 };
 
+// A map read in two passes over its entries in ascending byte order of the
+// keys: every value must first read with `check` (into a scratch `S`), then
+// each is read with `inner`. A value of the wrong kind is so reported before
+// a value of the right kind that `inner` refuses, wherever either stands.
+// In JSON a repeated key keeps its last value.
+template <class S, class Check, class C>
+struct CheckedMapCodec {
+    Check check;
+    C inner;
+    template <class M>
+    bool read(const Value& v, std::map<std::string, M>& out, ReadCtx& ctx) const {
+        if (!v.is_table()) return ctx.invalid_type(v, "a map");
+        const std::vector<const Member*> entries = visit_order(v, Road::JsonValue);
+        for (const Member* m : entries) {
+            S scratch{};
+            if (!check.read(m->value, scratch, ctx)) {
+                ctx.error.under(m->key);
+                return false;
+            }
+        }
+        out.clear();
+        for (const Member* m : entries) {
+            M value{};
+            if (!inner.read(m->value, value, ctx)) {
+                ctx.error.under(m->key);
+                return false;
+            }
+            out.emplace(m->key, std::move(value));
+        }
+        return true;
+    }
+    template <class M>
+    Value write(const std::map<std::string, M>& in, WriteCtx& ctx) const {
+        return MapCodec<C>{inner}.write(in, ctx);
+    }
+};
+
 // A map keyed by 16-bit numbers written in decimal (TOML keys, JSON member
 // names): an optional "+" and digits, leading zeros allowed. Entries are kept
 // and written in ascending order of the number; of two keys naming one
@@ -320,6 +357,11 @@ inline const AnyCodec toml_value{true};
 template <class C> OptionalCodec<C> optional(C inner) { return {std::move(inner)}; }
 template <class C> ListCodec<C> list(C inner) { return {std::move(inner)}; }
 template <class C> MapCodec<C> map(C inner) { return {std::move(inner)}; }
+// map_checked<std::string>(StringCodec{}, duration_text): all values strings
+// first, then each parsed.
+template <class S, class Check, class C> CheckedMapCodec<S, Check, C> map_checked(Check check, C inner) {
+    return {std::move(check), std::move(inner)};
+}
 }  // namespace codecs
 
 // Zeroes every string in a tree (for trees that held secrets) and empties it.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config/engine/record.hpp"
+
 namespace corvane::config {
 namespace {
 
@@ -135,6 +137,50 @@ TEST(NetworkValues, ParseAndDisplay) {
     EXPECT_FALSE(net->contains(*IpAddress::parse("11.0.0.1")));
     EXPECT_FALSE(IpNetwork::parse("10.0.0.0"));
     EXPECT_FALSE(IpNetwork::parse("::/129"));
+}
+
+// Every value is checked for its kind before any is parsed, and both passes
+// go in ascending byte order of the keys on every road, so the entry
+// reported does not depend on where the entries stand.
+TEST(CheckedMapCodec, KindsFirstThenValuesInKeyOrder) {
+    const auto codec = codecs::map_checked<std::string>(StringCodec{}, codecs::duration_text);
+    using Map = std::map<std::string, Duration>;
+    struct Case {
+        bool toml;
+        const char* text;
+        std::string message;  // empty: reads
+        std::vector<std::string> path;
+    };
+    const Case cases[] = {
+        {true, R"(a = "soon"
+b = 5)", "invalid type: integer `5`, expected a string", {"b"}},
+        {false, R"({"b": 5, "a": "soon"})", "invalid type: integer `5`, expected a string", {"b"}},
+        {false, R"({"c": "5 parsecs", "b": "soon", "a": "1s"})", "expected number at 0", {"b"}},
+        {true, R"(x = "1s")", "", {}},
+        {false, R"({"x": "1s", "x": "2s"})", "", {}},
+    };
+    for (const Case& c : cases) {
+        ReadResult<Map> r = ReadError("unparsed");
+        if (c.toml) {
+            auto doc = parse_toml(c.text);
+            ASSERT_TRUE(doc) << c.text;
+            r = read_value<Map>(*doc, Road::Toml, codec);
+        } else {
+            auto doc = parse_json(c.text);
+            ASSERT_TRUE(doc) << c.text;
+            r = read_value<Map>(*doc, Road::JsonText, codec);
+        }
+        if (c.message.empty()) {
+            ASSERT_TRUE(r) << c.text << ": " << r.error().text();
+            EXPECT_EQ(r->size(), 1u);
+            continue;
+        }
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().message, c.message) << c.text;
+        EXPECT_EQ(r.error().path, c.path) << c.text;
+    }
+    auto last = parse_json(R"({"x": "1s", "x": "2s"})");
+    EXPECT_EQ(read_value<Map>(*last, Road::JsonText, codec)->at("x"), Duration::from_secs(2));
 }
 
 }  // namespace

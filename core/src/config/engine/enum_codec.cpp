@@ -37,7 +37,7 @@ bool EnumNames::read_tag(const Value& v, size_t& entry, const Value*& payload, R
     };
     payload = nullptr;
     if (v.is_string()) return by_name(v.as_string(), ctx.where(v));
-    if (ctx.toml()) {
+    if (ctx.toml() && !ctx.buffered) {
         if (!v.is_table()) return ctx.fail("wanted string or table", v);
         const auto& members = v.members();
         if (members.empty()) return ctx.fail("wanted exactly 1 element, found 0 elements", v);
@@ -51,7 +51,7 @@ bool EnumNames::read_tag(const Value& v, size_t& entry, const Value*& payload, R
 }
 
 bool EnumNames::read_unit(const Value& payload, ReadCtx& ctx) {
-    if (ctx.json()) return payload.is_null() || ctx.invalid_type(payload, "unit");
+    if (ctx.json() || ctx.buffered) return payload.is_null() || ctx.invalid_type(payload, "unit");
     if (payload.is_table()) return payload.members().empty() || ctx.fail("expected empty table", payload);
     if (payload.is_array()) return payload.items().empty() || ctx.fail("expected empty array", payload);
     return ctx.fail("expected table, found " + std::string(kind_name(payload.kind())), payload);

@@ -43,10 +43,10 @@ public:
     bool read(const Value& v, size_t& entry, ReadCtx& ctx) const;
     // Reads the name of a tagged value: a string (`payload` null) or a table
     // of one member (TOML) / an object of one member (JSON) whose value is
-    // the payload.
+    // the payload. A buffered read takes the JSON rules on every road.
     bool read_tag(const Value& v, size_t& entry, const Value*& payload, ReadCtx& ctx) const;
     // Checks the payload of a value without data: an empty table or array
-    // (TOML), null (JSON).
+    // (TOML), null (JSON and buffered reads).
     static bool read_unit(const Value& payload, ReadCtx& ctx);
     // "unknown variant `x`, expected ..."
     std::string unknown_variant(std::string_view name) const;

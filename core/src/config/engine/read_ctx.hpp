@@ -29,6 +29,11 @@ public:
     // Set while a secret value is read: errors then show "[REDACTED]" for
     // the value found and are marked secret (see `SecretScope`).
     bool secret = false;
+    // Reading one shape of an untagged union from the value held whole: as
+    // on the JSON roads, an array with surplus values is refused and an
+    // enumeration value is a string or a one-entry table whose value is null
+    // (so in TOML only the string form fits).
+    bool buffered = false;
 
     bool toml() const { return road == Road::Toml; }
     bool json() const { return road != Road::Toml; }

@@ -104,10 +104,9 @@ bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx) const {
             return false;
         }
     }
-    if (ctx.json()) {
-        if (items.size() > fields_.size()) return ctx.fail_at("trailing characters", ctx.where(items[fields_.size()]));
-        if (v.trailing_comma) return ctx.fail_at("trailing comma", v.end);
-    }
+    if ((ctx.json() || ctx.buffered) && items.size() > fields_.size())
+        return ctx.fail_at("trailing characters", ctx.where(items[fields_.size()]));
+    if (ctx.json() && v.trailing_comma) return ctx.fail_at("trailing comma", v.end);
     return true;
 }
 

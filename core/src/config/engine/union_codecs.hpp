@@ -3,6 +3,8 @@
 //
 // Untagged: the shapes are tried in order on the whole value; the first that
 // reads wins. None: "data did not match any variant of untagged enum {name}".
+// The shapes read with `ReadCtx::buffered` set (no surplus array values, no
+// TOML one-key table for an enumeration name).
 //   .field("path", &Rule::path, untagged<StringMatch>("StringMatch"))
 //
 // Externally tagged: "name" for an alternative without data (an empty struct
@@ -59,6 +61,7 @@ private:
             return false;
         } else {
             ReadCtx attempt(ctx.road);
+            attempt.buffered = true;
             std::variant_alternative_t<I, std::variant<M...>> value{};
             if (std::get<I>(alts).read(v, value, attempt)) {
                 out.template emplace<I>(std::move(value));

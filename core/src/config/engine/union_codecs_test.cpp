@@ -142,5 +142,60 @@ TEST(Unions, FlattenedTaggedRecord) {
     EXPECT_EQ(array.error().message, "invalid type: sequence, expected struct Maintenance");
 }
 
+enum class Verb { Pass, Cache };
+const EnumSpec<Verb>& enum_spec(Verb) {
+    static const EnumSpec<Verb> spec{{{Verb::Pass, "pass"}, {Verb::Cache, "cache"}}};
+    return spec;
+}
+struct Target {
+    std::optional<uint16_t> status;
+    std::optional<std::string> backend;
+    static const Record<Target>& record() {
+        static const Record<Target> r = Record<Target>("Target")
+                                            .field("status", &Target::status).defaulted()
+                                            .field("backend", &Target::backend).defaulted();
+        return r;
+    }
+};
+using Action = std::variant<Verb, Target>;
+struct Rule {
+    Action action = Verb::Pass;
+    Verb verb = Verb::Pass;
+    Target target;
+    static const Record<Rule>& record() {
+        static const Record<Rule> r = Record<Rule>("Rule")
+                                          .field("action", &Rule::action, untagged<Action>("Action"))
+                                          .field("verb", &Rule::verb)
+                                          .field("target", &Rule::target);
+        return r;
+    }
+};
+
+// A shape reads the value as held whole, as on the JSON roads: an array with
+// surplus values and an enumeration's TOML one-key table do not fit, though
+// the same record and enumeration read directly from TOML take them.
+TEST(Unions, ShapesReadTheBufferedValue) {
+    auto direct = read_toml_text<Rule>("verb = { cache = {} }\ntarget = [404, \"b\", \"surplus\"]\n");
+    ASSERT_TRUE(direct) << direct.error().text();
+    EXPECT_EQ(direct->verb, Verb::Cache);
+    EXPECT_EQ(direct->target.backend, std::optional<std::string>("b"));
+
+    for (const char* text : {"action = { cache = {} }", "action = [404, \"b\", \"surplus\"]"}) {
+        auto r = read_toml_text<Rule>(text);
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error().message, "data did not match any variant of untagged enum Action") << text;
+    }
+    auto pair = read_toml_text<Rule>("action = [404, \"b\"]");
+    ASSERT_TRUE(pair) << pair.error().text();
+    EXPECT_EQ(std::get<Target>(pair->action).status, std::optional<uint16_t>(404));
+
+    auto unit = read_json<Rule>(R"({"action": {"cache": null}})");
+    ASSERT_TRUE(unit) << unit.error().text();
+    EXPECT_EQ(std::get<Verb>(unit->action), Verb::Cache);
+    auto json_surplus = read_json<Rule>(R"({"action": [404, "b", "c"]})");
+    ASSERT_FALSE(json_surplus);
+    EXPECT_EQ(json_surplus.error().message, "data did not match any variant of untagged enum Action");
+}
+
 }  // namespace
 }  // namespace corvane::config

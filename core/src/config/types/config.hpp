@@ -22,10 +22,14 @@
 #include "config/types/metrics.hpp"
 #include "config/types/observability.hpp"
 #include "config/types/persistence.hpp"
+#include "config/types/policy.hpp"
+#include "config/types/refresh.hpp"
+#include "config/types/rules.hpp"
 #include "config/types/server.hpp"
 #include "config/types/stream_delivery.hpp"
 #include "config/types/telemetry.hpp"
 #include "config/types/tls.hpp"
+#include "config/types/ttl.hpp"
 #include "util/error.hpp"
 
 namespace corvane::config {
@@ -35,7 +39,7 @@ struct Config {
     ServerConfig server;
     std::optional<TlsConfig> tls;
     CacheConfig cache;
-    Value ttl = Value::table();
+    TtlConfig ttl;
     std::vector<BackendConfig> backends;
     std::vector<Value> directors;
     std::optional<Value> rate_limit;
@@ -45,12 +49,12 @@ struct Config {
     MetricsConfig metrics;
     TelemetryConfig telemetry;
     AdminConfig admin;
-    std::optional<Value> policy;
-    Value rules = Value::table();
+    std::optional<PolicyConfig> policy;
+    RulesConfig rules;
     std::optional<PersistenceConfig> persistence;
     ErrorPagesConfig error_pages;
     Value backend_protection = Value::table();
-    Value refresh = Value::table();
+    RefreshConfig refresh;
     Value launch = Value::table();
     Value esi = Value::table();
     PathDenoiserConfig path_denoiser;

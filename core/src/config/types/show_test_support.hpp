@@ -1,6 +1,7 @@
 #pragma once
 // Loading configuration snippets from real files and cutting one table out of
 // the `config.show` text, for the table tests.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -48,12 +49,18 @@ inline LoadResult round_trip(std::string_view text, std::string& shown) {
     return second;
 }
 
-// The lines of the TOML table `name` and of its sub-tables, from its header to
-// the blank line before the next table of another name.
+// The lines of the TOML table `name` and of its sub-tables, from its header
+// (or, for a table written without one, its first sub-table or array of
+// tables) to the blank line before the next table of another name.
 inline std::string toml_table(const std::string& text, std::string_view name) {
     const std::string header = "[" + std::string(name) + "]";
     size_t start = text.find("\n" + header + "\n");
     start = start == std::string::npos ? (text.starts_with(header + "\n") ? 0 : std::string::npos) : start + 1;
+    if (start == std::string::npos) {
+        const std::string table = "\n[" + std::string(name) + ".";
+        const size_t sub = std::min(text.find(table), text.find("\n[" + table.substr(1)));
+        if (sub != std::string::npos) start = sub + 1;
+    }
     if (start == std::string::npos) return "<no [" + std::string(name) + "]>";
     size_t pos = start;
     while (true) {

@@ -14,6 +14,8 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/backend_protection.hpp"
+#include "config/types/director.hpp"
 #include "config/types/server.hpp"
 #include "config/types/tls.hpp"
 #include "util/error.hpp"
@@ -27,7 +29,7 @@ struct Config {
     Value cache = Value::table();
     Value ttl = Value::table();
     std::vector<Value> backends;
-    std::vector<Value> directors;
+    std::vector<DirectorConfig> directors;
     std::optional<Value> rate_limit;
     std::vector<Value> acls;
     Value security = Value::table();
@@ -39,7 +41,7 @@ struct Config {
     Value rules = Value::table();
     std::optional<Value> persistence;
     Value error_pages = Value::table();
-    Value backend_protection = Value::table();
+    BackendProtectionConfig backend_protection;
     Value refresh = Value::table();
     Value launch = Value::table();
     Value esi = Value::table();

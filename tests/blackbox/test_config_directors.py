@@ -173,7 +173,7 @@ class ConfigDirectors(unittest.TestCase):
             with self.subTest(line=line):
                 _, err = self.refused("bad.toml", BACKENDS + f'[[directors]]\nname = "d"\nbackends = ["a"]\n{line}\n')
                 self.assertIn(message, err)
-        _, err = self.refused("short.toml", BACKENDS + 'directors = [["d"]]\n')
+        _, err = self.refused("short.toml", 'directors = [["d"]]\n' + BACKENDS)
         self.assertIn("invalid length 1, expected struct DirectorConfig with 3 elements", err)
 
     def test_json_file_error_has_line_and_column(self):

@@ -55,6 +55,24 @@ class ConfigShow(unittest.TestCase):
         self.assertEqual(doc["server"]["limits"]["max_body_size"], 26214400)
         self.assertEqual(doc["tls"]["certificates"][0]["host"], "shop.example.com")
         self.assertEqual(doc["admin"]["default_purge_mode"], "soft")
+        self.assertEqual(doc["persistence"]["redis"]["url"], "redis://corvane:[REDACTED]@cache.internal:6379/0")
+        self.assertEqual(doc["stream_delivery"]["min_size"], "256.0 KiB")
+
+    def test_redis_credentials_reach_neither_output(self):
+        url = "redis://app:pw-9f2c/x@cache:6379/0?password=pw-9f2c"
+        shown = "redis://app:[REDACTED]@cache:6379/0?password=[REDACTED]"
+        files = {
+            "c.toml": f'[server]\nlisteners = []\n[persistence.redis]\nurl = "{url}"\n',
+            "c.json": json.dumps({"server": {"listeners": []}, "persistence": {"redis": {"url": url}}}),
+        }
+        for name, text in files.items():
+            for fmt in ([], ["--json"]):
+                with self.subTest(file=name, args=fmt):
+                    r = run(["--config", self.write(name, text), "config.show", *fmt])
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    out = r.stdout.decode()
+                    self.assertNotIn("9f2c", out)
+                    self.assertIn(shown, out)
 
     def test_missing_file_is_reported(self):
         path = os.path.join(self.dir.name, "absent.toml")

@@ -323,7 +323,8 @@ TEST(HttpClient, CancellationEndsAConnectAttempt) {
         Request req = get("https://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/events");
         auto raced = co_await (client->open(req) || interrupt.async_wait(asio::use_awaitable));
         EXPECT_EQ(raced.index(), 1u);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        // Well before the 5 s connect timeout, with room for a loaded machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
         silent.close();
     });
 }

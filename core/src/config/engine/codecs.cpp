@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "util/url_redaction.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::config {
@@ -70,7 +71,7 @@ Value PathCodec::write(const std::filesystem::path& in, WriteCtx& ctx) const {
 
 bool DurationCodec::read(const Value& v, Duration& out, ReadCtx& ctx) const {
     // With the parser's messages the value is read as a string first.
-    if (!v.is_string()) return ctx.invalid_type(v, parser_messages ? "a string" : "a duration");
+    if (!v.is_string()) return ctx.invalid_type(v, parser_messages ? not_text : "a duration");
     auto parsed = parse_duration(v.as_string());
     if (auto* d = std::get_if<Duration>(&parsed)) {
         out = *d;
@@ -120,6 +121,8 @@ bool IpAddressCodec::read(const Value& v, IpAddress& out, ReadCtx& ctx) const {
 bool IpNetworkCodec::read(const Value& v, IpNetwork& out, ReadCtx& ctx) const {
     return read_parsed(v, out, ctx, "IPv4 or IPv6 network address", "invalid IP address syntax");
 }
+
+Value SecretUrlCodec::write(const SecretString& in, WriteCtx&) const { return Value(redact_url_text(in.view())); }
 
 bool SecretCodec::read(const Value& v, SecretString& out, ReadCtx& ctx) const {
     if (!v.is_string()) return ctx.invalid_type(v, "a string");

@@ -69,9 +69,11 @@ struct PathCodec {
 
 // A duration string; a text that does not parse is an invalid value
 // expecting "a duration" (`parser_messages`: read as a string first, then
-// the parser's own text on failure).
+// the parser's own text on failure; a value that is no string is expected to
+// be `not_text`).
 struct DurationCodec {
     bool parser_messages = false;
+    std::string_view not_text = "a string";
     bool read(const Value& v, Duration& out, ReadCtx& ctx) const;
     Value write(const Duration& in, WriteCtx&) const { return Value(format_duration(in)); }
 };
@@ -105,6 +107,13 @@ struct IpNetworkCodec {
 struct SecretCodec {
     bool read(const Value& v, SecretString& out, ReadCtx& ctx) const;
     Value write(const SecretString&, WriteCtx&) const { return Value("[REDACTED]"); }
+};
+
+// A URL that may carry credentials: held like a secret, written with the
+// credentials and sensitive query values hidden and the rest as given.
+struct SecretUrlCodec {
+    bool read(const Value& v, SecretString& out, ReadCtx& ctx) const { return SecretCodec{}.read(v, out, ctx); }
+    Value write(const SecretString& in, WriteCtx&) const;
 };
 
 // Any value, kept as read. With `toml_values_only` (free-form tables such as
@@ -265,6 +274,8 @@ struct DefaultCodec<std::pair<X, Y>> { using type = PairCodec<default_codec_t<X>
 namespace codecs {
 inline const IntCodec<uint64_t> usize{"usize"};
 inline const DurationCodec duration_text{true};
+inline const DurationCodec duration_parsed{true, "a duration"};
+inline const SecretUrlCodec secret_url{};
 inline const ByteSizeCodec byte_count{true, true};
 inline const ByteSizeCodec byte_count_json{false, true};
 inline const AnyCodec toml_value{true};

@@ -16,7 +16,13 @@
 #include "config/types/admin.hpp"
 #include "config/types/backend_protection.hpp"
 #include "config/types/director.hpp"
+#include "config/types/logging.hpp"
+#include "config/types/metrics.hpp"
+#include "config/types/observability.hpp"
+#include "config/types/persistence.hpp"
 #include "config/types/server.hpp"
+#include "config/types/stream_delivery.hpp"
+#include "config/types/telemetry.hpp"
 #include "config/types/tls.hpp"
 #include "util/error.hpp"
 
@@ -33,13 +39,13 @@ struct Config {
     std::optional<Value> rate_limit;
     std::vector<Value> acls;
     Value security = Value::table();
-    Value logging = Value::table();
-    Value metrics = Value::table();
-    Value telemetry = Value::table();
+    LoggingConfig logging;
+    MetricsConfig metrics;
+    TelemetryConfig telemetry;
     AdminConfig admin;
     std::optional<Value> policy;
     Value rules = Value::table();
-    std::optional<Value> persistence;
+    std::optional<PersistenceConfig> persistence;
     Value error_pages = Value::table();
     BackendProtectionConfig backend_protection;
     Value refresh = Value::table();
@@ -48,8 +54,8 @@ struct Config {
     Value path_denoiser = Value::table();
     Value query_denoiser = Value::table();
     Value auth = Value::table();
-    Value stream_delivery = Value::table();
-    Value observability = Value::table();
+    StreamDeliveryConfig stream_delivery;
+    ObservabilityConfig observability;
     std::optional<Value> commerce;
     std::vector<Value> sites;
 

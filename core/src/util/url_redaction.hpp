@@ -1,0 +1,36 @@
+#pragma once
+// Hiding credentials in texts that may hold URLs: the written form of URL
+// settings (`[persistence.redis].url`, `[telemetry].otlp_endpoint`), and the
+// string rule of configuration redaction.
+//
+//   redact_url_credentials("redis://app:pw@cache:6379/0")  -> "redis://app:[REDACTED]@cache:6379/0"
+//   redact_query_string("https://h/p?api_key=k&x=1")         -> "https://h/p?api_key=[REDACTED]&x=1"
+//   redact_url_text(t) == redact_query_string(redact_url_credentials(t))
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// Hides the user information of every "scheme://" run in `text`. The
+// authority runs to the first "/", quote or space; the user information is
+// the authority up to its last "@": the user name before its first ":" is
+// kept and the rest becomes ":[REDACTED]" (no ":" at all: "[REDACTED]").
+// A password that holds "/", a quote or a space ends that run early; such a
+// URL's user information then runs to the last "@" before the next "://",
+// so each URL of a text is judged on its own. A text without "://" or
+// without "@" comes back unchanged.
+std::string redact_url_credentials(std::string_view text);
+
+// Replaces the value of every sensitive query parameter ("token",
+// "password", "api_key", …; ASCII case ignored) after the first "?" with
+// "[REDACTED]". Pieces between "&" are kept as they are otherwise, empty
+// ones included.
+std::string redact_query_string(std::string_view text);
+
+// Whether `name` is one of the sensitive query parameter names.
+bool is_sensitive_query_name(std::string_view name);
+
+// The written form of a text that may carry credentials: both rules above.
+std::string redact_url_text(std::string_view text);
+
+}  // namespace corvane

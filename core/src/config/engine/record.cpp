@@ -39,16 +39,39 @@ int RecordCore::find(std::string_view key) const {
     return -1;
 }
 
-bool RecordCore::read(const Value& v, void* record, ReadCtx& ctx) const {
+bool RecordCore::read(const Value& v, void* record, ReadCtx& ctx) const { return read_as(v, record, ctx, expecting_); }
+
+bool RecordCore::read_variant(const Value& v, void* record, ReadCtx& ctx, std::string_view union_name) const {
+    // (A record with a flattened field hands undeclared keys to that field.)
+    if (v.is_table() && ctx.toml() && names_.size() == fields_.size()) {
+        std::string unexpected;
+        for (const Member& m : v.members()) {  // byte-ordered on the TOML road
+            if (find(m.key) >= 0) continue;
+            if (!unexpected.empty()) unexpected += ", ";
+            unexpected += m.key;
+        }
+        if (!unexpected.empty()) {
+            std::string available;
+            for (std::string_view name : names_) {
+                if (!available.empty()) available += ", ";
+                available += name;
+            }
+            return ctx.fail("unexpected keys in table: " + unexpected + ", available keys: " + available, v);
+        }
+    }
+    return read_as(v, record, ctx, "struct variant " + std::string(union_name) + "::" + name_);
+}
+
+bool RecordCore::read_as(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const {
     if (v.is_table()) return read_table(v, record, ctx);
-    if (v.is_array() && array_form_ && names_.size() == fields_.size()) return read_array(v, record, ctx);
+    if (v.is_array() && array_form_ && names_.size() == fields_.size()) return read_array(v, record, ctx, expecting);
     if (v.is_datetime() && ctx.toml()) {
         Value marker = Value::table();
         marker.pos = v.pos;
         marker.members().push_back(Member{std::string(kTomlDatetimeKey), v.pos, v.end, Value(v.as_string())});
         return read_table(marker, record, ctx);
     }
-    return ctx.invalid_type(v, expecting_);
+    return ctx.invalid_type(v, expecting);
 }
 
 bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
@@ -87,14 +110,14 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
     return true;
 }
 
-bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx) const {
+bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const {
     const auto& items = v.items();
     for (size_t i = 0; i < fields_.size(); ++i) {
         const FieldBase& field = *fields_[i];
         if (i >= items.size()) {
             if (field.presence == Presence::Defaulted) continue;
             std::string count = std::to_string(fields_.size());
-            return ctx.fail_at("invalid length " + std::to_string(i) + ", expected " + expecting_ + " with " + count +
+            return ctx.fail_at("invalid length " + std::to_string(i) + ", expected " + expecting + " with " + count +
                                    (fields_.size() == 1 ? " element" : " elements"),
                                ctx.road == Road::Toml ? v.pos : v.end);
         }

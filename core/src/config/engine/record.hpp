@@ -101,6 +101,13 @@ public:
     bool read(const Value& v, void* record, ReadCtx& ctx) const;
     Value write(const void* record, WriteCtx& ctx) const;
     bool same(const void* a, const void* b) const;
+    // Reads the record as the data of the struct variant `{union_name}::{name}`
+    // of an externally tagged union: messages expect "struct variant
+    // {union_name}::{name}", and a TOML table that names undeclared keys is
+    // refused with all of them at once ("unexpected keys in table: a, b,
+    // available keys: k"). On the JSON roads the record's own policy for
+    // unknown keys holds.
+    bool read_variant(const Value& v, void* record, ReadCtx& ctx, std::string_view union_name) const;
 
 protected:
     void add(std::shared_ptr<FieldBase> field);
@@ -115,8 +122,9 @@ protected:
     bool array_form_ = true;
 
 private:
+    bool read_as(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
     bool read_table(const Value& v, void* record, ReadCtx& ctx) const;
-    bool read_array(const Value& v, void* record, ReadCtx& ctx) const;
+    bool read_array(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
     int find(std::string_view key) const;
 };
 

@@ -8,7 +8,12 @@
 //   .field("path", &Rule::path, untagged<StringMatch>("StringMatch"))
 //
 // Externally tagged: "name" for an alternative without data (an empty struct
-// without a record), { name = data } / {"name": data} otherwise.
+// without a record), { name = data } / {"name": data} otherwise. The data of
+// an alternative derived from `Newtype<T>` (config/engine/newtype.hpp) is one
+// T; that of an alternative with a record is read as a struct variant
+// (RecordCore::read_variant). A bare name of an alternative with data is
+// refused: "invalid type: unit variant, expected newtype variant" (or
+// "... struct variant").
 //   .field("strategy", &Director::strategy,
 //          tagged<Strategy>("Strategy", {"round_robin", "weighted"}))
 //
@@ -23,6 +28,7 @@
 #include <variant>
 
 #include "config/engine/enum_codec.hpp"
+#include "config/engine/newtype.hpp"
 #include "config/engine/record.hpp"
 
 namespace corvane::config {
@@ -89,6 +95,10 @@ typename untagged_of<V>::type untagged(std::string_view type_name) {
 template <class A>
 constexpr bool is_unit_alternative = std::is_empty_v<A> && !requires { A::record(); };
 
+// An alternative that carries one value of another type (see Newtype).
+template <class A>
+constexpr bool is_newtype_alternative = requires { typename A::newtype_inner; };
+
 // The names of a union's alternatives, in order.
 template <size_t N>
 EnumNames names_without_aliases(const std::array<std::string_view, N>& names) {
@@ -115,10 +125,16 @@ struct TaggedCodec<std::variant<M...>> {
                 if (payload && !EnumNames::read_unit(*payload, ctx)) return false;
                 out.template emplace<i.value>();
                 return true;
+            } else if constexpr (is_newtype_alternative<A>) {
+                if (!payload) return ctx.fail("invalid type: unit variant, expected newtype variant", v);
+                A value{};
+                if (!default_codec_t<typename A::newtype_inner>{}.read(*payload, value.value, ctx)) return false;
+                out.template emplace<i.value>(std::move(value));
+                return true;
             } else {
                 if (!payload) return ctx.fail("invalid type: unit variant, expected struct variant", v);
                 A value{};
-                if (!default_codec_t<A>{}.read(*payload, value, ctx)) return false;
+                if (!A::record().read_variant(*payload, &value, ctx, type_name)) return false;
                 out.template emplace<i.value>(std::move(value));
                 return true;
             }
@@ -130,8 +146,12 @@ struct TaggedCodec<std::variant<M...>> {
             if constexpr (is_unit_alternative<A>) {
                 return Value(std::string(names_[i.value]));
             } else {
+                Value data;
+                if constexpr (is_newtype_alternative<A>)
+                    data = default_codec_t<typename A::newtype_inner>{}.write(std::get<i.value>(in).value, ctx);
+                else data = default_codec_t<A>{}.write(std::get<i.value>(in), ctx);
                 Value table = Value::table();
-                table.set(std::string(names_[i.value]), default_codec_t<A>{}.write(std::get<i.value>(in), ctx));
+                table.set(std::string(names_[i.value]), std::move(data));
                 return table;
             }
         });

@@ -25,7 +25,8 @@ struct Weighted {
         return r;
     }
 };
-using Strategy = std::variant<RoundRobin, Weighted>;
+struct Named : Newtype<std::string> {};
+using Strategy = std::variant<RoundRobin, Weighted, Named>;
 
 struct Urls {
     std::vector<std::string> urls;
@@ -44,7 +45,7 @@ struct Holder {
         static const Record<Holder> r =
             Record<Holder>("Holder")
                 .field("match", &Holder::match, untagged<Match>("StringMatch"))
-                .field("strategy", &Holder::strategy, tagged<Strategy>("Strategy", {"round_robin", "weighted"}))
+                .field("strategy", &Holder::strategy, tagged<Strategy>("Strategy", {"round_robin", "weighted", "named"}))
                 .field("sources", &Holder::sources,
                        codecs::list(internally_tagged<Source>("Source", "type", {"urls", "weighted"})));
         return r;
@@ -70,6 +71,13 @@ sources = [{ urls = ["/x"], type = "urls" }, { type = "weighted" }]
     EXPECT_EQ(j->strategy.index(), 0u);
     auto unit_object = read_json<Holder>(R"({"strategy": {"round_robin": null}})");
     ASSERT_TRUE(unit_object) << unit_object.error().text();
+
+    auto named = read_toml_text<Holder>("strategy = { named = \"x\" }");
+    ASSERT_TRUE(named) << named.error().text();
+    EXPECT_EQ(std::get<Named>(named->strategy).value, "x");
+    auto struct_array = read_json<Holder>(R"({"strategy": {"weighted": [[4]]}})");
+    ASSERT_TRUE(struct_array) << struct_array.error().text();
+    EXPECT_EQ(std::get<Weighted>(struct_array->strategy).weights, std::vector<uint32_t>{4});
 }
 
 TEST(Unions, Messages) {
@@ -81,9 +89,17 @@ TEST(Unions, Messages) {
     const Case cases[] = {
         {true, "match = 5", "data did not match any variant of untagged enum StringMatch"},
         {true, "match = { ignore_case = true }", "data did not match any variant of untagged enum StringMatch"},
-        {true, "strategy = \"random\"", "unknown variant `random`, expected `round_robin` or `weighted`"},
+        {true, "strategy = \"random\"", "unknown variant `random`, expected one of `round_robin`, `weighted`, `named`"},
         {true, "strategy = \"weighted\"", "invalid type: unit variant, expected struct variant"},
-        {true, "strategy = { weighted = { bogus = 1 } }", "unknown field `bogus`, expected `weights`"},
+        {false, R"({"strategy": "named"})", "invalid type: unit variant, expected newtype variant"},
+        {true, "strategy = { named = 5 }", "invalid type: integer `5`, expected a string"},
+        // Undeclared keys of a struct variant: all named at once in TOML, the
+        // record's own policy in JSON.
+        {true, "strategy = { weighted = { zeta = 1, bogus = 2, weights = [] } }",
+         "unexpected keys in table: bogus, zeta, available keys: weights"},
+        {false, R"({"strategy": {"weighted": {"bogus": 1}}})", "unknown field `bogus`, expected `weights`"},
+        {true, "strategy = { weighted = 5 }", "invalid type: integer `5`, expected struct variant Strategy::Weighted"},
+        {false, R"({"strategy": {"weighted": [[1], 2]}})", "trailing characters"},
         {true, "sources = [{ urls = [] }]", "missing field `type`"},
         {true, "sources = [{ type = \"ftp\" }]", "unknown variant `ftp`, expected `urls` or `weighted`"},
         {true, "sources = [{ type = 1 }]", "invalid type: integer `1`, expected variant identifier"},
@@ -100,6 +116,8 @@ TEST(Unions, Messages) {
 TEST(Unions, WriteTheActiveShape) {
     Holder h;
     h.match = Pattern{"^/a", true};
+    h.strategy = Named{"n"};
+    EXPECT_EQ(*to_json(h, JsonStyle::Compact), R"({"match":{"pattern":"^/a","ignore_case":true},"strategy":{"named":"n"},"sources":[]})");
     h.strategy = Weighted{{3}};
     h.sources = {Urls{{"/x"}}};
     auto json = to_json(h, JsonStyle::Compact);

@@ -15,8 +15,10 @@
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
 #include "config/types/backend.hpp"
+#include "config/types/backend_protection.hpp"
 #include "config/types/cache/cache.hpp"
 #include "config/types/denoisers.hpp"
+#include "config/types/director.hpp"
 #include "config/types/error_pages.hpp"
 #include "config/types/logging.hpp"
 #include "config/types/metrics.hpp"
@@ -41,7 +43,7 @@ struct Config {
     CacheConfig cache;
     TtlConfig ttl;
     std::vector<BackendConfig> backends;
-    std::vector<Value> directors;
+    std::vector<DirectorConfig> directors;
     std::optional<Value> rate_limit;
     std::vector<Value> acls;
     Value security = Value::table();
@@ -53,7 +55,7 @@ struct Config {
     RulesConfig rules;
     std::optional<PersistenceConfig> persistence;
     ErrorPagesConfig error_pages;
-    Value backend_protection = Value::table();
+    BackendProtectionConfig backend_protection;
     RefreshConfig refresh;
     Value launch = Value::table();
     Value esi = Value::table();

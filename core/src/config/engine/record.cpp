@@ -3,13 +3,6 @@
 #include <cassert>
 
 namespace corvane::config {
-namespace {
-
-// The key a TOML reader presents for a date-time where a record is expected.
-constexpr std::string_view kPrivateDatetimeKey = "$__toml_private_datetime";
-
-}  // namespace
-
 void RecordCore::add(std::shared_ptr<FieldBase> field) {
     fields_.push_back(std::move(field));
     refresh_names();
@@ -43,7 +36,7 @@ bool RecordCore::read(const Value& v, void* record, ReadCtx& ctx) const {
     if (v.is_datetime() && ctx.toml()) {
         Value marker = Value::table();
         marker.pos = v.pos;
-        marker.members().push_back(Member{std::string(kPrivateDatetimeKey), v.pos, v.end, Value(v.as_string())});
+        marker.members().push_back(Member{std::string(kTomlPrivateDatetimeKey), v.pos, v.end, Value(v.as_string())});
         return read_table(marker, record, ctx);
     }
     return ctx.invalid_type(v, expecting_);

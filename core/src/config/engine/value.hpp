@@ -140,6 +140,10 @@ inline Value Value::datetime(std::string text) {
 }
 inline void Value::push(Value v) { items_.push_back(std::move(v)); }
 
+// The one key of the table as which a TOML date-time reaches a reader that
+// expects a record or a JSON value.
+inline constexpr std::string_view kTomlPrivateDatetimeKey = "$__toml_private_datetime";
+
 // The text that reader messages use for a value found: "boolean `true`",
 // "integer `5`", "floating point `1.5`", "string \"x\"", "sequence", "map",
 // "null". TOML date-times read as "map" (they reach readers as a table).

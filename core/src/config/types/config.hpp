@@ -14,6 +14,9 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/auth.hpp"
+#include "config/types/rate_limit.hpp"
+#include "config/types/security.hpp"
 #include "config/types/server.hpp"
 #include "config/types/tls.hpp"
 #include "util/error.hpp"
@@ -28,9 +31,9 @@ struct Config {
     Value ttl = Value::table();
     std::vector<Value> backends;
     std::vector<Value> directors;
-    std::optional<Value> rate_limit;
-    std::vector<Value> acls;
-    Value security = Value::table();
+    std::optional<RateLimitConfig> rate_limit;
+    std::vector<AclConfig> acls;
+    SecurityConfig security;
     Value logging = Value::table();
     Value metrics = Value::table();
     Value telemetry = Value::table();
@@ -45,7 +48,7 @@ struct Config {
     Value esi = Value::table();
     Value path_denoiser = Value::table();
     Value query_denoiser = Value::table();
-    Value auth = Value::table();
+    AuthConfig auth;
     Value stream_delivery = Value::table();
     Value observability = Value::table();
     std::optional<Value> commerce;

@@ -146,7 +146,7 @@ TEST(AuthTable, RefusedValues) {
 
 TEST(AuthTable, ReadValuesAndArrayForms) {
     LoadResult r = load_snippet(doc(
-        "[auth]\nenabled = true\nbypass_paths = []\n"
+        "[security]\ni_understand_inert_controls = true\n[auth]\nenabled = true\nbypass_paths = []\n"
         "[auth.jwt]\nalgorithms = []\nheader_prefix = \"\"\njwks_url = \"not a url\"\nclock_skew = \"1500ms\"\n"
         "[auth.hmac]\nmax_expiration = \"24h\"\ninclude_query = false\npath_param = \"\"\n"));
     ASSERT_TRUE(r) << r.error().display();
@@ -167,8 +167,10 @@ TEST(AuthTable, ReadValuesAndArrayForms) {
     EXPECT_THAT(shown, HasSubstr("path_param = \"\"\ninclude_path = true\ninclude_query = false\nmax_expiration = \"1day\"\n"));
 
     // Array forms: short arrays keep the defaults, TOML ignores surplus values.
+    const std::string acknowledged = "[security]\ni_understand_inert_controls = true\n";
     LoadResult arr = load_snippet(doc(
-        "auth = [true, \"hmac\", [[\"RS256\", \"ES384\"]], [\"k\", \"SHA512\"], [\"/x\"], true, false, \"surplus\"]\n"));
+        "auth = [true, \"hmac\", [[\"RS256\", \"ES384\"]], [\"k\", \"SHA512\"], [\"/x\"], true, false, \"surplus\"]\n") +
+        acknowledged);
     ASSERT_TRUE(arr) << arr.error().display();
     EXPECT_TRUE(arr->auth.enabled);
     EXPECT_EQ(arr->auth.default_type, AuthType::Hmac);
@@ -181,7 +183,7 @@ TEST(AuthTable, ReadValuesAndArrayForms) {
     EXPECT_TRUE(arr->auth.log_attempts);
     EXPECT_FALSE(arr->auth.log_failures);
 
-    LoadResult one = load_snippet(doc("auth = [true]\n"));
+    LoadResult one = load_snippet(doc("auth = [true]\n") + acknowledged);
     ASSERT_TRUE(one) << one.error().display();
     EXPECT_TRUE(one->auth.enabled);
     EXPECT_EQ(one->auth.bypass_paths.size(), 3u);

@@ -14,7 +14,13 @@ namespace {
 
 const std::string kServer = "[server]\nlisteners = []\n";
 
-std::string doc(const std::string& snippet) { return snippet.starts_with("[") ? kServer + snippet : snippet + kServer; }
+// A present `[rate_limit]` is an inert control: the fixtures acknowledge it
+// so that they stay loadable with the checks on.
+const std::string kAcknowledged = kServer + "[security]\ni_understand_inert_controls = true\n";
+
+std::string doc(const std::string& snippet) {
+    return snippet.starts_with("[") ? kAcknowledged + snippet : snippet + kAcknowledged;
+}
 
 const char* kDefaultToml = R"([rate_limit]
 enabled = true
@@ -139,8 +145,10 @@ TEST(RateLimitTable, RefusedValues) {
     for (const Case& c : cases) EXPECT_THAT(load_error(doc(c.snippet)), HasSubstr(c.message)) << c.snippet;
 }
 
+// The checks refuse a rule without a condition or with a zero limit; the
+// reader keeps them.
 TEST(RateLimitRules, OptionalKeysStayUnset) {
-    LoadResult r = load_snippet(doc(
+    LoadResult r = load_unchecked(doc(
         "[rate_limit]\nkey_type = \"global\"\ndefault_burst = 7\n"
         "[[rate_limit.rules]]\nmatch = {}\nlimit = 0\nwindow = \"1m\"\n"
         "[[rate_limit.rules]]\nname = \"api\"\nlimit = 100\nwindow = \"1s\"\nburst = 0\nkey_type = \"ip_path\"\n"
@@ -184,7 +192,7 @@ TEST(RateLimitRules, OptionalKeysStayUnset) {
 }
 
 TEST(RateLimitTable, EveryKeySurvivesARoundTrip) {
-    const std::string text = kServer +
+    const std::string text = kAcknowledged +
                              "[rate_limit]\n"
                              "enabled = false\ndefault_limit = 9223372036854775807\ndefault_window = \"1h 30m\"\n"
                              "default_burst = 0\nkey_type = \"path\"\ninclude_ip = false\ninclude_path = true\n"
@@ -249,6 +257,16 @@ TEST(RateLimitJson, ReaderForms) {
         ASSERT_FALSE(r) << c.json;
         EXPECT_THAT(r.error().text(), HasSubstr(c.message)) << c.json;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RateLimitJson, ErrorsOfALoneJsonFileCarryLineAndColumn) {
+    const std::string text =
+        "{\n  \"server\": {\"listeners\": []},\n  \"rate_limit\": {\n    \"rules\": [{\"match\": {}, \"limit\": 1}]\n  }\n}\n";
+    EXPECT_THAT(load_error(text, "corvane.json"), HasSubstr("corvane.json:4:39: missing field `window`"));
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ TEST(SecurityTable, ReadValues) {
                                          "strict_transport_security = \"max-age=63072000\"\n"));
 
     // Array forms; the one-key-table form of an enumeration value.
-    LoadResult arr = load_snippet(doc(
+    // The checks refuse an ACL without ranges; the reader keeps it.
+    LoadResult arr = load_unchecked(doc(
         "security = [[\"10.0.0.0/8\"], [false], true, { edge = [] }, \"surplus\"]\n"
         "acls = [[\"office\", [\"192.168.0.0/16\"]], { name = \"none\", ranges = [] }]\n"));
     ASSERT_TRUE(arr) << arr.error().display();
@@ -205,6 +206,17 @@ TEST(SecurityJson, NullUnsetsOptionalValues) {
     auto acl = read_json<std::vector<AclConfig>>(R"([{"name": "a", "ranges": null}])");
     ASSERT_FALSE(acl);
     EXPECT_THAT(acl.error().text(), HasSubstr("invalid type: null, expected a sequence"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SecurityJson, ErrorsOfALoneJsonFileCarryLineAndColumn) {
+    const std::string security = "{\n  \"server\": {\"listeners\": []},\n  \"security\": {\"trusted_proxies\": [\"10.0.0.1\"]}\n}\n";
+    EXPECT_THAT(load_error(security, "corvane.json"), HasSubstr("corvane.json:3:45: invalid IP address syntax"));
+    const std::string acls = "{\n  \"server\": {\"listeners\": []},\n  \"acls\": [\n    {\"name\": \"office\"}\n  ]\n}\n";
+    EXPECT_THAT(load_error(acls, "corvane.json"), HasSubstr("corvane.json:4:22: missing field `ranges`"));
 }
 
 }  // namespace

@@ -18,6 +18,13 @@ inline LoadResult load_snippet(std::string_view text, std::string_view name = "c
     return load_config(tree.write(name, text), true);
 }
 
+// Loads `text` without the configuration checks: for values that the readers
+// accept and the checks refuse.
+inline LoadResult load_unchecked(std::string_view text, std::string_view name = "corvane.toml") {
+    TempTree tree;
+    return load_config(tree.write(name, text), false);
+}
+
 inline std::string load_error(std::string_view text, std::string_view name = "corvane.toml") {
     LoadResult r = load_snippet(text, name);
     return r ? std::string("<loaded>") : r.error().display();

@@ -2,6 +2,8 @@
 // TOML text -> tree -> Config, Config -> TOML / JSON text, and the JSON road.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "config/engine/json_reader.hpp"
@@ -15,13 +17,15 @@ using namespace corvane::config;
 // A configuration of `backends` backend tables, as many sites and a
 // free-form table, about 500 bytes per backend.
 std::string generate_toml(int backends) {
-    std::string t = "include = []\n\n[server]\nworkers = 8\n\n[cache]\nmax_memory = \"4G\"\n\n";
+    std::string t = "include = []\n\n[server]\nlisteners = []\nworkers = 8\n\n[cache]\nmax_memory = \"4G\"\n\n";
     for (int i = 0; i < backends; ++i) {
         std::string n = std::to_string(i);
-        t += "[[backends]]\nname = \"backend-" + n + "\"\naddress = \"10.0." + std::to_string(i % 250) + ".1:8080\"\n";
-        t += "weight = " + n + "\nenabled = true\ntimeout = \"30s\"\nmax_body = \"10MiB\"\nratio = 0.75\n";
-        t += "hosts = [\"a" + n + ".example\", \"b" + n + ".example\"]\n";
-        t += "[backends.health]\npath = \"/health\"\ninterval = \"5s\"\nexpect = [200, 204]\n\n";
+        t += "[[backends]]\nname = \"backend-" + n + "\"\nhost = \"10.0." + std::to_string(i % 250) + ".1\"\n";
+        t += "port = 8080\nprotocol = \"http1\"\ntls = true\n";
+        t += "[backends.tls_config]\nserver_name = \"b" + n + ".example\"\nalpn_protocols = [\"h2\", \"http/1.1\"]\n";
+        t += "[backends.health]\npath = \"/health\"\ninterval = \"5s\"\ntimeout = \"2s\"\n";
+        t += "[backends.pool]\nmax_connections = " + n + "\nidle_timeout = \"90s\"\n";
+        t += "[backends.health_probe]\nexpected_status = [200, 204]\n\n";
         t += "[[sites]]\nhost = \"site-" + n + ".example\"\ntags = [\"x\", \"y\", \"z\"]\n\n";
     }
     t += "[commerce]\n";
@@ -34,9 +38,15 @@ const std::string& toml_text() {
     return text;
 }
 
+// The generated configuration must load, or every figure would time a failure.
 Config loaded() {
     auto doc = parse_toml(toml_text());
-    return std::move(Config::deserialize_toml(*doc)).value();
+    auto cfg = Config::deserialize_toml(*doc);
+    if (!cfg) {
+        std::fprintf(stderr, "generated configuration does not load: %s\n", cfg.error().text().c_str());
+        std::abort();
+    }
+    return std::move(cfg).value();
 }
 
 void BM_LoadToml(benchmark::State& state) {

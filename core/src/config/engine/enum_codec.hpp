@@ -15,7 +15,9 @@
 //
 // Fields of such an enumeration type then read and write it without more
 // declaration. Second names are accepted, listed in messages right after
-// their first name, and never written.
+// their first name, and never written; an entry whose written name is one of
+// its second names says so in `written`:
+//   {StaleFallback::Return503, "return503", {"return_503"}, "return_503"}
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +62,7 @@ struct EnumSpec {
         E value;
         std::string_view name;
         std::vector<std::string_view> aliases = {};
+        std::string_view written = {};  // the name writers use; `name` when empty
     };
     explicit EnumSpec(std::vector<Entry> list) : entries(std::move(list)), names(make_names(entries)) {}
 
@@ -68,7 +71,7 @@ struct EnumSpec {
 
     std::string_view name_of(E value) const {
         for (const Entry& e : entries)
-            if (e.value == value) return e.name;
+            if (e.value == value) return e.written.empty() ? e.name : e.written;
         return {};
     }
 

@@ -1,5 +1,7 @@
 #include "config/engine/read_ctx.hpp"
 
+#include "config/redaction/url_credentials.hpp"
+
 namespace corvane::config {
 
 Position ReadCtx::where(const Value& v) const {
@@ -11,19 +13,49 @@ Position ReadCtx::where(const Value& v) const {
     return {};
 }
 
-bool ReadCtx::fail(std::string message, const Value& at) { return fail_at(std::move(message), where(at)); }
+namespace {
 
+void replace_all(std::string& text, std::string_view what, std::string_view with) {
+    if (what.empty()) return;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + with.size()))
+        text.replace(p, what.size(), with);
+}
+
+// A message about a secret string may quote it (a parser's own text): every
+// copy of the text, as written or escaped, becomes "[REDACTED]".
+void hide_secret_text(std::string& message, const Value& at) {
+    if (!at.is_string() || at.as_string().empty()) return;
+    const std::string quoted = quote_debug(at.as_string());
+    replace_all(message, std::string_view(quoted).substr(1, quoted.size() - 2), "[REDACTED]");
+    replace_all(message, at.as_string(), "[REDACTED]");
+}
+
+}  // namespace
+
+bool ReadCtx::fail(std::string message, const Value& at) {
+    if (secret) hide_secret_text(message, at);
+    return fail_about(std::move(message), at);
+}
+
+bool ReadCtx::fail_about(std::string message, const Value& at) {
+    fail_at(std::move(message), where(at));
+    if (road != Road::JsonValue) error.end = at.end;
+    return false;
+}
+
+// URL credentials never reach a message, whatever the key.
 bool ReadCtx::fail_at(std::string message, Position pos) {
-    error = ReadError(std::move(message), road == Road::JsonValue ? Position{} : pos);
+    error = ReadError(redact_url_credentials(message), road == Road::JsonValue ? Position{} : pos);
+    error.secret = secret;
     return false;
 }
 
 bool ReadCtx::invalid_type(const Value& found, std::string_view expected) {
-    return fail("invalid type: " + describe_found(found) + ", expected " + std::string(expected), found);
+    return fail_about("invalid type: " + describe_found(found, secret) + ", expected " + std::string(expected), found);
 }
 
 bool ReadCtx::invalid_value(const Value& found, std::string_view expected) {
-    return fail("invalid value: " + describe_found(found) + ", expected " + std::string(expected), found);
+    return fail_about("invalid value: " + describe_found(found, secret) + ", expected " + std::string(expected), found);
 }
 
 std::string expected_names(const std::vector<std::string_view>& names) {

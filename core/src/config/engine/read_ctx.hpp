@@ -26,6 +26,9 @@ public:
 
     Road road;
     ReadError error;
+    // Set while a secret value is read: errors then show "[REDACTED]" for
+    // the value found and are marked secret (see `SecretScope`).
+    bool secret = false;
 
     bool toml() const { return road == Road::Toml; }
     bool json() const { return road != Road::Toml; }
@@ -40,6 +43,23 @@ public:
     bool invalid_value(const Value& found, std::string_view expected);
     // Where the road reports an error about this value.
     Position where(const Value& v) const;
+
+private:
+    // `fail` for a message that shows the value only through `describe_found`.
+    bool fail_about(std::string message, const Value& at);
+};
+
+// Marks the values read during its lifetime as secret.
+class SecretScope {
+public:
+    SecretScope(ReadCtx& ctx, bool secret) : ctx_(ctx), was_(ctx.secret) { ctx.secret = was_ || secret; }
+    ~SecretScope() { ctx_.secret = was_; }
+    SecretScope(const SecretScope&) = delete;
+    SecretScope& operator=(const SecretScope&) = delete;
+
+private:
+    ReadCtx& ctx_;
+    bool was_;
 };
 
 class WriteCtx {

@@ -2,6 +2,11 @@
 // The error value of every configuration reader: a message, the key path that
 // leads to the offending value (outermost key first, pushed while unwinding)
 // and the position of the value in its text when known.
+//
+// An error about a secret value (`secret`) never holds that value: its
+// message shows "[REDACTED]" in its place, and whoever quotes the source
+// line must hide the value there too (from `pos` to `end`, or to the end of
+// the line when `end` is not on it).
 #include <string>
 #include <utility>
 #include <variant>
@@ -16,6 +21,8 @@ struct ReadError {
     std::string message;
     std::vector<std::string> path;
     Position pos;
+    Position end;         // last byte of the offending value, when known
+    bool secret = false;  // the offending value is a secret
 
     ReadError() = default;
     explicit ReadError(std::string msg, Position at = {}) : message(std::move(msg)), pos(at) {}

@@ -3,6 +3,15 @@
 #include <cassert>
 
 namespace corvane::config {
+namespace {
+
+bool read_field(const FieldBase& field, const Value& v, void* record, ReadCtx& ctx) {
+    SecretScope scope(ctx, field.secret);
+    return field.read(v, record, ctx);
+}
+
+}  // namespace
+
 void RecordCore::add(std::shared_ptr<FieldBase> field) {
     fields_.push_back(std::move(field));
     refresh_names();
@@ -64,7 +73,7 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
         const FieldBase& field = *fields_[size_t(index)];
         if (seen[size_t(index)]) return ctx.fail_at("duplicate field `" + field.key + "`", key_at);
         seen[size_t(index)] = true;
-        if (!field.read(m->value, record, ctx)) {
+        if (!read_field(field, m->value, record, ctx)) {
             ctx.error.under(m->key);
             if (!ctx.error.pos.known() && ctx.toml()) ctx.error.pos = m->value.pos;
             return false;
@@ -89,7 +98,7 @@ bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx) const {
                                    (fields_.size() == 1 ? " element" : " elements"),
                                ctx.road == Road::Toml ? v.pos : v.end);
         }
-        if (!field.read(items[i], record, ctx)) {
+        if (!read_field(field, items[i], record, ctx)) {
             ctx.error.under(field.key);
             if (!ctx.error.pos.known() && ctx.toml()) ctx.error.pos = items[i].pos;
             return false;

@@ -26,7 +26,8 @@
 // `.defaulted()` (an optional that the array form may leave out),
 // `.alias("second_key")`, `.omit_when_unset()`, `.omit_when_false()`,
 // `.omit_when_empty()`, `.flatten()` (the field's record takes the keys that
-// no other field names, and is written into the enclosing table).
+// no other field names, and is written into the enclosing table), `.secret()`
+// (reading errors hide the value; implied for fields that hold `SecretString`s).
 // `.ignore_unknown_keys()` and `.no_array_form()` apply to the record.
 //
 // Reading and writing:
@@ -74,6 +75,8 @@ public:
     // Reads the table's keys that no other field names, and writes its own
     // keys into the enclosing table (its codec must read and write tables).
     bool flatten = false;
+    // The value is a secret: a reading error shows "[REDACTED]" in its place.
+    bool secret = false;
 };
 
 // The type-independent part of a record declaration: the generic reader and
@@ -114,6 +117,19 @@ struct is_optional : std::false_type {};
 template <class M>
 struct is_optional<std::optional<M>> : std::true_type {};
 
+// Whether a member type holds secret texts (alone, optional, in a list or as
+// map values).
+template <class M>
+struct holds_secret : std::false_type {};
+template <>
+struct holds_secret<SecretString> : std::true_type {};
+template <class M>
+struct holds_secret<std::optional<M>> : holds_secret<M> {};
+template <class M>
+struct holds_secret<std::vector<M>> : holds_secret<M> {};
+template <class M>
+struct holds_secret<std::map<std::string, M>> : holds_secret<M> {};
+
 template <class T, class M, class C>
 class FieldImpl final : public FieldBase {
 public:
@@ -147,6 +163,7 @@ public:
         auto f = std::make_shared<FieldImpl<T, M, C>>(member, std::move(codec));
         f->key = std::move(key);
         if constexpr (is_optional<M>::value) f->presence = Presence::Optional;
+        f->secret = holds_secret<M>::value;
         add(std::move(f));
         return *this;
     }
@@ -156,6 +173,10 @@ public:
     Record& optional() { return set_presence(Presence::Optional); }
     Record& alias(std::string second_key) {
         last().aliases.push_back(std::move(second_key));
+        return *this;
+    }
+    Record& secret() {
+        last().secret = true;
         return *this;
     }
     Record& omit_when_unset() { return set_policy(WritePolicy::OmitUnset); }

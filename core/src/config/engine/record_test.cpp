@@ -176,6 +176,39 @@ TEST(RecordReader, RoadDifferences) {
     EXPECT_EQ(sorted.error().text().rfind("unknown field `zzz`", 0), 0u);
 }
 
+// A secret never reaches a reading error, and URL credentials reach none
+// whatever the key; the key, the expectation and the position stay.
+TEST(RecordReader, ErrorsHideSecretsAndUrlCredentials) {
+    struct Case {
+        On road;
+        const char* input;
+        const char* error;
+        bool secret;
+    };
+    const Case cases[] = {
+        {On::Toml, "name = \"a\"\ntoken = 123456\n", "invalid type: integer `[REDACTED]`, expected a string at line 2 column 9", true},
+        {On::Toml, "name = \"a\"\ntoken = [\"pw\"]\n", "invalid type: sequence, expected a string at line 2 column 9", true},
+        {On::Json, R"({"name": "a", "token": 1.5})", "invalid type: floating point `[REDACTED]`, expected a string at line 1 column 26", true},
+        {On::Json, R"({"name": "a", "token": true})", "invalid type: boolean `[REDACTED]`, expected a string at line 1 column 27", true},
+        {On::Toml, "name = \"a\"\nlevel = \"redis://u:pw@h/0\"\n",
+         "invalid type: string \"redis://u:[REDACTED]@h/0\", expected u8 at line 2 column 9", false},
+        {On::Json, R"({"name": "a", "mode": "http://tok@h"})",
+         "unknown variant `http://[REDACTED]@h`, expected one of `fast`, `safe`, `careful` at line 1 column 36", false},
+        {On::Toml, "name = \"a\"\nlevel = 5000\n", "invalid value: integer `5000`, expected u8 at line 2 column 9", false},
+    };
+    for (const Case& c : cases) {
+        auto r = read_toy(c.road, c.input);
+        ASSERT_FALSE(r) << c.input;
+        EXPECT_EQ(r.error().text(), c.error) << c.input;
+        EXPECT_EQ(r.error().secret, c.secret) << c.input;
+    }
+    // The flag holds only while the secret is read: a later key shows its value.
+    auto later = read_toml_text<Toy>("name = \"a\"\ntoken = \"ok\"\ntrusted = 5\n");
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error().message, "invalid type: integer `5`, expected a sequence");
+    EXPECT_FALSE(later.error().secret);
+}
+
 TEST(RecordReader, TolerantAnswers) {
     auto ok = read_json<toy::Answer>(R"({"extra": {"deep": [1, 2]}, "ok": true, "count": 18446744073709551615})");
     ASSERT_TRUE(ok) << ok.error().text();

@@ -113,7 +113,17 @@ std::string quote_debug(std::string_view text) {
     return out;
 }
 
-std::string describe_found(const Value& v) {
+std::string describe_found(const Value& v, bool redacted) {
+    if (redacted) {
+        switch (v.kind()) {
+            case Kind::Bool: return "boolean `[REDACTED]`";
+            case Kind::Int:
+            case Kind::UInt: return "integer `[REDACTED]`";
+            case Kind::Float: return "floating point `[REDACTED]`";
+            case Kind::String: return "string \"[REDACTED]\"";
+            default: break;
+        }
+    }
     switch (v.kind()) {
         case Kind::Null: return "null";
         case Kind::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";

@@ -147,7 +147,9 @@ inline constexpr std::string_view kTomlPrivateDatetimeKey = "$__toml_private_dat
 // The text that reader messages use for a value found: "boolean `true`",
 // "integer `5`", "floating point `1.5`", "string \"x\"", "sequence", "map",
 // "null". TOML date-times read as "map" (they reach readers as a table).
-std::string describe_found(const Value& v);
+// `redacted`: the value itself is shown as "[REDACTED]" ("integer
+// `[REDACTED]`", "string \"[REDACTED]\""), for secrets.
+std::string describe_found(const Value& v, bool redacted = false);
 
 // A text quoted and escaped the way reader messages show strings:
 // "a\"b" for a"b; control characters as \n, \t, \r, \0 or \u{1b}.

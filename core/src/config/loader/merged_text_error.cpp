@@ -1,5 +1,7 @@
 #include "config/loader/merged_text_error.hpp"
 
+#include "config/redaction/url_credentials.hpp"
+
 namespace corvane::config {
 namespace {
 
@@ -14,20 +16,43 @@ std::string_view line_at(std::string_view text, uint32_t line) {
     return text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
 }
 
+// The quoted line, cut at the error's column: the text before it, the
+// offending value's text and the text after it. A secret value is replaced by
+// "[REDACTED]" (to the end of the line when its end is not known to lie on
+// it); URL credentials are hidden in every part.
+struct QuotedLine {
+    std::string before;
+    std::string rest;
+};
+
+QuotedLine quote_line(std::string_view line, const ReadError& error) {
+    const size_t col = std::min<size_t>(error.pos.column > 0 ? error.pos.column - 1 : 0, line.size());
+    QuotedLine out{redact_url_credentials(line.substr(0, col)), {}};
+    std::string_view rest = line.substr(col);
+    if (error.secret) {
+        const bool end_here = error.end.line == error.pos.line && error.end.column > col;
+        const size_t value_len = end_here ? std::min<size_t>(error.end.column - col, rest.size()) : rest.size();
+        out.rest = "[REDACTED]";
+        rest.remove_prefix(value_len);
+    }
+    out.rest += redact_url_credentials(rest);
+    return out;
+}
+
 }  // namespace
 
 std::string describe_merged_text_error(const ReadError& error, std::string_view merged_text) {
     if (!error.pos.known()) return error.message;
     const std::string number = std::to_string(error.pos.line);
     const std::string gutter(number.size(), ' ');
-    const std::string_view line = line_at(merged_text, error.pos.line);
+    const QuotedLine line = quote_line(line_at(merged_text, error.pos.line), error);
     std::string out = "TOML parse error at line " + number + ", column " + std::to_string(error.pos.column) + "\n";
     out += gutter + " |\n";
     out += number + " | ";
-    out += line;
+    out += line.before;
+    out += line.rest;
     out += "\n" + gutter + " | ";
-    const size_t col = error.pos.column > 0 ? error.pos.column - 1 : 0;
-    out += std::string(std::min<size_t>(col, line.size()), ' ');
+    out += std::string(line.before.size(), ' ');
     out += "^\n";
     out += error.message;
     out += "\n";

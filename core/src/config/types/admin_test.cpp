@@ -106,7 +106,6 @@ TEST(AdminTable, RefusedValues) {
         {"[admin]\nrate_limit_rps = 4294967296\n", "invalid value: integer `4294967296`, expected u32"},
         {"[admin]\nrequest_timeout_secs = \"30s\"\n", "invalid type: string \"30s\", expected u64"},
         {"[admin]\nEnabled = true\n", "unknown field `Enabled`, expected " + all_keys},
-        {"[admin]\nauth_tokens = [\"a\", 5]\n", "invalid type: integer `5`, expected a string"},
         {"admin = \"x\"\n", "invalid type: string \"x\", expected struct AdminConfig"},
         {"admin = [true, \"127.0.0.1:9000\"]\n", "invalid length 2, expected struct AdminConfig with 25 elements"},
         {"[admin]\ntls = 5\n", "invalid type: integer `5`, expected struct AdminTlsConfig"},
@@ -178,6 +177,47 @@ TEST(AdminTable, SecretsNeverReachTheOutput) {
     LoadResult empty = load_snippet(kServer + "[admin]\nauth_token = \"\"\n");
     ASSERT_TRUE(empty);
     EXPECT_THAT(show_json(*empty), HasSubstr("\"auth_token\": \"[REDACTED]\""));
+}
+
+// A reading error on a secret shows "[REDACTED]" for the value, in the message
+// and in the quoted line; the key, the expectation and the position stay.
+TEST(AdminTable, ReadingErrorsHideSecrets) {
+    struct Case {
+        std::string snippet;
+        std::string quoted;   // the quoted line of the merged text
+        std::string message;
+    };
+    const Case cases[] = {
+        {"[admin]\nauth_token = 987654321\n", "auth_token = [REDACTED]\n",
+         "invalid type: integer `[REDACTED]`, expected a string"},
+        {"[admin]\nauth_tokens = \"tok-987654321\"\n", "auth_tokens = [REDACTED]\n",
+         "invalid type: string \"[REDACTED]\", expected a sequence"},
+        {"[admin]\nread_tokens = [\"tok-987654321\", 987654321]\n", "    [REDACTED],\n",
+         "invalid type: integer `[REDACTED]`, expected a string"},
+        {"[admin]\npurge_tokens = [987654321]\n", "purge_tokens = [[REDACTED]]\n",
+         "invalid type: integer `[REDACTED]`, expected a string"},
+        {"[admin]\nsigning_secret = 9876.54321\n", "signing_secret = [REDACTED]\n",
+         "invalid type: floating point `[REDACTED]`, expected a string"},
+        {"admin = [true, \"127.0.0.1:9000\", 987654321]\n", "[REDACTED]",
+         "invalid type: integer `[REDACTED]`, expected a string"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.snippet.starts_with("[") ? kServer + c.snippet : c.snippet + kServer;
+        const std::string error = load_error(text);
+        EXPECT_THAT(error, HasSubstr(c.quoted)) << c.snippet << error;
+        EXPECT_THAT(error, HasSubstr(c.message)) << c.snippet << error;
+        EXPECT_THAT(error, ::testing::Not(HasSubstr("987654321"))) << error;
+        EXPECT_THAT(error, ::testing::Not(HasSubstr("9876.54321"))) << error;
+    }
+    // A lone JSON file is read again for the position; the value stays hidden.
+    const std::string json = load_error(
+        "{\"server\": {\"listeners\": []},\n \"admin\": {\"auth_token\": 987654321}}\n", "corvane.json");
+    EXPECT_THAT(json, HasSubstr(":2:34: invalid type: integer `[REDACTED]`, expected a string")) << json;
+    EXPECT_THAT(json, ::testing::Not(HasSubstr("987654321")));
+    // A value that is no secret keeps its text, its URL credentials hidden.
+    const std::string url = load_error(kServer + "[admin]\naddress = \"http://ops:hunter2@10.0.0.1:9000\"\n");
+    EXPECT_THAT(url, HasSubstr("address = \"http://ops:[REDACTED]@10.0.0.1:9000\"\n")) << url;
+    EXPECT_THAT(url, ::testing::Not(HasSubstr("hunter2"))) << url;
 }
 
 TEST(AdminTable, ResolvedTokenIsFilledOnce) {

@@ -16,7 +16,7 @@ const Record<Config>& Config::record() {
             .field("tls", &Config::tls).defaulted()
             .field("cache", &Config::cache, section("CacheConfig"))
             .field("ttl", &Config::ttl, section("TtlConfig"))
-            .field("backends", &Config::backends, list(section("BackendConfig", {"client_key_password"})))
+            .field("backends", &Config::backends)
             .field("directors", &Config::directors, list(section("DirectorConfig")))
             .field("rate_limit", &Config::rate_limit).defaulted()
             .field("acls", &Config::acls)

@@ -15,6 +15,7 @@
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
 #include "config/types/auth.hpp"
+#include "config/types/backend.hpp"
 #include "config/types/rate_limit.hpp"
 #include "config/types/security.hpp"
 #include "config/types/server.hpp"
@@ -29,7 +30,7 @@ struct Config {
     std::optional<TlsConfig> tls;
     Value cache = Value::table();
     Value ttl = Value::table();
-    std::vector<Value> backends;
+    std::vector<BackendConfig> backends;
     std::vector<Value> directors;
     std::optional<RateLimitConfig> rate_limit;
     std::vector<AclConfig> acls;

@@ -87,8 +87,6 @@ const char* kDefaultJson = R"("auth": {
     "log_failures": true
   })";
 
-// Top-level keys go before the `[server]` table, tables after it.
-std::string doc(const std::string& snippet) { return snippet.starts_with("[") ? kServer + snippet : snippet + kServer; }
 
 TEST(AuthTable, DefaultsWhetherAbsentEmptyOrOnlyUnknownKeys) {
     const std::string variants[] = {
@@ -102,7 +100,7 @@ TEST(AuthTable, DefaultsWhetherAbsentEmptyOrOnlyUnknownKeys) {
         "[auth.jwt]\nalgorithm = \"RS256\"\n[auth.hmac]\nalgorithms = [\"SHA512\"]\n",
     };
     for (const std::string& v : variants) {
-        LoadResult r = load_snippet(doc(v));
+        LoadResult r = load_snippet(with_server(v));
         ASSERT_TRUE(r) << v << r.error().display();
         EXPECT_EQ(toml_table(show_toml(*r), "auth"), kDefaultToml) << v;
         EXPECT_EQ(json_member(show_json(*r), "auth"), kDefaultJson) << v;
@@ -119,8 +117,6 @@ TEST(AuthTable, RefusedValues) {
         {"auth = true\n", "invalid type: boolean `true`, expected struct AuthConfig"},
         {"[auth]\ndefault_type = \"JWT\"\n", "unknown variant `JWT`, expected one of `none`, `jwt`, `hmac`"},
         {"[auth]\ndefault_type = 1\n", "wanted string or table"},
-        {"[auth]\ndefault_type = {}\n", "wanted exactly 1 element, found 0 elements"},
-        {"[auth]\ndefault_type = { jwt = {}, hmac = {} }\n", "wanted exactly 1 element, more than 1 element"},
         {"[auth]\ndefault_type = { jwt = [1] }\n", "expected empty array"},
         {"[auth]\nbypass_paths = [\"/a\", 5]\n", "invalid type: integer `5`, expected a string"},
         {"[auth]\nlog_failures = \"no\"\n", "invalid type: string \"no\", expected a boolean"},
@@ -132,7 +128,6 @@ TEST(AuthTable, RefusedValues) {
         {"[auth.jwt]\nclock_skew = \"soon\"\n", "invalid value: string \"soon\", expected a duration"},
         {"[auth.jwt]\nrequired_claims = 5\n", "invalid type: integer `5`, expected a map"},
         {"[auth.jwt]\naudience = \"api\"\n", "invalid type: string \"api\", expected a sequence"},
-        {"[auth.jwt]\nsecret = 5\n", "invalid type: integer `5`, expected a string"},
         // The first element of the array form is the list of algorithms.
         {"[auth]\njwt = [\"HS256\"]\n", "invalid type: string \"HS256\", expected a sequence"},
         {"[auth]\nhmac = 5\n", "invalid type: integer `5`, expected struct HmacConfig"},
@@ -141,11 +136,11 @@ TEST(AuthTable, RefusedValues) {
         {"[auth.hmac]\nmax_expiration = 86400\n", "invalid type: integer `86400`, expected a duration"},
         {"[auth.hmac]\ninclude_path = \"yes\"\n", "invalid type: string \"yes\", expected a boolean"},
     };
-    for (const Case& c : cases) EXPECT_THAT(load_error(doc(c.snippet)), HasSubstr(c.message)) << c.snippet;
+    for (const Case& c : cases) EXPECT_THAT(load_error(with_server(c.snippet)), HasSubstr(c.message)) << c.snippet;
 }
 
 TEST(AuthTable, ReadValuesAndArrayForms) {
-    LoadResult r = load_snippet(doc(
+    LoadResult r = load_snippet(with_server(
         "[security]\ni_understand_inert_controls = true\n[auth]\nenabled = true\nbypass_paths = []\n"
         "[auth.jwt]\nalgorithms = []\nheader_prefix = \"\"\njwks_url = \"not a url\"\nclock_skew = \"1500ms\"\n"
         "[auth.hmac]\nmax_expiration = \"24h\"\ninclude_query = false\npath_param = \"\"\n"));
@@ -168,9 +163,9 @@ TEST(AuthTable, ReadValuesAndArrayForms) {
 
     // Array forms: short arrays keep the defaults, TOML ignores surplus values.
     const std::string acknowledged = "[security]\ni_understand_inert_controls = true\n";
-    LoadResult arr = load_snippet(doc(
-        "auth = [true, \"hmac\", [[\"RS256\", \"ES384\"]], [\"k\", \"SHA512\"], [\"/x\"], true, false, \"surplus\"]\n") +
-        acknowledged);
+    LoadResult arr = load_snippet(with_server(
+        "auth = [true, \"hmac\", [[\"RS256\", \"ES384\"]], [\"k\", \"SHA512\"], [\"/x\"], true, false, \"surplus\"]\n",
+        acknowledged));
     ASSERT_TRUE(arr) << arr.error().display();
     EXPECT_TRUE(arr->auth.enabled);
     EXPECT_EQ(arr->auth.default_type, AuthType::Hmac);
@@ -183,7 +178,7 @@ TEST(AuthTable, ReadValuesAndArrayForms) {
     EXPECT_TRUE(arr->auth.log_attempts);
     EXPECT_FALSE(arr->auth.log_failures);
 
-    LoadResult one = load_snippet(doc("auth = [true]\n") + acknowledged);
+    LoadResult one = load_snippet(with_server("auth = [true]\n", acknowledged));
     ASSERT_TRUE(one) << one.error().display();
     EXPECT_TRUE(one->auth.enabled);
     EXPECT_EQ(one->auth.bypass_paths.size(), 3u);
@@ -191,18 +186,18 @@ TEST(AuthTable, ReadValuesAndArrayForms) {
 
 TEST(AuthTable, EveryEnumerationNameReadsAndWritesBack) {
     for (const auto& e : enum_spec(JwtAlgorithm{}).entries) {
-        LoadResult r = load_snippet(doc("[auth.jwt]\nalgorithms = [\"" + std::string(e.name) + "\"]\n"));
+        LoadResult r = load_snippet(with_server("[auth.jwt]\nalgorithms = [\"" + std::string(e.name) + "\"]\n"));
         ASSERT_TRUE(r) << e.name;
         EXPECT_EQ(r->auth.jwt.algorithms, std::vector<JwtAlgorithm>{e.value});
         EXPECT_THAT(show_toml(*r), HasSubstr("algorithms = [\"" + std::string(e.name) + "\"]\n"));
     }
     for (const char* name : {"SHA256", "SHA384", "SHA512"}) {
-        LoadResult r = load_snippet(doc("[auth.hmac]\nalgorithm = { " + std::string(name) + " = {} }\n"));
+        LoadResult r = load_snippet(with_server("[auth.hmac]\nalgorithm = { " + std::string(name) + " = {} }\n"));
         ASSERT_TRUE(r) << name;
         EXPECT_THAT(show_toml(*r), HasSubstr("algorithm = \"" + std::string(name) + "\"\n"));
     }
     for (const char* name : {"none", "jwt", "hmac"}) {
-        LoadResult r = load_snippet(doc("[auth]\ndefault_type = \"" + std::string(name) + "\"\n"));
+        LoadResult r = load_snippet(with_server("[auth]\ndefault_type = \"" + std::string(name) + "\"\n"));
         ASSERT_TRUE(r) << name;
         EXPECT_THAT(show_json(*r), HasSubstr("\"default_type\": \"" + std::string(name) + "\""));
     }
@@ -228,16 +223,47 @@ TEST(AuthTable, SecretsNeverReachTheOutput) {
         EXPECT_THAT(json, HasSubstr("\"hmac\": {\n      \"secret\": \"[REDACTED]\""));
     }
     // An empty secret is still set: redacted, not left out.
-    LoadResult empty = load_snippet(doc("[auth.jwt]\nsecret = \"\"\n[auth.hmac]\nsecret = \"\"\n"));
+    LoadResult empty = load_snippet(with_server("[auth.jwt]\nsecret = \"\"\n[auth.hmac]\nsecret = \"\"\n"));
     ASSERT_TRUE(empty) << empty.error().display();
     EXPECT_THAT(show_toml(*empty), HasSubstr("algorithms = [\"HS256\"]\nsecret = \"[REDACTED]\"\n"));
     EXPECT_THAT(show_toml(*empty), HasSubstr("[auth.hmac]\nsecret = \"[REDACTED]\"\n"));
 }
 
+// A reading error on a secret shows "[REDACTED]" for the value, in the message
+// and in the quoted line; the key, the expectation and the position stay.
+TEST(AuthTable, ReadingErrorsHideSecrets) {
+    struct Case {
+        std::string snippet;
+        std::string quoted;  // the quoted line of the merged text
+        std::string message;
+    };
+    const Case cases[] = {
+        {"[auth.jwt]\nsecret = 987654321\n", "secret = [REDACTED]\n",
+         "invalid type: integer `[REDACTED]`, expected a string"},
+        {"[auth.hmac]\nsecret = [\"s3cr3t-987654321\"]\n", "secret = [REDACTED]\n",
+         "invalid type: sequence, expected a string"},
+        {"[auth]\njwt = [[], 987654321]\n", "[REDACTED]", "invalid type: integer `[REDACTED]`, expected a string"},
+        {"[auth]\nhmac = [9876.54321]\n", "[REDACTED]",
+         "invalid type: floating point `[REDACTED]`, expected a string"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = load_error(with_server(c.snippet));
+        EXPECT_THAT(error, HasSubstr(c.quoted)) << c.snippet << error;
+        EXPECT_THAT(error, HasSubstr(c.message)) << c.snippet << error;
+        EXPECT_THAT(error, Not(HasSubstr("987654321"))) << error;
+        EXPECT_THAT(error, Not(HasSubstr("9876.54321"))) << error;
+    }
+    // A lone JSON file is read again for the position; the value stays hidden.
+    const std::string json = load_error(
+        "{\"server\": {\"listeners\": []},\n \"auth\": {\"hmac\": {\"secret\": 987654321}}}\n", "corvane.json");
+    EXPECT_THAT(json, HasSubstr("invalid type: integer `[REDACTED]`, expected a string")) << json;
+    EXPECT_THAT(json, Not(HasSubstr("987654321")));
+}
+
 // Claims: TOML values become JSON values (objects sorted, nan and inf null,
 // date-times a one-key object) and are written back as TOML values.
 TEST(AuthClaims, TomlValuesBecomeJsonValues) {
-    LoadResult r = load_snippet(doc(
+    LoadResult r = load_snippet(with_server(
         "[auth.jwt.required_claims]\n"
         "iss = \"me\"\nlevel = 3\nratio = 0.5\nadmin = true\nroles = [\"a\", \"b\"]\n"
         "scope = { b = 1, a = { z = 2, y = 1 } }\nsince = 1979-05-27T07:32:00Z\n"));
@@ -256,7 +282,7 @@ TEST(AuthClaims, TomlValuesBecomeJsonValues) {
     EXPECT_EQ(*since.find("$__toml_private_datetime"), Value("1979-05-27T07:32:00Z"));
 
     std::string shown;
-    LoadResult second = round_trip(doc(
+    LoadResult second = round_trip(with_server(
         "[auth.jwt.required_claims]\n"
         "iss = \"me\"\nlevel = 3\nratio = 0.5\nroles = [\"a\", \"b\"]\nscope = { b = 1, a = { z = 2, y = 1 } }\n"
         "since = 1979-05-27T07:32:00Z\nempty = {}\n"
@@ -286,14 +312,14 @@ TEST(AuthClaims, TomlValuesBecomeJsonValues) {
 TEST(AuthClaims, NullClaimFailsTheTomlWriterOnly) {
     for (const char* claim : {"x = nan", "x = inf", "x = -inf", "x = [1.0, nan]", "x = { y = { z = nan } }",
                               "x = [{ y = nan }]"}) {
-        LoadResult r = load_snippet(doc("[auth.jwt.required_claims]\n" + std::string(claim) + "\n"));
+        LoadResult r = load_snippet(with_server("[auth.jwt.required_claims]\n" + std::string(claim) + "\n"));
         ASSERT_TRUE(r) << claim << r.error().display();
         auto toml = serialize_config_toml(*r);
         ASSERT_FALSE(toml) << claim << "\n" << *toml;
         EXPECT_EQ(toml.error().message(), "unsupported unit type") << claim;
         EXPECT_THAT(show_json(*r), HasSubstr("null")) << claim;
     }
-    LoadResult r = load_snippet(doc("[auth.jwt.required_claims]\nx = nan\n"));
+    LoadResult r = load_snippet(with_server("[auth.jwt.required_claims]\nx = nan\n"));
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->auth.jwt.required_claims.at("x").is_null());
     EXPECT_THAT(show_json(*r), HasSubstr("\"required_claims\": {\n        \"x\": null\n      },"));

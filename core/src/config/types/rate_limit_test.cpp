@@ -16,11 +16,9 @@ const std::string kServer = "[server]\nlisteners = []\n";
 
 // A present `[rate_limit]` is an inert control: the fixtures acknowledge it
 // so that they stay loadable with the checks on.
-const std::string kAcknowledged = kServer + "[security]\ni_understand_inert_controls = true\n";
+const std::string kAcknowledged = "[security]\ni_understand_inert_controls = true\n";
 
-std::string doc(const std::string& snippet) {
-    return snippet.starts_with("[") ? kAcknowledged + snippet : snippet + kAcknowledged;
-}
+std::string doc(const std::string& snippet) { return with_server(snippet, kAcknowledged); }
 
 const char* kDefaultToml = R"([rate_limit]
 enabled = true
@@ -192,7 +190,7 @@ TEST(RateLimitRules, OptionalKeysStayUnset) {
 }
 
 TEST(RateLimitTable, EveryKeySurvivesARoundTrip) {
-    const std::string text = kAcknowledged +
+    const std::string text = kServer + kAcknowledged +
                              "[rate_limit]\n"
                              "enabled = false\ndefault_limit = 9223372036854775807\ndefault_window = \"1h 30m\"\n"
                              "default_burst = 0\nkey_type = \"path\"\ninclude_ip = false\ninclude_path = true\n"

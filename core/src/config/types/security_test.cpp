@@ -14,7 +14,6 @@ namespace {
 
 const std::string kServer = "[server]\nlisteners = []\n";
 
-std::string doc(const std::string& snippet) { return snippet.starts_with("[") ? kServer + snippet : snippet + kServer; }
 
 const char* kDefaultToml = R"([security]
 trusted_proxies = []
@@ -47,7 +46,7 @@ const char* kDefaultJson = R"("security": {
 TEST(SecurityTable, DefaultsWhetherAbsentOrEmpty) {
     for (const std::string& v : {std::string(), std::string("[security]\n"), std::string("[security.headers]\n"),
                                  std::string("security = []\n"), std::string("[security]\nheaders = []\n")}) {
-        LoadResult r = load_snippet(doc(v));
+        LoadResult r = load_snippet(with_server(v));
         ASSERT_TRUE(r) << v << r.error().display();
         const std::string toml = show_toml(*r);
         EXPECT_EQ(toml_table(toml, "security"), kDefaultToml) << v;
@@ -98,11 +97,11 @@ TEST(SecurityTable, RefusedValues) {
         {"[acls]\nname = \"a\"\n", "invalid type: map, expected a sequence"},
         {"[[acls]]\nname = \"a\"\nranges = [\"10.0.0.0/8\", \"10.0.0.1\"]\n", "invalid IP address syntax"},
     };
-    for (const Case& c : cases) EXPECT_THAT(load_error(doc(c.snippet)), HasSubstr(c.message)) << c.snippet;
+    for (const Case& c : cases) EXPECT_THAT(load_error(with_server(c.snippet)), HasSubstr(c.message)) << c.snippet;
 }
 
 TEST(SecurityTable, ReadValues) {
-    LoadResult r = load_snippet(doc(
+    LoadResult r = load_snippet(with_server(
         "[security]\npublic_ingress = \"none\"\n[security.headers]\nenabled = false\nframe_options = \"\"\n"
         "strict_transport_security = \"max-age=63072000\"\n"));
     ASSERT_TRUE(r) << r.error().display();
@@ -120,7 +119,7 @@ TEST(SecurityTable, ReadValues) {
 
     // Array forms; the one-key-table form of an enumeration value.
     // The checks refuse an ACL without ranges; the reader keeps it.
-    LoadResult arr = load_unchecked(doc(
+    LoadResult arr = load_unchecked(with_server(
         "security = [[\"10.0.0.0/8\"], [false], true, { edge = [] }, \"surplus\"]\n"
         "acls = [[\"office\", [\"192.168.0.0/16\"]], { name = \"none\", ranges = [] }]\n"));
     ASSERT_TRUE(arr) << arr.error().display();

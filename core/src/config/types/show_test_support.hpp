@@ -12,6 +12,13 @@
 
 namespace corvane::config::testing_support {
 
+// A configuration around `snippet`: top-level keys go before the `[server]`
+// table (and the `tables` given), tables after them.
+inline std::string with_server(const std::string& snippet, const std::string& tables = "") {
+    const std::string base = "[server]\nlisteners = []\n" + tables;
+    return snippet.starts_with("[") ? base + snippet : snippet + base;
+}
+
 // Loads `text` as the file `name` of a fresh temporary directory.
 inline LoadResult load_snippet(std::string_view text, std::string_view name = "corvane.toml") {
     TempTree tree;

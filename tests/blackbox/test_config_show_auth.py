@@ -90,7 +90,8 @@ class ConfigShowAuth(unittest.TestCase):
         r = self.show("c.toml", text)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stdout, b"")
-        self.assertEqual(r.stderr.decode(), "Failed to serialize config as TOML: unsupported unit type\n")
+        # The last line: the start-up note on the admin address may come first.
+        self.assertEqual(r.stderr.decode().splitlines()[-1], "Failed to serialize config as TOML: unsupported unit type")
         j = self.show("c.toml", text, "--json")
         self.assertEqual(j.returncode, 0, j.stderr)
         self.assertEqual(json.loads(j.stdout)["auth"]["jwt"]["required_claims"], {"score": None})

@@ -8,6 +8,7 @@
 
 #include "config/engine/json_reader.hpp"
 #include "config/engine/toml_reader.hpp"
+#include "config/engine/writers.hpp"
 #include "config/types/config.hpp"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using namespace corvane::config;
 
 // A configuration of `backends` backend tables, as many sites and a
-// free-form table, about 500 bytes per backend.
+// free-form table, about 450 bytes per backend.
 std::string generate_toml(int backends) {
     std::string t = "include = []\n\n[server]\nlisteners = []\nworkers = 8\n\n[cache]\nmax_memory = \"4G\"\n\n";
     for (int i = 0; i < backends; ++i) {
@@ -53,6 +54,7 @@ void BM_LoadToml(benchmark::State& state) {
     for (auto _ : state) {
         auto doc = parse_toml(toml_text());
         auto cfg = Config::deserialize_toml(*doc);
+        if (!cfg) state.SkipWithError("the generated configuration does not load");
         benchmark::DoNotOptimize(cfg);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(toml_text().size()));
@@ -63,6 +65,7 @@ void BM_ReadTreeIntoConfig(benchmark::State& state) {
     auto doc = parse_toml(toml_text());
     for (auto _ : state) {
         auto cfg = Config::deserialize_toml(*doc);
+        if (!cfg) state.SkipWithError("the generated configuration does not load");
         benchmark::DoNotOptimize(cfg);
     }
 }
@@ -85,10 +88,13 @@ BENCHMARK_CAPTURE(BM_Write, toml, [](const Config& c) { return serialize_config_
 BENCHMARK_CAPTURE(BM_Write, json, [](const Config& c) { return serialize_config_json(c); })
     ->Unit(benchmark::kMillisecond);
 
+// The generated configuration as JSON text. (`config.show --json` is no input:
+// it writes some byte sizes as numbers, which a configuration file may not.)
 void BM_LoadJson(benchmark::State& state) {
-    std::string json = *serialize_config_json(loaded());
+    std::string json = write_json(*parse_toml(toml_text()));
     for (auto _ : state) {
         auto cfg = Config::deserialize_json(json);
+        if (!cfg) state.SkipWithError("the JSON text does not load");
         benchmark::DoNotOptimize(cfg);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(json.size()));

@@ -85,80 +85,19 @@ expected_status = [200]
 fail_open = false
 """
 
-FULL_SHOWN = """[[backends]]
-name = "origin-1"
-host = "origin.internal"
-port = 443
-protocol = "http2"
-tls = true
-tls_insecure = true
-i_understand_insecure_tls = true
-
-[backends.tls_config]
-enabled = true
-client_cert = "/etc/corvane/client.pem"
-client_key = "/etc/corvane/client.key"
-client_key_password = "[REDACTED]"
-ca_cert = "/etc/corvane/ca.pem"
-insecure = false
-trust_system_roots = true
-server_name = "origin.example"
-alpn_protocols = ["http/1.1"]
-
-[backends.health]
-enabled = true
-path = "/ready"
-interval = "1m 30s"
-timeout = "500ms"
-threshold_healthy = 1
-threshold_unhealthy = 7
-
-[backends.pool]
-max_connections = 8
-idle_timeout = "2h"
-acquire_timeout = "5s"
-release_on = "headers"
-
-[backends.connection_limit]
-enabled = true
-max_connections = 10
-queue_size = 20
-queue_timeout = "3s"
-overflow_action = "return_503"
-stale_fallback = "return_503"
-
-[backends.connection_limit.waiting_page]
-retry_after = 9
-message = "Busy right now"
-title = ""
-template_path = "/srv/wait.html"
-show_logo = false
-show_spinner = false
-
-[backends.discovery]
-method = "srv"
-refresh_interval = "2days"
-dns_timeout = "1s"
-use_all_addresses = true
-prefer_ipv4 = false
-srv_service = "_https"
-srv_protocol = "_tcp"
-srv_use_weight = false
-srv_use_priority = false
-respect_ttl = true
-
-[backends.circuit_breaker]
-failure_threshold = 9
-failure_window = "1m"
-open_duration = "45s"
-max_open_duration = "1h"
-count_5xx_as_failure = true
-
-[backends.health_probe]
-host = "probe.example"
-expected_status = [200]
-fail_open = false
-"""
+# What config.show makes of FULL_ENTRY: the password redacted, durations and
+# the 503 value in their written forms; every other line as given.
+SHOWN_CHANGES = [
+    ('client_key_password = "s3cret-key-pass"', 'client_key_password = "[REDACTED]"'),
+    ('interval = "90s"', 'interval = "1m 30s"'),
+    ('overflow_action = "return503"', 'overflow_action = "return_503"'),
+    ('stale_fallback = "return503"', 'stale_fallback = "return_503"'),
+    ('refresh_interval = "2 days"', 'refresh_interval = "2days"'),
+]
+FULL_SHOWN = FULL_ENTRY
+for given, shown in SHOWN_CHANGES:
+    assert given in FULL_SHOWN
+    FULL_SHOWN = FULL_SHOWN.replace(given, shown)
 
 DEFAULT_JSON = {
     "name": "api", "host": "10.0.0.5", "port": 8080, "protocol": "auto", "tls": False,

@@ -14,6 +14,7 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/auth.hpp"
 #include "config/types/backend.hpp"
 #include "config/types/backend_protection.hpp"
 #include "config/types/cache/cache.hpp"
@@ -25,8 +26,10 @@
 #include "config/types/observability.hpp"
 #include "config/types/persistence.hpp"
 #include "config/types/policy.hpp"
+#include "config/types/rate_limit.hpp"
 #include "config/types/refresh.hpp"
 #include "config/types/rules.hpp"
+#include "config/types/security.hpp"
 #include "config/types/server.hpp"
 #include "config/types/stream_delivery.hpp"
 #include "config/types/telemetry.hpp"
@@ -44,9 +47,9 @@ struct Config {
     TtlConfig ttl;
     std::vector<BackendConfig> backends;
     std::vector<DirectorConfig> directors;
-    std::optional<Value> rate_limit;
-    std::vector<Value> acls;
-    Value security = Value::table();
+    std::optional<RateLimitConfig> rate_limit;
+    std::vector<AclConfig> acls;
+    SecurityConfig security;
     LoggingConfig logging;
     MetricsConfig metrics;
     TelemetryConfig telemetry;
@@ -61,7 +64,7 @@ struct Config {
     Value esi = Value::table();
     PathDenoiserConfig path_denoiser;
     QueryDenoiserConfig query_denoiser;
-    Value auth = Value::table();
+    AuthConfig auth;
     StreamDeliveryConfig stream_delivery;
     ObservabilityConfig observability;
     std::optional<Value> commerce;

@@ -13,10 +13,24 @@
 
 namespace corvane::config::testing_support {
 
+// A configuration around `snippet`: top-level keys go before the `[server]`
+// table (and the `tables` given), tables after them.
+inline std::string with_server(const std::string& snippet, const std::string& tables = "") {
+    const std::string base = "[server]\nlisteners = []\n" + tables;
+    return snippet.starts_with("[") ? base + snippet : snippet + base;
+}
+
 // Loads `text` as the file `name` of a fresh temporary directory.
 inline LoadResult load_snippet(std::string_view text, std::string_view name = "corvane.toml") {
     TempTree tree;
     return load_config(tree.write(name, text), true);
+}
+
+// Loads `text` without the configuration checks: for values that the readers
+// accept and the checks refuse.
+inline LoadResult load_unchecked(std::string_view text, std::string_view name = "corvane.toml") {
+    TempTree tree;
+    return load_config(tree.write(name, text), false);
 }
 
 inline std::string load_error(std::string_view text, std::string_view name = "corvane.toml") {

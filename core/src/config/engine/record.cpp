@@ -109,6 +109,12 @@ bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx) const {
     return true;
 }
 
+bool RecordCore::same(const void* a, const void* b) const {
+    for (const auto& f : fields_)
+        if (!f->same(a, b)) return false;
+    return true;
+}
+
 Value RecordCore::write(const void* record, WriteCtx& ctx) const {
     Value table = Value::table();
     table.members().reserve(fields_.size());

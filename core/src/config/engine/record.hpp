@@ -29,6 +29,10 @@
 // no other field names, and is written into the enclosing table).
 // `.ignore_unknown_keys()` and `.no_array_form()` apply to the record.
 //
+// `same_fields(a, b)` compares two records over their declared fields only,
+// so members that no field names (derived ones, filled after loading) do not
+// take part: a record may define its `operator==` with it.
+//
 // Reading and writing:
 //   ReadResult<AdminConfig> a = read_json<AdminConfig>(text);   // JSON text
 //   ReadResult<AdminConfig> b = read_toml<AdminConfig>(tree);   // parsed TOML tree
@@ -39,6 +43,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "config/engine/codecs.hpp"
@@ -66,6 +71,8 @@ public:
     virtual ~FieldBase() = default;
     virtual bool read(const Value& v, void* record, ReadCtx& ctx) const = 0;
     virtual Value write(const void* record, WriteCtx& ctx) const = 0;
+    // The field holds the same value in both records.
+    virtual bool same(const void* a, const void* b) const = 0;
 
     std::string key;
     std::vector<std::string> aliases;
@@ -90,6 +97,7 @@ public:
 
     bool read(const Value& v, void* record, ReadCtx& ctx) const;
     Value write(const void* record, WriteCtx& ctx) const;
+    bool same(const void* a, const void* b) const;
 
 protected:
     void add(std::shared_ptr<FieldBase> field);
@@ -114,6 +122,34 @@ struct is_optional : std::false_type {};
 template <class M>
 struct is_optional<std::optional<M>> : std::true_type {};
 
+// Equality over declared fields: nested records by their own fields,
+// containers and variants element by element, other values by `==`.
+template <class M>
+bool same_value(const M& a, const M& b) {
+    if constexpr (requires { M::record(); }) {
+        return M::record().same(&a, &b);
+    } else if constexpr (is_optional<M>::value) {
+        return a.has_value() == b.has_value() && (!a || same_value(*a, *b));
+    } else if constexpr (requires { typename M::value_type; a.size(); a.begin(); } && !std::is_same_v<M, std::string>) {
+        if (a.size() != b.size()) return false;
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+            if (!same_value(*i, *j)) return false;
+        return true;
+    } else if constexpr (requires { a.index(); a.valueless_by_exception(); }) {
+        auto same_alternative = [](const auto& x, const auto& y) {
+            if constexpr (std::is_same_v<decltype(x), decltype(y)>) return same_value(x, y);
+            else return false;
+        };
+        return a.index() == b.index() && std::visit(same_alternative, a, b);
+    } else if constexpr (requires { a.first; a.second; }) {
+        return same_value(a.first, b.first) && same_value(a.second, b.second);
+    } else if constexpr (std::is_empty_v<M>) {
+        return true;  // a variant's alternative without data
+    } else {
+        return a == b;
+    }
+}
+
 template <class T, class M, class C>
 class FieldImpl final : public FieldBase {
 public:
@@ -126,6 +162,9 @@ public:
     }
     Value write(const void* record, WriteCtx& ctx) const override {
         return codec_.write(static_cast<const T*>(record)->*member_, ctx);
+    }
+    bool same(const void* a, const void* b) const override {
+        return same_value(static_cast<const T*>(a)->*member_, static_cast<const T*>(b)->*member_);
     }
 
 private:
@@ -199,6 +238,11 @@ template <class T>
 struct DefaultCodec<T> {
     using type = RecordCodec<T>;
 };
+
+template <class T>
+bool same_fields(const T& a, const T& b) {
+    return T::record().same(&a, &b);
+}
 
 // ---- whole-value entry points ----------------------------------------------
 

@@ -199,5 +199,42 @@ TEST(RecordReader, TolerantAnswers) {
     }
 }
 
+// A record with a member that no field names (as derived members are).
+struct WithDerived {
+    int32_t level = 0;
+    std::vector<toy::Inner> inners;
+    std::string derived;
+
+    static const Record<WithDerived>& record() {
+        static const Record<WithDerived> r =
+            Record<WithDerived>("WithDerived").field("level", &WithDerived::level).field("inners", &WithDerived::inners);
+        return r;
+    }
+};
+
+TEST(RecordEquality, ComparesTheDeclaredFieldsOnly) {
+    WithDerived a, b;
+    b.derived = "filled after loading";
+    EXPECT_TRUE(same_fields(a, b));
+    b.inners.emplace_back();
+    EXPECT_FALSE(same_fields(a, b));
+    a.inners.emplace_back();
+    EXPECT_TRUE(same_fields(a, b));
+    a.inners[0].note = "n";
+    EXPECT_FALSE(same_fields(a, b));
+
+    // Every kind of field: one record read from either syntax.
+    auto t = read_toml_text<Toy>(
+        "name = \"a\"\nmode = \"careful\"\ntags = [\"x\"]\nweights = { w = 2 }\nextra = { port = 1 }\ntoken = \"s\"\n"
+        "trusted = [\"10.0.0.0/8\"]\nfree = { k = [1, 2] }\nfile = \"/f\"\n");
+    auto j = read_json<Toy>(R"({"name": "a", "mode": "safe", "tags": ["x"], "weights": {"w": 2}, "extra": {"port": 1},
+        "token": "s", "trusted": ["10.0.0.0/8"], "free": {"k": [1, 2]}, "file": "/f"})");
+    ASSERT_TRUE(t) << t.error().text();
+    ASSERT_TRUE(j) << j.error().text();
+    EXPECT_TRUE(same_fields(*t, *j));
+    j->weights["w"] = 3;
+    EXPECT_FALSE(same_fields(*t, *j));
+}
+
 }  // namespace
 }  // namespace corvane::config

@@ -14,7 +14,7 @@ const Record<Config>& Config::record() {
             .field("include", &Config::include).defaulted()
             .field("server", &Config::server).required()
             .field("tls", &Config::tls).defaulted()
-            .field("cache", &Config::cache, section("CacheConfig"))
+            .field("cache", &Config::cache)
             .field("ttl", &Config::ttl, section("TtlConfig"))
             .field("backends", &Config::backends, list(section("BackendConfig", {"client_key_password"})))
             .field("directors", &Config::directors, list(section("DirectorConfig")))

@@ -14,6 +14,7 @@
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/admin.hpp"
+#include "config/types/cache/cache.hpp"
 #include "config/types/server.hpp"
 #include "config/types/tls.hpp"
 #include "util/error.hpp"
@@ -24,7 +25,7 @@ struct Config {
     std::optional<std::vector<std::string>> include;
     ServerConfig server;
     std::optional<TlsConfig> tls;
-    Value cache = Value::table();
+    CacheConfig cache;
     Value ttl = Value::table();
     std::vector<Value> backends;
     std::vector<Value> directors;

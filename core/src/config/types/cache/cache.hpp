@@ -1,0 +1,55 @@
+#pragma once
+// The `[cache]` table: switches, memory and entry limits, grace and retention
+// periods, buffering sizes and one nested record per sub-table. The same
+// record is a site's own `cache` table, complete in itself (absent keys take
+// these defaults, never the top-level table's values).
+//
+// The sub-tables below held as `Value` are read as written and written back
+// as read until their records are declared; each is then a one-line change
+// here and in cache.cpp.
+#include <cstdint>
+#include <optional>
+
+#include "config/engine/byte_size.hpp"
+#include "config/engine/duration.hpp"
+#include "config/engine/record_fwd.hpp"
+#include "config/engine/value.hpp"
+#include "config/types/cache/key.hpp"
+#include "config/types/cache/poisoning.hpp"
+#include "config/types/cache/tags.hpp"
+
+namespace corvane::config {
+
+struct CacheConfig {
+    bool enabled = true;
+    bool invalidate_on_unsafe_methods = true;
+    ByteSize max_memory{1073741824};
+    uint64_t max_entries = 1000000;
+    ByteSize max_entry_size{10485760};
+    Duration grace_period = Duration::from_secs(3600);
+    Duration emergency_retention;  // zero: not set (the loader may derive it)
+    CacheKeyConfig key;
+    CacheTagConfig tags;
+    Value eviction = Value::table();
+    Value coalesce = Value::table();
+    Value negative = Value::table();
+    Value stale_if_error = Value::table();
+    Value stale_while_revalidate = Value::table();
+    Value refresh_negative_cache = Value::table();
+    std::optional<Value> hit_for_pass;  // the older name of refresh_negative_cache; set when given
+    Value compression = Value::table();
+    Value bot_ttl = Value::table();
+    Value reflect = Value::table();
+    Value ban_lurker = Value::table();
+    PoisoningGuardConfig poisoning;
+    Value warmer = Value::table();
+    ByteSize min_entry_overhead{4096};
+    ByteSize streaming_threshold{10485760};  // read and shown; nothing consults it
+    ByteSize max_buffered_bytes{536870912};
+    ByteSize priority_buffer_reserve{67108864};
+
+    friend bool operator==(const CacheConfig&, const CacheConfig&) = default;
+    static const Record<CacheConfig>& record();
+};
+
+}  // namespace corvane::config

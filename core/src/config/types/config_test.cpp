@@ -88,7 +88,7 @@ TEST(RootConfig, WritersPlaceAbsentAndEmptyValues) {
     ASSERT_TRUE(json);
     EXPECT_EQ(json->rfind("{\n  \"include\": null,\n  \"server\": {\n    \"listeners\": [],\n    \"workers\": 4,\n", 0), 0u)
         << *json;
-    EXPECT_NE(json->find("\n  },\n  \"tls\": null,\n  \"cache\": {},"), std::string::npos) << *json;
+    EXPECT_NE(json->find("\n  },\n  \"tls\": null,\n  \"cache\": {\n    \"enabled\": true,"), std::string::npos) << *json;
     EXPECT_NE(json->find("\"rate_limit\": null"), std::string::npos);
     EXPECT_NE(json->find("\"commerce\": null,\n  \"sites\": []\n}"), std::string::npos);
 }

@@ -47,7 +47,7 @@ TEST(CacheJson, ArrayFormRefusesA27thValue) {
     auto all = read_json<CacheConfig>("[" + values + "]");
     ASSERT_TRUE(all) << all.error().text();
     CacheConfig expected;
-    expected.hit_for_pass = Value::table();
+    expected.hit_for_pass = RefreshNegativeCacheConfig{};
     EXPECT_TRUE(*all == expected);
 
     auto extra = read_json<CacheConfig>("[" + values + ", 1]");

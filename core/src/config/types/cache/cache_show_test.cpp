@@ -482,8 +482,8 @@ TEST(CacheTable, ValueForms) {
         {"[cache.tags]\n", [](CacheConfig&) {}},
         {"cache = [true, true, \"1GiB\", 1000000, \"10MiB\", \"1h\", \"0s\", [], [], {}, {}, {}, {}, {}, {}, {}, {}, "
          "{}, {}, {}, [], {}, \"4KiB\", \"10MiB\", \"512MiB\", \"64MiB\", \"ignored\"]\n",
-         [](CacheConfig& c) { c.hit_for_pass = Value::table(); }},
-        {"[cache.hit_for_pass]\n", [](CacheConfig& c) { c.hit_for_pass = Value::table(); }},
+         [](CacheConfig& c) { c.hit_for_pass = RefreshNegativeCacheConfig{}; }},
+        {"[cache.hit_for_pass]\n", [](CacheConfig& c) { c.hit_for_pass = RefreshNegativeCacheConfig{}; }},
         {"[cache.key]\nhash_algorithm = { none = {} }\n",
          [](CacheConfig& c) { c.key.hash_algorithm = HashAlgorithm::None; }},
         {"[cache.key]\nnormalize_array_exclude = []\n", [](CacheConfig& c) { c.key.normalize_array_exclude.emplace(); }},
@@ -499,7 +499,9 @@ TEST(CacheTable, ValueForms) {
              c.poisoning.enabled = false;
              c.poisoning.vary_max_headers = 7;
          }},
-        {"[cache.eviction]\npolicy = \"lru\"\n", [](CacheConfig& c) { c.eviction.set("policy", Value("lru")); }},
+        // A sub-table that spells out a default value is the default record.
+        {"[cache.eviction]\npolicy = \"lru\"\n", [](CacheConfig&) {}},
+        {"[cache.eviction]\npolicy = \"lfu\"\n", [](CacheConfig& c) { c.eviction.policy = EvictionPolicy::Lfu; }},
     };
     for (const Case& c : cases) {
         LoadResult r = load_snippet(c.snippet + kServer);

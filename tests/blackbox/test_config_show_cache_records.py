@@ -103,7 +103,7 @@ EVERY_KEY_JSON = """{
     "stale_while_revalidate": {"enabled": false},
     "refresh_negative_cache": {"enabled": false, "redirect_ttl": "60s", "error_ttl": "0s"},
     "hit_for_pass": [],
-    "compression": {"enabled": true, "algorithm": {"zstd": null}, "min_size": "1500", "level": 19,
+    "compression": {"enabled": true, "algorithm": {"zstd": {}}, "min_size": "1500", "level": 19,
                     "content_types": ["text/html", "text/html"]},
     "reflect": {"enabled": true, "default_mode": "selective", "ttl_multiplier": 0,
                 "emergency_purge_tag": "", "queue_purges": false, "max_queued_purges": 0,
@@ -203,15 +203,15 @@ class CacheRecordsShown(unittest.TestCase):
         cases = [
             ('"eviction": {\n      "policy": "LRU"}',
              ":4:21: unknown variant `LRU`, expected one of `lru`, `lfu`, `tinylfu`"),
-            ('"stale_while_revalidate": true', ":3:35: invalid type: boolean `true`, "
+            ('"stale_while_revalidate": true', ":3:42: invalid type: boolean `true`, "
              "expected struct StaleWhileRevalidateConfig"),
-            ('"compression": {"min_size": 1024}', ":3:36: invalid type: integer `1024`, expected a string"),
-            ('"reflect": {"state_file": 5}', ":3:31: invalid type: integer `5`, expected path string"),
-            ('"ban_lurker": {"batch_size": -1}', ":3:35: invalid value: integer `-1`, expected usize"),
-            ('"hit_for_pass": {"ttl": "1m"}', ":3:26: unknown field `ttl`, expected one of "
+            ('"compression": {"min_size": 1024}', ":3:44: invalid type: integer `1024`, expected a string"),
+            ('"reflect": {"state_file": 5}', ":3:39: invalid type: integer `5`, expected path string"),
+            ('"ban_lurker": {"batch_size": -1}', ":3:43: invalid value: integer `-1`, expected usize"),
+            ('"hit_for_pass": {"ttl": "1m"}', ":3:34: unknown field `ttl`, expected one of "
              "`enabled`, `redirect_ttl`, `error_ttl`"),
             ('"negative": {"status_codes": [404, 70000]}',
-             ":3:45: invalid value: integer `70000`, expected u16"),
+             ":3:52: invalid value: integer `70000`, expected u16"),
         ]
         for member, tail in cases:
             text = '{\n  "server": {"listeners": []},\n  "cache": {' + member + "}\n}\n"

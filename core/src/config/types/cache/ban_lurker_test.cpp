@@ -18,11 +18,7 @@ TEST(BanLurkerRecord, DefaultForms) {
 }
 
 TEST(BanLurkerRecord, ReadAndWritten) {
-    struct Case {
-        std::string toml;
-        BanLurkerConfig want;
-    };
-    const Case cases[] = {
+    expect_readings<BanLurkerConfig>({
         {"{ enabled = false }", {false, Duration::from_secs(30), 1000}},
         {"[false]", {false, Duration::from_secs(30), 1000}},
         // Zero reads here; the checks after loading refuse a zero interval.
@@ -30,12 +26,7 @@ TEST(BanLurkerRecord, ReadAndWritten) {
         {"{ scan_interval = \"2m\", batch_size = 9223372036854775807 }",
          {true, Duration::from_secs(120), 9223372036854775807ull}},
         {"[true, \"5s\", 10, \"fourth\"]", {true, Duration::from_secs(5), 10}},
-    };
-    for (const Case& c : cases) {
-        ReadResult<BanLurkerConfig> r = read_toml_value<BanLurkerConfig>(c.toml);
-        ASSERT_TRUE(r) << c.toml << ": " << r.error().text();
-        EXPECT_TRUE(*r == c.want) << c.toml;
-    }
+    });
     EXPECT_EQ(*to_toml(BanLurkerConfig{false, Duration::from_secs(120), 0}),
               "enabled = false\nscan_interval = \"2m\"\nbatch_size = 0\n");
     expect_round_trip(BanLurkerConfig{false, Duration::from_millis(250), 7});

@@ -18,22 +18,13 @@ TEST(CoalesceRecord, DefaultForms) {
 }
 
 TEST(CoalesceRecord, AcceptedValues) {
-    struct Case {
-        std::string toml;
-        CoalesceConfig want;
-    };
-    const Case cases[] = {
+    expect_readings<CoalesceConfig>({
         {"{ enabled = false }", {false, Duration::from_secs(30), 1}},
         {"{ timeout = \"0s\", replacement_attempts = 0 }", {true, Duration{}, 0}},
         {"{ replacement_attempts = 4294967295 }", {true, Duration::from_secs(30), 4294967295u}},
         {"[false]", {false, Duration::from_secs(30), 1}},
         {"[false, \"5s\", 3, \"fourth\"]", {false, Duration::from_secs(5), 3}},
-    };
-    for (const Case& c : cases) {
-        ReadResult<CoalesceConfig> r = read_toml_value<CoalesceConfig>(c.toml);
-        ASSERT_TRUE(r) << c.toml << ": " << r.error().text();
-        EXPECT_TRUE(*r == c.want) << c.toml;
-    }
+    });
 }
 
 TEST(CoalesceRecord, RefusedValues) {

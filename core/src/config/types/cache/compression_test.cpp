@@ -56,11 +56,7 @@ content_types = [
 TEST(CompressionRecord, AcceptedValues) {
     const auto types = default_compression_content_types();
     using A = CompressionAlgorithm;
-    struct Case {
-        std::string toml;
-        CompressionConfig want;
-    };
-    const Case cases[] = {
+    expect_readings<CompressionConfig>({
         {"{ enabled = true }", {true, A::Gzip, {1024}, 6, types}},
         {"[true, \"zstd\"]", {true, A::Zstd, {1024}, 6, types}},
         {"{ algorithm = { zstd = {} } }", {false, A::Zstd, {1024}, 6, types}},
@@ -73,12 +69,7 @@ TEST(CompressionRecord, AcceptedValues) {
         {"{ content_types = [\"text/html\", \"text/html\", \" Text/HTML \"] }",
          {false, A::Gzip, {1024}, 6, {"text/html", "text/html", " Text/HTML "}}},
         {"[false, \"gzip\", \"2KiB\", 1, [\"a/b\"], \"sixth\"]", {false, A::Gzip, {2048}, 1, {"a/b"}}},
-    };
-    for (const Case& c : cases) {
-        ReadResult<CompressionConfig> r = read_toml_value<CompressionConfig>(c.toml);
-        ASSERT_TRUE(r) << c.toml << ": " << r.error().text();
-        EXPECT_TRUE(*r == c.want) << c.toml;
-    }
+    });
     auto json = read_json<CompressionConfig>(R"({"algorithm": {"zstd": null}, "min_size": "4 MiB"})");
     ASSERT_TRUE(json) << json.error().text();
     EXPECT_EQ(json->algorithm, A::Zstd);

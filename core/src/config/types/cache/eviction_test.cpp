@@ -21,11 +21,7 @@ TEST(EvictionRecord, DefaultForms) {
 }
 
 TEST(EvictionRecord, AcceptedValues) {
-    struct Case {
-        std::string toml;
-        EvictionConfig want;
-    };
-    const Case cases[] = {
+    expect_readings<EvictionConfig>({
         {"{ policy = \"lfu\" }", {EvictionPolicy::Lfu, 75, 85, 95, Duration::from_secs(60)}},
         {"{ policy = { tinylfu = {} } }", {EvictionPolicy::TinyLfu, 75, 85, 95, Duration::from_secs(60)}},
         {"{ policy = { lfu = [] } }", {EvictionPolicy::Lfu, 75, 85, 95, Duration::from_secs(60)}},
@@ -39,12 +35,7 @@ TEST(EvictionRecord, AcceptedValues) {
         {"[\"lfu\", 50]", {EvictionPolicy::Lfu, 50, 85, 95, Duration::from_secs(60)}},
         // TOML leaves values after the fifth unread.
         {"[\"lfu\", 50, 60, 70, \"2m\", \"sixth\"]", {EvictionPolicy::Lfu, 50, 60, 70, Duration::from_secs(120)}},
-    };
-    for (const Case& c : cases) {
-        ReadResult<EvictionConfig> r = read_toml_value<EvictionConfig>(c.toml);
-        ASSERT_TRUE(r) << c.toml << ": " << r.error().text();
-        EXPECT_TRUE(*r == c.want) << c.toml;
-    }
+    });
     auto json = read_json<EvictionConfig>(R"({"policy": {"tinylfu": null}, "hot_entry_age": "2m"})");
     ASSERT_TRUE(json) << json.error().text();
     EXPECT_EQ(json->policy, EvictionPolicy::TinyLfu);

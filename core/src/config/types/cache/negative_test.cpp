@@ -18,23 +18,14 @@ TEST(NegativeCacheRecord, DefaultForms) {
 }
 
 TEST(NegativeCacheRecord, AcceptedValues) {
-    struct Case {
-        std::string toml;
-        NegativeCacheConfig want;
-    };
-    const Case cases[] = {
+    expect_readings<NegativeCacheConfig>({
         {"{ enabled = true }", {true, Duration::from_secs(60), {404, 410}}},
         // Order and repeats are kept; nothing compares an element with the HTTP range.
         {"{ status_codes = [404, 404, 599, 0, 65535] }", {false, Duration::from_secs(60), {404, 404, 599, 0, 65535}}},
         {"{ status_codes = [], ttl = \"0s\" }", {false, Duration{}, {}}},
         {"[true]", {true, Duration::from_secs(60), {404, 410}}},
         {"[true, \"2m\", [404], \"fourth\"]", {true, Duration::from_secs(120), {404}}},
-    };
-    for (const Case& c : cases) {
-        ReadResult<NegativeCacheConfig> r = read_toml_value<NegativeCacheConfig>(c.toml);
-        ASSERT_TRUE(r) << c.toml << ": " << r.error().text();
-        EXPECT_TRUE(*r == c.want) << c.toml;
-    }
+    });
 }
 
 TEST(NegativeCacheRecord, RefusedValues) {

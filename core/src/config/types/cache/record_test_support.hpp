@@ -20,6 +20,25 @@ ReadResult<T> read_toml_value(std::string_view value_text) {
     return read_toml<T>(*doc->find("v"));
 }
 
+// A TOML value (`read_toml_value`) and the record it reads as.
+template <class T>
+struct Reading {
+    std::string toml;
+    T want;
+};
+
+template <class T>
+void expect_readings(const std::vector<Reading<T>>& cases) {
+    for (const Reading<T>& c : cases) {
+        ReadResult<T> r = read_toml_value<T>(c.toml);
+        if (!r) {
+            ADD_FAILURE() << c.toml << ": " << r.error().text();
+            continue;
+        }
+        EXPECT_TRUE(*r == c.want) << c.toml;
+    }
+}
+
 // A value that a reader refuses and the message it gives.
 struct Refusal {
     std::string input;

@@ -44,11 +44,7 @@ TEST(ReflectRecord, AcceptedValues) {
         change(c);
         return c;
     };
-    struct Case {
-        std::string toml;
-        ReflectConfig want;
-    };
-    const Case cases[] = {
+    expect_readings<ReflectConfig>({
         {"{ enabled = true }", with([](ReflectConfig& c) { c.enabled = true; })},
         {"[true, \"full\"]", with([](ReflectConfig& c) {
              c.enabled = true;
@@ -78,12 +74,7 @@ TEST(ReflectRecord, AcceptedValues) {
              c.persist = false;
              c.state_file = "/tmp/s.json";
          })},
-    };
-    for (const Case& c : cases) {
-        ReadResult<ReflectConfig> r = read_toml_value<ReflectConfig>(c.toml);
-        ASSERT_TRUE(r) << c.toml << ": " << r.error().text();
-        EXPECT_TRUE(*r == c.want) << c.toml;
-    }
+    });
 }
 
 TEST(ReflectRecord, RefusedValues) {

@@ -18,21 +18,12 @@ TEST(RefreshNegativeCacheRecord, DefaultForms) {
 }
 
 TEST(RefreshNegativeCacheRecord, ReadAndWritten) {
-    struct Case {
-        std::string toml;
-        RefreshNegativeCacheConfig want;
-    };
-    const Case cases[] = {
+    expect_readings<RefreshNegativeCacheConfig>({
         {"{ redirect_ttl = \"60s\" }", {true, Duration::from_secs(60), Duration::from_secs(30)}},
         {"{ redirect_ttl = \"1minute\" }", {true, Duration::from_secs(60), Duration::from_secs(30)}},
         {"[false, \"0s\"]", {false, Duration{}, Duration::from_secs(30)}},
         {"[false, \"1s\", \"2s\", \"fourth\"]", {false, Duration::from_secs(1), Duration::from_secs(2)}},
-    };
-    for (const Case& c : cases) {
-        ReadResult<RefreshNegativeCacheConfig> r = read_toml_value<RefreshNegativeCacheConfig>(c.toml);
-        ASSERT_TRUE(r) << c.toml << ": " << r.error().text();
-        EXPECT_TRUE(*r == c.want) << c.toml;
-    }
+    });
     // Sixty seconds, however given, is written "1m".
     EXPECT_EQ(*to_toml(RefreshNegativeCacheConfig{true, Duration::from_secs(60), Duration::from_secs(60)}),
               "enabled = true\nredirect_ttl = \"1m\"\nerror_ttl = \"1m\"\n");

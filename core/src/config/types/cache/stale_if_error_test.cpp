@@ -21,22 +21,13 @@ TEST(StaleIfErrorRecord, DefaultForms) {
 
 TEST(StaleIfErrorRecord, AcceptedValues) {
     const std::vector<uint16_t> defaults = {500, 502, 503, 504};
-    struct Case {
-        std::string toml;
-        StaleIfErrorConfig want;
-    };
-    const Case cases[] = {
+    expect_readings<StaleIfErrorConfig>({
         {"{ on_connection_error = false }", {true, Duration::from_secs(3600), defaults, false}},
         {"{ status_codes = [503, 500, 65535] }", {true, Duration::from_secs(3600), {503, 500, 65535}, true}},
         {"{ status_codes = [] }", {true, Duration::from_secs(3600), {}, true}},
         {"[false]", {false, Duration::from_secs(3600), defaults, true}},
         {"[false, \"10m\", [500], false, \"fifth\"]", {false, Duration::from_secs(600), {500}, false}},
-    };
-    for (const Case& c : cases) {
-        ReadResult<StaleIfErrorConfig> r = read_toml_value<StaleIfErrorConfig>(c.toml);
-        ASSERT_TRUE(r) << c.toml << ": " << r.error().text();
-        EXPECT_TRUE(*r == c.want) << c.toml;
-    }
+    });
 }
 
 TEST(StaleIfErrorRecord, RefusedValues) {

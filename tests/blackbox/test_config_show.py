@@ -55,6 +55,11 @@ class ConfigShow(unittest.TestCase):
         self.assertEqual(doc["server"]["limits"]["max_body_size"], 26214400)
         self.assertEqual(doc["tls"]["certificates"][0]["host"], "shop.example.com")
         self.assertEqual(doc["admin"]["default_purge_mode"], "soft")
+        cache = doc["cache"]
+        self.assertEqual(cache["max_memory"], "2.0 GiB")
+        self.assertEqual(list(cache["key"]["params"]), ["filter", "page", "utm_*"])
+        self.assertEqual(cache["poisoning"]["host_aliases"], {"example.com": "www.example.com"})
+        self.assertEqual(cache["tags"]["headers"], None)
 
     def test_missing_file_is_reported(self):
         path = os.path.join(self.dir.name, "absent.toml")

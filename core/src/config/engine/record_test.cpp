@@ -206,8 +206,9 @@ struct WithDerived {
     std::string derived;
 
     static const Record<WithDerived>& record() {
-        static const Record<WithDerived> r =
-            Record<WithDerived>("WithDerived").field("level", &WithDerived::level).field("inners", &WithDerived::inners);
+        static const Record<WithDerived> r = Record<WithDerived>("WithDerived")
+                                                 .field("level", &WithDerived::level)
+                                                 .field("inners", &WithDerived::inners);
         return r;
     }
 };

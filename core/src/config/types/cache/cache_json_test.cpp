@@ -18,6 +18,12 @@ TEST(CacheJson, NullIsAbsentOnlyForOptionalKeys) {
         R"({"hit_for_pass": null, "key": {"normalize_array_exclude": null}, "tags": {"headers": null}})");
     ASSERT_TRUE(r) << r.error().text();
     EXPECT_TRUE(*r == CacheConfig{});
+    // JSON text reaches the whole unsigned range.
+    auto wide = read_json<CacheConfig>(
+        R"({"max_entries": 18446744073709551615, "key": {"max_raw_key_length": 9223372036854775808}})");
+    ASSERT_TRUE(wide) << wide.error().text();
+    EXPECT_EQ(wide->max_entries, UINT64_MAX);
+    EXPECT_EQ(wide->key.max_raw_key_length, 9223372036854775808u);
 
     const std::pair<const char*, const char*> refused[] = {
         {R"({"max_memory": null})", "invalid type: null, expected a string"},
@@ -27,6 +33,10 @@ TEST(CacheJson, NullIsAbsentOnlyForOptionalKeys) {
         {R"({"poisoning": {"host_aliases": null}})", "invalid type: null, expected a map"},
         {R"({"tags": {"key_id_precision": null}})", "expected value"},
         {R"({"enabled": true, "enabled": false})", "duplicate field `enabled`"},
+        {R"({"max_entries": -1})", "invalid value: integer `-1`, expected usize"},
+        {R"({"key": {"max_array_values": 18446744073709551616}})",
+         "invalid type: floating point `18446744073709551616.0`, expected u64"},
+        {R"({"poisoning": {"vary_max_headers": "5"}})", "invalid type: string \"5\", expected u64"},
         {R"({"key": {"params": {"a": {"kind": "set", "kind": "raw"}}}})", "duplicate field `kind`"},
         {R"({"key": {"params": {"a": {"kind": {"set": 1}}}}})", "invalid type: integer `1`, expected unit"},
         {R"({"key": {"params": {"a": ["set", "raw"]}}})", "trailing characters"},
@@ -47,7 +57,7 @@ TEST(CacheJson, ArrayFormRefusesA27thValue) {
     auto all = read_json<CacheConfig>("[" + values + "]");
     ASSERT_TRUE(all) << all.error().text();
     CacheConfig expected;
-    expected.hit_for_pass = RefreshNegativeCacheConfig{};
+    expected.hit_for_pass = expected.refresh_negative_cache;
     EXPECT_TRUE(*all == expected);
 
     auto extra = read_json<CacheConfig>("[" + values + ", 1]");
@@ -60,7 +70,8 @@ TEST(CacheJson, ArrayFormRefusesA27thValue) {
 }
 
 TEST(CacheJson, MapsKeepTheLastOfRepeatedNames) {
-    auto r = read_json<CacheConfig>(R"({"key": {"params": {"b": {"kind": "set"}, "a": ["raw"], "b": {"kind": {"noise": null}}}},
+    auto r = read_json<CacheConfig>(R"({
+        "key": {"params": {"b": {"kind": "set"}, "a": ["raw"], "b": {"kind": {"noise": null}}}},
         "poisoning": {"host_aliases": {"x": "1", "x": "2"}}})");
     ASSERT_TRUE(r) << r.error().text();
     ASSERT_EQ(r->key.params.size(), 2u);
@@ -89,7 +100,8 @@ TEST(CacheJson, LoneFilesPlaceTheError) {
         std::string message;
     };
     const Case cases[] = {
-        {"{\"server\": {\"listeners\": []},\n \"cache\": {\n  \"key\": {\"params\": {\"a\": {\"kind\": \"Set\"}}}\n}}\n",
+        {"{\"server\": {\"listeners\": []},\n \"cache\": {\n"
+         "  \"key\": {\"params\": {\"a\": {\"kind\": \"Set\"}}}\n}}\n",
          ":3:40: ", "unknown variant `Set`"},
         {"{\"server\": {\"listeners\": []},\n \"cache\": {\"tags\": {\n  \"max_tags_per_entry\": -5}}}\n", ":3:26: ",
          "invalid value: integer `-5`, expected u64"},

@@ -253,6 +253,7 @@ TEST(CacheTable, AbsentEmptyAndArrayFormsGiveTheDefaults) {
         EXPECT_EQ(toml_table(toml, "cache.key"), kDefaultKey) << text;
         EXPECT_EQ(toml_table(toml, "cache.tags"), kDefaultTags) << text;
         EXPECT_EQ(toml_block(toml, "cache.poisoning"), kDefaultPoisoning) << text;
+        EXPECT_EQ(toml_block(toml, "cache.poisoning.host_aliases"), "[cache.poisoning.host_aliases]\n");
         EXPECT_THAT(toml, ::testing::Not(HasSubstr("hit_for_pass")));
         const std::string json = show_json(*r);
         EXPECT_EQ(cache_plain_json(json), kDefaultPlainJson) << text;
@@ -263,7 +264,8 @@ TEST(CacheTable, AbsentEmptyAndArrayFormsGiveTheDefaults) {
     }
 }
 
-// Every key of the four tables given a value other than its default.
+// Every key of the four tables given a value other than its default, in the
+// other shapes a table may take: dotted keys, inline tables, the array form.
 const char* kEveryKey = R"([cache]
 enabled = false
 invalidate_on_unsafe_methods = false
@@ -277,68 +279,48 @@ streaming_threshold = "20MiB"
 max_buffered_bytes = "512"
 priority_buffer_reserve = "100M"
 hit_for_pass = {}
-
-[cache.key]
-hash_algorithm = "raw"
-max_raw_key_length = 512
-include_query = true
-normalize_query = false
-vary_headers = []
-vary_cookies = ["Session", "lang"]
-honor_vary = false
-max_vary_variants = 0
-ignore_query_params = ["utm_source", "utm_source"]
-normalize_array_exclude = []
-max_array_values = 9223372036854775807
-bypass_cookies = ["NoCache"]
-bypass_query_params = ["nocache"]
-pass_paths = ["/admin"]
-pass_patterns = ["^/api/"]
-normalize_path = false
-cache_with_cookies = true
-cache_with_authorization = true
-ignore_client_cache_control = false
-ignore_set_cookie_when_public = true
-shared_cache_requires_explicit_freshness = false
-pass_unknown_accept_encoding = true
-i_understand_collisions = true
-
-[cache.key.params]
-b = { kind = "set" }
-B = ["singleton", "ignored"]
-"utm_*" = { kind = "noise" }
-a.kind = "ordered_list"
-z = { kind = "raw" }
-
-[cache.tags]
-max_tags_per_entry = 0
-max_tag_length = 1
-additional_headers = ["X-Extra"]
-headers = []
-separator = ""
-strip_header = false
-engine = "STANDARD"
-key_id_precision = "standard"
-
-[cache.tags.bitmap]
-product_prefix = ""
-brand_prefix = "b_"
-allow_custom_tags = false
-
-[cache.poisoning]
-enabled = false
-vary_max_headers = 0
-vary_blocked_headers = []
-header_allowlist = ["Accept"]
-normalize_header_values = false
-known_hosts = ["b.example", "a.example"]
-log_attempts = false
-strip_request_headers = []
-detect_unkeyed_headers = true
-
-[cache.poisoning.host_aliases]
-"www.example.com" = "example.com"
-"a.example" = "b.example"
+key.hash_algorithm = "raw"
+key.max_raw_key_length = 512
+key.include_query = true
+key.normalize_query = false
+key.vary_headers = []
+key.vary_cookies = ["Session", "lang"]
+key.honor_vary = false
+key.max_vary_variants = 0
+key.ignore_query_params = ["utm_source", "utm_source"]
+key.normalize_array_exclude = []
+key.max_array_values = 9223372036854775807
+key.bypass_cookies = ["NoCache"]
+key.bypass_query_params = ["nocache"]
+key.pass_paths = ["/admin"]
+key.pass_patterns = ["^/api/"]
+key.normalize_path = false
+key.cache_with_cookies = true
+key.cache_with_authorization = true
+key.ignore_client_cache_control = false
+key.ignore_set_cookie_when_public = true
+key.shared_cache_requires_explicit_freshness = false
+key.pass_unknown_accept_encoding = true
+key.i_understand_collisions = true
+key.params.b = { kind = "set" }
+key.params.B = ["singleton", "ignored"]
+key.params."utm_*" = { kind = "noise" }
+key.params.a.kind = "ordered_list"
+key.params.z = { kind = "raw" }
+tags = [0, 1, ["X-Extra"], [], "", false, "STANDARD", "standard",
+        { product_prefix = "", brand_prefix = "b_", allow_custom_tags = false }]
+poisoning = [
+    false,
+    0,
+    [],
+    ["Accept"],
+    false,
+    ["b.example", "a.example"],
+    { "www.example.com" = "example.com", "a.example" = "b.example" },
+    false,
+    [],
+    true,
+]
 )";
 
 const char* kEveryKeyCache = R"([cache]
@@ -482,11 +464,12 @@ TEST(CacheTable, ValueForms) {
         {"[cache.tags]\n", [](CacheConfig&) {}},
         {"cache = [true, true, \"1GiB\", 1000000, \"10MiB\", \"1h\", \"0s\", [], [], {}, {}, {}, {}, {}, {}, {}, {}, "
          "{}, {}, {}, [], {}, \"4KiB\", \"10MiB\", \"512MiB\", \"64MiB\", \"ignored\"]\n",
-         [](CacheConfig& c) { c.hit_for_pass = RefreshNegativeCacheConfig{}; }},
-        {"[cache.hit_for_pass]\n", [](CacheConfig& c) { c.hit_for_pass = RefreshNegativeCacheConfig{}; }},
+         [](CacheConfig& c) { c.hit_for_pass = c.refresh_negative_cache; }},
+        {"[cache.hit_for_pass]\n", [](CacheConfig& c) { c.hit_for_pass = c.refresh_negative_cache; }},
         {"[cache.key]\nhash_algorithm = { none = {} }\n",
          [](CacheConfig& c) { c.key.hash_algorithm = HashAlgorithm::None; }},
-        {"[cache.key]\nnormalize_array_exclude = []\n", [](CacheConfig& c) { c.key.normalize_array_exclude.emplace(); }},
+        {"[cache.key]\nnormalize_array_exclude = []\n",
+         [](CacheConfig& c) { c.key.normalize_array_exclude.emplace(); }},
         {"[cache.key.params.f]\nkind = { set = [] }\n", [](CacheConfig& c) { c.key.params["f"] = {ParamKind::Set}; }},
         {"[cache.tags]\nseparator = \";\"\n", [](CacheConfig& c) { c.tags.separator = ";"; }},
         {"[cache]\ntags = [100]\n", [](CacheConfig& c) { c.tags.max_tags_per_entry = 100; }},

@@ -9,7 +9,6 @@ namespace corvane::config {
 // with the other plain keys, before `[cache.key]`.
 const Record<CacheConfig>& CacheConfig::record() {
     using C = CacheConfig;
-    using codecs::optional;
     using codecs::section;
     static const Record<C> r = Record<C>("CacheConfig")
         .field("enabled", &C::enabled)
@@ -21,18 +20,17 @@ const Record<CacheConfig>& CacheConfig::record() {
         .field("emergency_retention", &C::emergency_retention)
         .field("key", &C::key)
         .field("tags", &C::tags)
-        .field("eviction", &C::eviction, section("EvictionConfig"))
-        .field("coalesce", &C::coalesce, section("CoalesceConfig"))
-        .field("negative", &C::negative, section("NegativeCacheConfig"))
-        .field("stale_if_error", &C::stale_if_error, section("StaleIfErrorConfig"))
-        .field("stale_while_revalidate", &C::stale_while_revalidate, section("StaleWhileRevalidateConfig"))
-        .field("refresh_negative_cache", &C::refresh_negative_cache, section("RefreshNegativeCacheConfig"))
-        .field("hit_for_pass", &C::hit_for_pass, optional(section("RefreshNegativeCacheConfig")))
-            .defaulted().omit_when_unset()
-        .field("compression", &C::compression, section("CompressionConfig"))
+        .field("eviction", &C::eviction)
+        .field("coalesce", &C::coalesce)
+        .field("negative", &C::negative)
+        .field("stale_if_error", &C::stale_if_error)
+        .field("stale_while_revalidate", &C::stale_while_revalidate)
+        .field("refresh_negative_cache", &C::refresh_negative_cache)
+        .field("hit_for_pass", &C::hit_for_pass).defaulted().omit_when_unset()
+        .field("compression", &C::compression)
         .field("bot_ttl", &C::bot_ttl, section("BotTtlConfig"))
-        .field("reflect", &C::reflect, section("ReflectConfig"))
-        .field("ban_lurker", &C::ban_lurker, section("BanLurkerConfig"))
+        .field("reflect", &C::reflect)
+        .field("ban_lurker", &C::ban_lurker)
         .field("poisoning", &C::poisoning)
         .field("warmer", &C::warmer, section("CacheWarmerConfig"))
         .field("min_entry_overhead", &C::min_entry_overhead)

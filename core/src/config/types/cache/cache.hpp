@@ -4,9 +4,9 @@
 // record is a site's own `cache` table, complete in itself (absent keys take
 // these defaults, never the top-level table's values).
 //
-// The sub-tables below held as `Value` are read as written and written back
-// as read until their records are declared; each is then a one-line change
-// here and in cache.cpp.
+// The sub-tables still held as `Value` (bot_ttl, warmer) are read as written
+// and written back as read until their records are declared; each is then a
+// one-line change here and in cache.cpp.
 #include <cstdint>
 #include <optional>
 
@@ -14,8 +14,17 @@
 #include "config/engine/duration.hpp"
 #include "config/engine/record_fwd.hpp"
 #include "config/engine/value.hpp"
+#include "config/types/cache/ban_lurker.hpp"
+#include "config/types/cache/coalesce.hpp"
+#include "config/types/cache/compression.hpp"
+#include "config/types/cache/eviction.hpp"
 #include "config/types/cache/key.hpp"
+#include "config/types/cache/negative.hpp"
 #include "config/types/cache/poisoning.hpp"
+#include "config/types/cache/reflect.hpp"
+#include "config/types/cache/refresh_negative_cache.hpp"
+#include "config/types/cache/stale_if_error.hpp"
+#include "config/types/cache/stale_while_revalidate.hpp"
 #include "config/types/cache/tags.hpp"
 
 namespace corvane::config {
@@ -30,17 +39,17 @@ struct CacheConfig {
     Duration emergency_retention;  // zero: not set (the loader may derive it)
     CacheKeyConfig key;
     CacheTagConfig tags;
-    Value eviction = Value::table();
-    Value coalesce = Value::table();
-    Value negative = Value::table();
-    Value stale_if_error = Value::table();
-    Value stale_while_revalidate = Value::table();
-    Value refresh_negative_cache = Value::table();
-    std::optional<Value> hit_for_pass;  // the older name of refresh_negative_cache; set when given
-    Value compression = Value::table();
+    EvictionConfig eviction;
+    CoalesceConfig coalesce;
+    NegativeCacheConfig negative;
+    StaleIfErrorConfig stale_if_error;
+    StaleWhileRevalidateConfig stale_while_revalidate;
+    RefreshNegativeCacheConfig refresh_negative_cache;
+    std::optional<RefreshNegativeCacheConfig> hit_for_pass;  // the older name of refresh_negative_cache; set when given
+    CompressionConfig compression;
     Value bot_ttl = Value::table();
-    Value reflect = Value::table();
-    Value ban_lurker = Value::table();
+    ReflectConfig reflect;
+    BanLurkerConfig ban_lurker;
     PoisoningGuardConfig poisoning;
     Value warmer = Value::table();
     ByteSize min_entry_overhead{4096};

@@ -482,6 +482,9 @@ TEST(CacheTable, ValueForms) {
              c.poisoning.enabled = false;
              c.poisoning.vary_max_headers = 7;
          }},
+        // A sub-table that spells out a default value is the default record.
+        {"[cache.eviction]\npolicy = \"lru\"\n", [](CacheConfig&) {}},
+        {"[cache.eviction]\npolicy = \"lfu\"\n", [](CacheConfig& c) { c.eviction.policy = EvictionPolicy::Lfu; }},
     };
     for (const Case& c : cases) {
         LoadResult r = load_snippet(c.snippet + kServer);

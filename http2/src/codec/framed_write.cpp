@@ -308,4 +308,13 @@ IoPoll FramedWrite::flush(Transport& transport) {
     return transport.flush();
 }
 
+IoPoll FramedWrite::shutdown(Transport& transport) {
+    if (!shutdown_flushed_) {
+        IoPoll r = flush(transport);
+        if (!r.is_ready()) return r;
+        shutdown_flushed_ = true;
+    }
+    return transport.shutdown();
+}
+
 }  // namespace corvane::h2

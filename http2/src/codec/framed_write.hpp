@@ -50,6 +50,9 @@ public:
     // Writes everything held, CONTINUATION frames included, then flushes
     // the transport. Pending keeps every position for the next call.
     IoPoll flush(Transport& transport);
+    // Flushes, then shuts the transport's write side down. A flush that
+    // completed is not repeated when the shutdown itself was pending.
+    IoPoll shutdown(Transport& transport);
 
     // The next bytes to write: the buffer's unwritten bytes and the chained
     // DATA payload (either may be empty; both empty means nothing is left).
@@ -111,6 +114,7 @@ private:
     uint32_t max_frame_size_ = kDefaultMaxFrameSize;
     std::deque<DeadlineBoundary> deadline_boundaries_;
     uint64_t bytes_written_ = 0;
+    bool shutdown_flushed_ = false;
     std::function<std::chrono::steady_clock::time_point()> now_;
 };
 

@@ -243,6 +243,18 @@ TEST(FramedWrite, SansIoOutputAndConsume) {
     EXPECT_TRUE(w.take_spent_data_frame());
 }
 
+TEST(FramedWrite, ShutdownFlushesOnceThenShutsTheWriteSide) {
+    FramedWrite w(true);
+    w.buffer(GoAway{StreamId(0), Reason::NO_ERROR, {}});
+    FakeTransport t;
+    t.shutdown_pending_once = true;
+    EXPECT_TRUE(w.shutdown(t).is_pending());
+    EXPECT_TRUE(w.shutdown(t).is_ready());
+    EXPECT_EQ(t.written.size(), 17u);
+    EXPECT_EQ(t.flushes, 1u);
+    EXPECT_EQ(t.shutdowns, 2u);
+}
+
 // Deadline boundaries belong to the server role; the writer still keeps them.
 struct DeadlineFixture {
     FramedWrite w{true};

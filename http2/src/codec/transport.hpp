@@ -34,6 +34,8 @@ public:
     virtual IoPoll write(ByteSlice bytes) = 0;
     virtual IoPoll write_vectored(std::span<const ByteSlice> slices) = 0;
     virtual IoPoll flush() = 0;
+    // Shuts the write side down (for TLS: close_notify, then the socket's send side).
+    virtual IoPoll shutdown() = 0;
 };
 
 }  // namespace corvane::h2

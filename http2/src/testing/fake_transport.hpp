@@ -32,6 +32,16 @@ public:
         ++flushes;
         return IoPoll::ready();
     }
+    size_t shutdowns = 0;
+    bool shutdown_pending_once = false;
+    IoPoll shutdown() override {
+        ++shutdowns;
+        if (shutdown_pending_once) {
+            shutdown_pending_once = false;
+            return IoPoll::pending();
+        }
+        return IoPoll::ready();
+    }
 
 private:
     IoPoll accept(std::span<const ByteSlice> slices) {

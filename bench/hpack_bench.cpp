@@ -35,19 +35,7 @@ const std::vector<std::vector<HeaderBlock>>& raw_stories() {
         std::vector<std::vector<HeaderBlock>> out;
         for (const auto& path : testing::story_paths({"raw-data"})) {
             std::vector<HeaderBlock> blocks;
-            for (const auto& c : testing::load_story(path).cases) {
-                HeaderBlock b;
-                for (const auto& [n, v] : c.headers) {
-                    Bytes value = Bytes::copy_from(v);
-                    if (n == ":method") b.pseudo.method = Method::from_text(v);
-                    else if (n == ":scheme") b.pseudo.scheme = value;
-                    else if (n == ":authority") b.pseudo.authority = value;
-                    else if (n == ":path") b.pseudo.path = value;
-                    else if (n == ":status") b.pseudo.status = static_cast<uint16_t>(std::stoi(v));
-                    else b.fields.append(n, v);
-                }
-                blocks.push_back(std::move(b));
-            }
+            for (const auto& c : testing::load_story(path).cases) blocks.push_back(testing::header_block_of(c));
             out.push_back(std::move(blocks));
         }
         return out;
@@ -80,14 +68,15 @@ void BM_HpackEncodeCorpus(benchmark::State& state) {
     const auto& stories = raw_stories();
     size_t bytes = 0, fields = 0;
     for (auto _ : state) {
-        for (const auto& story : stories) {
+        state.PauseTiming();
+        auto copies = stories;  // encoding consumes the blocks
+        state.ResumeTiming();
+        for (auto& story : copies) {
             hpack::Encoder encoder;
-            for (const HeaderBlock& block : story) {
-                state.PauseTiming();
-                HeaderBlock copy = block;
-                state.ResumeTiming();
-                fields += copy.fields.size();
-                std::string out = encoder.encode(std::move(copy));
+            for (HeaderBlock& block : story) {
+                const Pseudo& p = block.pseudo;
+                fields += block.fields.size() + !!p.method + !!p.scheme + !!p.authority + !!p.path + !!p.status;
+                std::string out = encoder.encode(std::move(block));
                 bytes += out.size();
                 encoder.give_back(std::move(out));
             }

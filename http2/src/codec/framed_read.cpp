@@ -132,6 +132,23 @@ DecodeResult load_block(hpack::Decoder& decoder, size_t max_header_list_size, Pe
     return to_frame(std::move(block.frame));
 }
 
+// The pad length of a padded HEADERS or PUSH_PROMISE, taken off the front
+// (0 when not padded); nothing when the payload is empty.
+std::optional<size_t> take_pad_length(const FrameHead& head, Bytes& payload) {
+    if (!(head.flags & flags::PADDED)) return 0;
+    if (payload.empty()) return std::nullopt;
+    size_t pad = payload[0];
+    payload.advance(1);
+    return pad;
+}
+
+// Cuts `pad` bytes of padding off the end; false when they do not fit.
+bool cut_padding(Bytes& payload, size_t pad) {
+    if (pad > payload.size()) return false;
+    payload.truncate(payload.size() - pad);
+    return true;
+}
+
 DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, const FrameHead& head,
                           Bytes payload, std::optional<PendingHeaderBlock>& pending) {
     events::emit_with(Level::Trace, "muxwell::frame::headers",
@@ -141,12 +158,8 @@ DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, 
         return DecodeResult(protocol_error());
     };
     if (head.stream_id.is_zero()) return fail(FrameError::Kind::InvalidStreamId);
-    size_t pad = 0;
-    if (head.flags & flags::PADDED) {
-        if (payload.empty()) return fail(FrameError::Kind::MalformedMessage);
-        pad = payload[0];
-        payload.advance(1);
-    }
+    auto pad = take_pad_length(head, payload);
+    if (!pad) return fail(FrameError::Kind::MalformedMessage);
     Headers frame;
     frame.stream_id = head.stream_id;
     frame.flags = head.flags;
@@ -159,10 +172,7 @@ DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, 
         if (frame.stream_dep->dependency_id == head.stream_id) reset = PendingHeaderBlock::ResetWhenDone::SelfDependency;
         payload.advance(5);
     }
-    if (pad > 0) {
-        if (pad > payload.size()) return fail(FrameError::Kind::TooMuchPadding);
-        payload.truncate(payload.size() - pad);
-    }
+    if (!cut_padding(payload, *pad)) return fail(FrameError::Kind::TooMuchPadding);
     bool end_headers = (head.flags & flags::END_HEADERS) != 0;
     return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, reset, {}},
                       end_headers, pending, kFirstFrameTexts);
@@ -175,22 +185,15 @@ DecodeResult load_push_promise(hpack::Decoder& decoder, size_t max_header_list_s
         return DecodeResult(protocol_error());
     };
     if (head.stream_id.is_zero()) return fail(FrameError::Kind::InvalidStreamId);
-    size_t pad = 0;
-    if (head.flags & flags::PADDED) {
-        if (payload.empty()) return fail(FrameError::Kind::MalformedMessage);
-        pad = payload[0];
-        payload.advance(1);
-    }
+    auto pad = take_pad_length(head, payload);
+    if (!pad) return fail(FrameError::Kind::MalformedMessage);
     if (payload.size() < 5) return fail(FrameError::Kind::MalformedMessage);
     PushPromise frame;
     frame.stream_id = head.stream_id;
     frame.promised_id = StreamId::from_wire(payload.data());
     frame.flags = head.flags;
     payload.advance(4);
-    if (pad > 0) {
-        if (pad > payload.size()) return fail(FrameError::Kind::TooMuchPadding);
-        payload.truncate(payload.size() - pad);
-    }
+    if (!cut_padding(payload, *pad)) return fail(FrameError::Kind::TooMuchPadding);
     bool end_headers = (head.flags & flags::END_HEADERS) != 0;
     return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, {}, {}},
                       end_headers, pending, kFirstFrameTexts);

@@ -12,6 +12,10 @@
 #include "testing/corpus.hpp"
 #include "testing/hex.hpp"
 
+#ifdef HPACK_BENCH_NGHTTP2
+#include <nghttp2/nghttp2.h>
+#endif
+
 using namespace corvane::h2;
 
 namespace {
@@ -63,6 +67,49 @@ void BM_HpackDecodeCorpus(benchmark::State& state) {
     state.counters["fields/s"] = benchmark::Counter(static_cast<double>(fields), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HpackDecodeCorpus)->Unit(benchmark::kMillisecond);
+
+#ifdef HPACK_BENCH_NGHTTP2
+// The same corpus through libnghttp2's inflater, for comparison only.
+void BM_Nghttp2InflateCorpus(benchmark::State& state) {
+    const auto& stories = encoded_stories();
+    size_t bytes = 0, fields = 0;
+    for (auto _ : state) {
+        for (const auto& story : stories) {
+            nghttp2_hd_inflater* inflater = nullptr;
+            nghttp2_hd_inflate_new(&inflater);
+            for (const Bytes& block : story) {
+                bytes += block.size();
+                const uint8_t* in = block.data();
+                size_t left = block.size();
+                for (;;) {
+                    nghttp2_nv nv;
+                    int flags = 0;
+                    auto n = nghttp2_hd_inflate_hd2(inflater, &nv, &flags, in, left, 1);
+                    if (n < 0) {
+                        state.SkipWithError("nghttp2 failed to inflate");
+                        break;
+                    }
+                    in += n;
+                    left -= static_cast<size_t>(n);
+                    if (flags & NGHTTP2_HD_INFLATE_EMIT) {
+                        benchmark::DoNotOptimize(nv.value);
+                        ++fields;
+                    }
+                    if (flags & NGHTTP2_HD_INFLATE_FINAL) {
+                        nghttp2_hd_inflate_end_headers(inflater);
+                        break;
+                    }
+                    if (!(flags & NGHTTP2_HD_INFLATE_EMIT) && left == 0) break;
+                }
+            }
+            nghttp2_hd_inflate_del(inflater);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["fields/s"] = benchmark::Counter(static_cast<double>(fields), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Nghttp2InflateCorpus)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_HpackEncodeCorpus(benchmark::State& state) {
     const auto& stories = raw_stories();

@@ -137,7 +137,7 @@ TEST(PersistenceTable, RefusedValues) {
         {"[persistence.working_set]\naccess_windows = \"1m\"\n",
          "unknown field `access_windows`, expected `access_window` or `interval`"},
         {"[persistence]\ntiered = \"x\"\n", "invalid type: string \"x\", expected struct TieredConfig"},
-        {"[persistence.redis]\nurl = 6379\n", "invalid type: integer `6379`, expected a string"},
+        {"[persistence.redis]\nurl = 6379\n", "invalid type: integer `[REDACTED]`, expected a string"},
         {"[persistence.redis]\ntls = \"yes\"\n", "invalid type: string \"yes\", expected a boolean"},
         {"[persistence.redis]\npool_size = -1\n", "invalid value: integer `-1`, expected usize"},
         {"[persistence.redis]\nconnect_timeout = 5\n", "invalid type: integer `5`, expected a duration"},

@@ -20,7 +20,7 @@ TEST(PolicyTable, AbsentUnlessGiven) {
     LoadResult none = load_snippet(kServer);
     ASSERT_TRUE(none) << none.error().display();
     EXPECT_FALSE(none->policy);
-    EXPECT_THAT(show_toml(*none), ::testing::Not(HasSubstr("policy")));
+    EXPECT_THAT(show_toml(*none), ::testing::Not(HasSubstr("[policy]")));
     EXPECT_EQ(json_member(show_json(*none), "policy"), "\"policy\": null");
 
     for (const std::string& text : {kServer + "[policy]\npath = \"/etc/corvane/policy.rego\"\n",

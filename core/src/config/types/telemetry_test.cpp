@@ -55,8 +55,8 @@ TEST(MetricsTelemetryObservability, RefusedValues) {
         {"[metrics]\nstat_path = \"/s\"\n",
          "unknown field `stat_path`, expected one of `enabled`, `address`, `path`, `stats_path`, `auth_token`, "
          "`max_connections`, `connection_timeout_secs`"},
-        {"[telemetry]\nheaders = \"x\"\n", "invalid type: string \"x\", expected a map"},
-        {"[telemetry.headers]\nx-api-key = 5\n", "invalid type: integer `5`, expected a string"},
+        {"[telemetry]\nheaders = \"x\"\n", "invalid type: string \"[REDACTED]\", expected a map"},
+        {"[telemetry.headers]\nx-api-key = 5\n", "invalid type: integer `[REDACTED]`, expected a string"},
         {"[telemetry]\nsampling_rate = \"1\"\n", "invalid type: string \"1\", expected f64"},
         {"[telemetry]\nexport_timeout_secs = -1\n", "invalid value: integer `-1`, expected u64"},
         {"[telemetry.batch]\nmax_batch_size = -1\n", "invalid value: integer `-1`, expected usize"},

@@ -1,0 +1,35 @@
+#pragma once
+// A DATA frame. A received one carries its payload without the pad length
+// octet and the padding; one to be sent carries a slice of the stream's
+// outgoing body, which the writer consumes from the front as it goes out.
+#include <cstdint>
+#include <optional>
+
+#include "bytes/bytes.hpp"
+#include "frame/debug_fmt.hpp"
+#include "frame/head.hpp"
+#include "frame/stream_id.hpp"
+
+namespace corvane::h2 {
+
+struct Data {
+    StreamId stream_id;
+    Bytes data;
+    uint8_t flags = 0;               // END_STREAM and PADDED only
+    std::optional<uint8_t> pad_len;  // present exactly when PADDED was set
+
+    // A frame to send: flags 0 or END_STREAM, no padding. The stream must not be 0.
+    static Data make(StreamId id, Bytes payload, bool end_stream = false);
+
+    bool is_end_stream() const { return (flags & flags::END_STREAM) != 0; }
+    void set_end_stream(bool on) {
+        flags = on ? (flags | flags::END_STREAM) : (flags & ~flags::END_STREAM);
+    }
+    // The flow-controlled length: payload, plus pad_len + 1 when padded.
+    size_t flow_len() const { return data.size() + (pad_len ? *pad_len + 1u : 0u); }
+};
+
+// Data { stream_id: StreamId(1) }, flags only when not 0, pad_len only when present.
+void debug_fmt(DebugOut& out, const Data& frame);
+
+}  // namespace corvane::h2

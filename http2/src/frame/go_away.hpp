@@ -1,0 +1,20 @@
+#pragma once
+// A GOAWAY frame.
+#include "bytes/bytes.hpp"
+#include "frame/debug_fmt.hpp"
+#include "frame/reason.hpp"
+#include "frame/stream_id.hpp"
+
+namespace corvane::h2 {
+
+struct GoAway {
+    StreamId last_stream_id;
+    Reason error_code;
+    Bytes debug_data;  // a received frame's own copy
+};
+
+// GoAway { error_code: NO_ERROR, last_stream_id: StreamId(0) }, then
+// debug_data only when not empty.
+void debug_fmt(DebugOut& out, const GoAway& frame);
+
+}  // namespace corvane::h2

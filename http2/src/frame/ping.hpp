@@ -1,0 +1,21 @@
+#pragma once
+// A PING frame: 8 opaque bytes, maybe an acknowledgement.
+#include <array>
+#include <cstdint>
+
+#include "frame/debug_fmt.hpp"
+
+namespace corvane::h2 {
+
+struct Ping {
+    bool ack = false;
+    std::array<uint8_t, 8> payload{};
+
+    static Ping pong(const std::array<uint8_t, 8>& payload) { return Ping{true, payload}; }
+    friend bool operator==(const Ping&, const Ping&) = default;
+};
+
+// Ping { ack: false, payload: [1, 2, 3, 4, 5, 6, 7, 8] }
+void debug_fmt(DebugOut& out, const Ping& frame);
+
+}  // namespace corvane::h2

@@ -1,7 +1,6 @@
 #include "proto/error.hpp"
 
 #include <array>
-#include <cstdio>
 
 namespace corvane::h2 {
 namespace {
@@ -28,122 +27,77 @@ constexpr std::array<UserErrorText, 13> kUserErrors{{
 }};
 static_assert(kUserErrors.size() == static_cast<size_t>(UserError::InvalidInformationalStatusCode) + 1);
 
-struct IoKindText {
-  std::string_view name;
-  std::string_view text;
-};
+constexpr std::array<std::string_view, 8> kIoKindNames{
+    "Other", "ConnectionReset", "ConnectionAborted", "BrokenPipe", "UnexpectedEof", "WriteZero", "TimedOut",
+    "NotConnected"};
+static_assert(kIoKindNames.size() == static_cast<size_t>(IoErrorKind::NotConnected) + 1);
 
-constexpr std::array<IoKindText, 20> kIoKinds{{
-    {"NotFound", "entity not found"},
-    {"PermissionDenied", "permission denied"},
-    {"ConnectionRefused", "connection refused"},
-    {"ConnectionReset", "connection reset"},
-    {"ConnectionAborted", "connection aborted"},
-    {"NotConnected", "not connected"},
-    {"AddrInUse", "address in use"},
-    {"AddrNotAvailable", "address not available"},
-    {"BrokenPipe", "broken pipe"},
-    {"AlreadyExists", "entity already exists"},
-    {"WouldBlock", "operation would block"},
-    {"InvalidInput", "invalid input parameter"},
-    {"InvalidData", "invalid data"},
-    {"TimedOut", "timed out"},
-    {"WriteZero", "write zero"},
-    {"Interrupted", "operation interrupted"},
-    {"Unsupported", "unsupported"},
-    {"UnexpectedEof", "unexpected end of file"},
-    {"OutOfMemory", "out of memory"},
-    {"Other", "other error"},
-}};
-static_assert(kIoKinds.size() == static_cast<size_t>(IoKind::Other) + 1);
+// Reset(..)/GoAway(..) with the three fields, shared by both error values.
+template <class Id>
+void fields3(DebugOut& out, std::string_view name, const Id& first, Reason r, Initiator i) {
+  out.text += name;
+  out.text += '(';
+  debug_fmt(out, first);
+  out.text += ", ";
+  debug_fmt(out, r);
+  out.text += ", ";
+  debug_fmt(out, i);
+  out.text += ')';
+}
 
-constexpr std::array<std::string_view, 3> kInitiators{"User", "Library", "Remote"};
-
-std::string stream_id_debug(StreamId id) { return "StreamId(" + std::to_string(id) + ")"; }
-
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+void io_debug(DebugOut& out, const IoError& e, bool optional_form) {
+  out.text += "Io(";
+  out.text += io_error_kind_name(e.kind);
+  if (optional_form) {
+    out.text += e.message.empty() ? ", None" : ", Some(\"" + e.message + "\")";
+  } else if (!e.message.empty()) {
+    out.text += ", \"" + e.message + "\"";
   }
-  return out + "\"";
+  out.text += ')';
 }
 
-std::string io_debug(const IoError& e) {
-  std::string out = "Io(" + std::string(io_kind_name(e.kind)) + ", ";
-  out += e.message ? "Some(" + quoted(*e.message) + ")" : "None";
-  return out + ")";
-}
-
-// Display of the Reset/GoAway kinds, shared by Error and ProtoError forms.
-std::string reset_display(Reason r, Initiator i) {
-  static constexpr std::array<std::string_view, 3> kPrefix{
-      "stream error sent by user: ", "stream error detected: ", "stream error received: "};
-  return std::string(kPrefix[static_cast<size_t>(i)]) + std::string(r.description());
-}
-
-std::string go_away_display(const DebugData& d, Reason r, Initiator i) {
-  static constexpr std::array<std::string_view, 3> kPrefix{
-      "connection error sent by user: ", "connection error detected: ", "connection error received: "};
-  std::string out = std::string(kPrefix[static_cast<size_t>(i)]) + std::string(r.description());
-  if (!d.empty()) out += " (" + byte_string_debug(d) + ")";
-  return out;
+std::string with_description(std::string_view prefix, Reason r) {
+  return std::string(prefix) + std::string(r.description());
 }
 
 }  // namespace
 
-std::string_view initiator_name(Initiator i) { return kInitiators[static_cast<size_t>(i)]; }
 std::string_view user_error_text(UserError e) { return kUserErrors[static_cast<size_t>(e)].text; }
 std::string_view user_error_name(UserError e) { return kUserErrors[static_cast<size_t>(e)].name; }
-std::string_view io_kind_name(IoKind k) { return kIoKinds[static_cast<size_t>(k)].name; }
-std::string_view io_kind_text(IoKind k) { return kIoKinds[static_cast<size_t>(k)].text; }
+std::string_view io_error_kind_name(IoErrorKind k) { return kIoKindNames[static_cast<size_t>(k)]; }
 
-std::string byte_string_debug(std::string_view bytes) {
-  std::string out = "b\"";
-  for (unsigned char c : bytes) {
-    switch (c) {
-      case '\0': out += "\\0"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default:
-        if (c >= 0x20 && c < 0x7f) {
-          out += static_cast<char>(c);
-        } else {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02x", c);
-          out += buf;
-        }
-    }
+bool is_local(const ProtoError& e) { return e.is_io() || e.initiator != Initiator::Remote; }
+
+bool operator==(const ProtoError& a, const ProtoError& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case ProtoError::Kind::Reset:
+      return a.stream_id == b.stream_id && a.reason == b.reason && a.initiator == b.initiator;
+    case ProtoError::Kind::GoAway:
+      return a.debug_data == b.debug_data && a.reason == b.reason && a.initiator == b.initiator;
+    case ProtoError::Kind::Io:
+      return a.io == b.io;
   }
-  return out + "\"";
+  return false;
 }
 
-bool ProtoError::is_local() const {
-  if (const auto* r = as_reset()) return r->initiator != Initiator::Remote;
-  if (const auto* g = as_go_away()) return g->initiator != Initiator::Remote;
-  return true;
-}
-
-std::string ProtoError::debug() const {
-  if (const auto* r = as_reset()) {
-    return "Reset(" + stream_id_debug(r->stream_id) + ", " + r->reason.fmt_debug() + ", " +
-           std::string(initiator_name(r->initiator)) + ")";
+void debug_fmt(DebugOut& out, const ProtoError& e) {
+  switch (e.kind) {
+    case ProtoError::Kind::Reset: fields3(out, "Reset", e.stream_id, e.reason, e.initiator); break;
+    case ProtoError::Kind::GoAway:
+      fields3(out, "GoAway", ByteString{e.debug_data.span()}, e.reason, e.initiator);
+      break;
+    case ProtoError::Kind::Io: io_debug(out, e.io, true); break;
   }
-  if (const auto* g = as_go_away()) {
-    return "GoAway(" + byte_string_debug(g->debug_data) + ", " + g->reason.fmt_debug() + ", " +
-           std::string(initiator_name(g->initiator)) + ")";
-  }
-  return io_debug(*as_io());
 }
 
 Error Error::from(const ProtoError& e) {
-  if (const auto* r = e.as_reset()) return Error(Reset{r->stream_id, r->reason, r->initiator});
-  if (const auto* g = e.as_go_away()) return Error(GoAway{g->debug_data, g->reason, g->initiator});
-  return Error(*e.as_io());
+  switch (e.kind) {
+    case ProtoError::Kind::Reset: return Error(Reset{e.stream_id, e.reason, e.initiator});
+    case ProtoError::Kind::GoAway: return Error(GoAway{e.debug_data, e.reason, e.initiator});
+    case ProtoError::Kind::Io: break;
+  }
+  return Error(e.io);
 }
 
 std::optional<Reason> Error::reason() const {
@@ -154,30 +108,38 @@ std::optional<Reason> Error::reason() const {
 }
 
 std::string Error::display() const {
-  if (const auto* r = std::get_if<Reset>(&kind_)) return reset_display(r->reason, r->initiator);
-  if (const auto* g = std::get_if<GoAway>(&kind_)) return go_away_display(g->debug_data, g->reason, g->initiator);
-  if (const auto* r = std::get_if<Reason>(&kind_)) return "protocol error: " + std::string(r->description());
+  static constexpr std::array<std::string_view, 3> kReset{
+      "stream error sent by user: ", "stream error detected: ", "stream error received: "};
+  static constexpr std::array<std::string_view, 3> kGoAway{
+      "connection error sent by user: ", "connection error detected: ", "connection error received: "};
+  if (const auto* r = std::get_if<Reset>(&kind_)) {
+    return with_description(kReset[static_cast<size_t>(r->initiator)], r->reason);
+  }
+  if (const auto* g = std::get_if<GoAway>(&kind_)) {
+    std::string out = with_description(kGoAway[static_cast<size_t>(g->initiator)], g->reason);
+    if (!g->debug_data.empty()) out += " (" + debug_string(ByteString{g->debug_data.span()}) + ")";
+    return out;
+  }
+  if (const auto* r = std::get_if<Reason>(&kind_)) return with_description("protocol error: ", *r);
   if (const auto* u = std::get_if<UserError>(&kind_)) return "user error: " + std::string(user_error_text(*u));
-  return std::get<IoError>(kind_).display();
+  return std::get<IoError>(kind_).text();
 }
 
 std::string Error::debug() const {
-  std::string inner;
+  std::string text = "Error { kind: ";
+  DebugOut out{text};
   if (const auto* r = std::get_if<Reset>(&kind_)) {
-    inner = "Reset(" + stream_id_debug(r->stream_id) + ", " + r->reason.fmt_debug() + ", " +
-            std::string(initiator_name(r->initiator)) + ")";
+    fields3(out, "Reset", r->stream_id, r->reason, r->initiator);
   } else if (const auto* g = std::get_if<GoAway>(&kind_)) {
-    inner = "GoAway(" + byte_string_debug(g->debug_data) + ", " + g->reason.fmt_debug() + ", " +
-            std::string(initiator_name(g->initiator)) + ")";
+    fields3(out, "GoAway", ByteString{g->debug_data.span()}, g->reason, g->initiator);
   } else if (const auto* r = std::get_if<Reason>(&kind_)) {
-    inner = "Reason(" + r->fmt_debug() + ")";
+    debug_tuple(out, "Reason", *r);
   } else if (const auto* u = std::get_if<UserError>(&kind_)) {
-    inner = "User(" + std::string(user_error_name(*u)) + ")";
+    debug_tuple(out, "User", Verbatim{user_error_name(*u)});
   } else {
-    const auto& io = std::get<IoError>(kind_);
-    inner = "Io(" + std::string(io_kind_name(io.kind)) + (io.message ? ", " + quoted(*io.message) : "") + ")";
+    io_debug(out, std::get<IoError>(kind_), false);
   }
-  return "Error { kind: " + inner + " }";
+  return text + " }";
 }
 
 }  // namespace corvane::h2

@@ -44,8 +44,8 @@ Counts::Counts(Role role, const CountsConfig& c)
 }
 
 bool Counts::is_local(StreamId id) const {
-  check(id != 0, "assertion failed: !id.is_zero()");
-  return ((id & 1) == 1) == (role_ == Role::Client);
+  check(!id.is_zero(), "assertion failed: !id.is_zero()");
+  return id.is_client_initiated() == (role_ == Role::Client);
 }
 
 void Counts::apply_remote_settings(std::optional<uint32_t> max_concurrent_streams, bool is_initial) {

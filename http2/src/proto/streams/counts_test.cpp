@@ -41,8 +41,8 @@ struct CountsTest : ::testing::Test {
     return c;
   }
   Counts counts{Role::Client, config()};
-  Key open(StreamId id) {
-    const Key k = store.insert(Stream(id, 65535, 65535));
+  Key open(uint32_t id) {
+    const Key k = store.insert(Stream(StreamId(id), 65535, 65535));
     counts.inc_num_send_streams(store[k]);
     return k;
   }
@@ -60,8 +60,8 @@ TEST_F(CountsTest, PeerSettingsDecideTheSendLimit) {
 TEST_F(CountsTest, ClosedReferencedStreamIsUnlinkedNotRemoved) {
   const Key k = open(1);
   store[k].ref_inc();
-  counts.transition(store, k, [](Stream& s) { s.state.set_reset(1, reason::CANCEL, Initiator::User); });
-  EXPECT_FALSE(store.find(1));
+  counts.transition(store, k, [](Stream& s) { s.state.set_reset(StreamId(1), Reason::CANCEL, Initiator::User); });
+  EXPECT_FALSE(store.find(StreamId(1)));
   EXPECT_EQ(counts.num_send_streams(), 0u);
   EXPECT_EQ(store.num_records(), 1u);
   store[k].ref_dec();
@@ -72,9 +72,9 @@ TEST_F(CountsTest, ClosedReferencedStreamIsUnlinkedNotRemoved) {
 TEST_F(CountsTest, ScheduledLibraryResetStaysCountedUntilWritten) {
   const Key k = open(1);
   store[k].ref_inc();
-  counts.transition(store, k, [](Stream& s) { s.state.set_scheduled_reset(reason::CANCEL); });
+  counts.transition(store, k, [](Stream& s) { s.state.set_scheduled_reset(Reason::CANCEL); });
   EXPECT_EQ(counts.num_send_streams(), 1u);
-  counts.transition(store, k, [](Stream& s) { s.state.set_reset(1, reason::CANCEL, Initiator::Library); });
+  counts.transition(store, k, [](Stream& s) { s.state.set_reset(StreamId(1), Reason::CANCEL, Initiator::Library); });
   EXPECT_EQ(counts.num_send_streams(), 0u);
 }
 
@@ -83,14 +83,14 @@ TEST_F(CountsTest, StreamHeldForResetExpirationKeepsItsIdentifier) {
   const Key k = open(1);
   counts.inc_num_reset_streams();
   counts.transition(store, k, [&](Stream& s) {
-    s.state.set_reset(1, reason::CANCEL, Initiator::User);
+    s.state.set_reset(StreamId(1), Reason::CANCEL, Initiator::User);
     expire.push_back(store, k);
   });
-  EXPECT_TRUE(store.find(1));
+  EXPECT_TRUE(store.find(StreamId(1)));
   EXPECT_EQ(counts.num_local_reset_streams(), 1u);
   ASSERT_EQ(expire.pop(store), k);
   counts.update_stream_counts(store, k, true);
-  EXPECT_FALSE(store.find(1));
+  EXPECT_FALSE(store.find(StreamId(1)));
   EXPECT_EQ(counts.num_local_reset_streams(), 0u);
   EXPECT_EQ(store.num_records(), 0u);
 }

@@ -12,17 +12,17 @@ struct Overload : F... {
 template <class... F>
 Overload(F...) -> Overload<F...>;
 
-ProtoError conn_protocol_error() { return ProtoError::library_go_away(reason::PROTOCOL_ERROR); }
+ProtoError conn_protocol_error() { return library_go_away(Reason::PROTOCOL_ERROR); }
 
 std::string peer_debug(Peer p) { return p == Peer::Streaming ? "Streaming" : "AwaitingHeaders"; }
 
 std::string cause_debug(const Cause& c) {
   return std::visit(Overload{
                         [](const Cause::EndStream&) { return std::string("EndStream"); },
-                        [](const Cause::Error& e) { return "Error(" + e.error.debug() + ")"; },
-                        [](const Cause::ErrorAfterEndStream& e) { return "ErrorAfterEndStream(" + e.error.debug() + ")"; },
+                        [](const Cause::Error& e) { return "Error(" + debug_string(e.error) + ")"; },
+                        [](const Cause::ErrorAfterEndStream& e) { return "ErrorAfterEndStream(" + debug_string(e.error) + ")"; },
                         [](const Cause::ScheduledLibraryReset& r) {
-                          return "ScheduledLibraryReset(" + r.reason.fmt_debug() + ")";
+                          return "ScheduledLibraryReset(" + debug_string(r.reason) + ")";
                         },
                     },
                     c.v);
@@ -132,7 +132,7 @@ void State::handle_error(const ProtoError& e) {
 }
 
 void State::recv_eof() {
-  if (!is_closed()) inner_ = closed_with(ProtoError::io(IoKind::BrokenPipe, "stream closed because of a broken pipe"));
+  if (!is_closed()) inner_ = closed_with(io_error(IoErrorKind::BrokenPipe, "stream closed because of a broken pipe"));
 }
 
 void State::set_reset(StreamId id, Reason reason, Initiator initiator) {
@@ -190,14 +190,14 @@ const ProtoError* State::closed_error() const {
 bool State::is_local_error() const {
   if (is_scheduled_reset()) return true;
   const ProtoError* e = closed_error();
-  return e != nullptr && e->is_local();
+  return e != nullptr && is_local(*e);
 }
 
 std::variant<bool, ProtoError> State::check_recv_open() const {
   if (const auto* c = std::get_if<Closed>(&inner_)) {
     if (const auto* e = std::get_if<Cause::Error>(&c->cause.v)) return e->error;
     if (const auto* s = std::get_if<Cause::ScheduledLibraryReset>(&c->cause.v)) {
-      return ProtoError::library_go_away(s->reason);
+      return library_go_away(s->reason);
     }
     return false;
   }

@@ -11,7 +11,7 @@ using S = State;
 constexpr Peer AH = Peer::AwaitingHeaders;
 constexpr Peer ST = Peer::Streaming;
 const State kEnd = S::Closed{Cause{Cause::EndStream{}}};
-const ProtoError kConnErr = ProtoError::library_go_away(reason::PROTOCOL_ERROR);
+const ProtoError kConnErr = library_go_away(Reason::PROTOCOL_ERROR);
 
 TEST(State, SendOpenTable) {
   struct Case {
@@ -88,7 +88,7 @@ TEST(State, CloseAndReserveTransitions) {
 }
 
 TEST(State, RecvResetTable) {
-  const ProtoError rst = ProtoError::reset(1, reason::CANCEL, Initiator::Remote);
+  const ProtoError rst = ProtoError::reset(StreamId(1), Reason::CANCEL, Initiator::Remote);
   const State after_end = S::Closed{Cause{Cause::ErrorAfterEndStream{rst}}};
   const State plain = S::Closed{Cause{Cause::Error{rst}}};
   struct Case {
@@ -105,7 +105,7 @@ TEST(State, RecvResetTable) {
   };
   for (const auto& c : cases) {
     State s = c.from;
-    s.recv_reset(1, reason::CANCEL, c.queued);
+    s.recv_reset(StreamId(1), Reason::CANCEL, c.queued);
     EXPECT_EQ(s, c.to) << c.from.debug();
   }
   State s = after_end;
@@ -114,11 +114,11 @@ TEST(State, RecvResetTable) {
 }
 
 TEST(State, CheckRecvOpenAndLocalErrors) {
-  const ProtoError remote = ProtoError::reset(1, reason::CANCEL, Initiator::Remote);
-  const ProtoError io = ProtoError::io(IoKind::BrokenPipe);
+  const ProtoError remote = ProtoError::reset(StreamId(1), Reason::CANCEL, Initiator::Remote);
+  const ProtoError io = io_error(IoErrorKind::BrokenPipe);
   State sched;
-  sched.set_scheduled_reset(reason::CANCEL);
-  EXPECT_EQ(sched.check_recv_open(), (std::variant<bool, ProtoError>{ProtoError::library_go_away(reason::CANCEL)}));
+  sched.set_scheduled_reset(Reason::CANCEL);
+  EXPECT_EQ(sched.check_recv_open(), (std::variant<bool, ProtoError>{library_go_away(Reason::CANCEL)}));
   EXPECT_TRUE(sched.is_local_error());
   EXPECT_FALSE(State(S::Closed{Cause{Cause::Error{remote}}}).is_local_error());
   EXPECT_TRUE(State(S::Closed{Cause{Cause::Error{io}}}).is_local_error());
@@ -127,20 +127,20 @@ TEST(State, CheckRecvOpenAndLocalErrors) {
   State eof = S::Open{ST, ST};
   eof.recv_eof();
   EXPECT_EQ(eof.check_recv_open(),
-            (std::variant<bool, ProtoError>{ProtoError::io(IoKind::BrokenPipe, "stream closed because of a broken pipe")}));
+            (std::variant<bool, ProtoError>{io_error(IoErrorKind::BrokenPipe, "stream closed because of a broken pipe")}));
 }
 
 TEST(Stream, IsClosedWaitsForTheDeadlineOnlyOnACleanEnd) {
-  Stream s(1, 65535, 65535);
+  Stream s(StreamId(1), 65535, 65535);
   s.state = kEnd;
   s.response_deadline = std::make_shared<ResponseDeadline>();
   EXPECT_FALSE(s.is_closed());
-  s.state.set_reset(1, reason::CANCEL, Initiator::User);
+  s.state.set_reset(StreamId(1), Reason::CANCEL, Initiator::User);
   EXPECT_TRUE(s.is_closed());
 }
 
 TEST(Stream, NewWithTheLargestReceiveWindow) {
-  Stream s(1, 0, kMaxWindowSize);
+  Stream s(StreamId(1), 0, kMaxWindowSize);
   EXPECT_EQ(s.recv_flow.window_size(), kMaxWindowSize);
   EXPECT_EQ(s.recv_flow.available(), static_cast<int32_t>(kMaxWindowSize));
   EXPECT_EQ(s.send_flow.available(), 0);

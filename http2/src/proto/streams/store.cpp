@@ -7,7 +7,7 @@
 namespace corvane::h2 {
 
 std::optional<Key> Store::find(StreamId id) const {
-  auto it = pos_.find(id);
+  auto it = pos_.find(id.value());
   if (it == pos_.end()) return std::nullopt;
   return Key{ids_[it->second].second, id};
 }
@@ -24,7 +24,7 @@ Key Store::insert(Stream s) {
     slab_.emplace_back(std::move(s));
   }
   ++occupied_;
-  check(pos_.emplace(id, ids_.size()).second, "assertion failed: self.ids.insert(id, index).is_none()");
+  check(pos_.emplace(id.value(), ids_.size()).second, "assertion failed: self.ids.insert(id, index).is_none()");
   ids_.emplace_back(id, index);
   return Key{index, id};
 }
@@ -34,20 +34,20 @@ bool Store::contains(Key k) const {
 }
 
 Stream& Store::operator[](Key k) {
-  if (!contains(k)) fatal("dangling store key for stream_id=StreamId(" + std::to_string(k.stream_id) + ")");
+  if (!contains(k)) fatal("dangling store key for stream_id=StreamId(" + std::to_string(k.stream_id.value()) + ")");
   return *slab_[k.index];
 }
 
 const Stream& Store::operator[](Key k) const { return const_cast<Store&>(*this)[k]; }
 
 void Store::unlink(Key k) {
-  auto it = pos_.find(k.stream_id);
+  auto it = pos_.find(k.stream_id.value());
   if (it == pos_.end()) return;
   const size_t p = it->second;
   pos_.erase(it);
   if (p + 1 != ids_.size()) {
     ids_[p] = ids_.back();
-    pos_[ids_[p].first] = p;
+    pos_[ids_[p].first.value()] = p;
   }
   ids_.pop_back();
 }

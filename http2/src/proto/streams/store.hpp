@@ -41,7 +41,7 @@ class Store {
   std::vector<SlabIndex> free_;
   size_t occupied_ = 0;
   std::vector<std::pair<StreamId, SlabIndex>> ids_;
-  std::unordered_map<StreamId, size_t> pos_;
+  std::unordered_map<uint32_t, size_t> pos_;  // by StreamId::value()
   Clock clock_;
 };
 

@@ -12,7 +12,7 @@ using SendQueue = Queue<queue_kind::NextSend>;
 struct StoreTest : ::testing::Test {
   Instant t0 = Instant{} + std::chrono::seconds(100);
   Store store{[this] { return t0; }};
-  Key add(StreamId id) { return store.insert(Stream(id, 65535, 65535)); }
+  Key add(uint32_t id) { return store.insert(Stream(StreamId(id), 65535, 65535)); }
 };
 
 TEST_F(StoreTest, PushingAQueuedStreamChangesNothing) {
@@ -60,14 +60,14 @@ TEST_F(StoreTest, ResetExpirationMarkIsTheQueueingInstant) {
 }
 
 TEST_F(StoreTest, WalkThatUnlinksEveryStreamVisitsEachOnce) {
-  for (StreamId id = 1; id < 20; id += 2) add(id);
-  std::multiset<StreamId> seen;
+  for (uint32_t id = 1; id < 20; id += 2) add(id);
+  std::multiset<uint32_t> seen;
   store.for_each([&](Key k) {
-    seen.insert(k.stream_id);
+    seen.insert(k.stream_id.value());
     store.unlink(k);
   });
   EXPECT_EQ(seen.size(), 10u);
-  EXPECT_EQ(std::set<StreamId>(seen.begin(), seen.end()).size(), 10u);
+  EXPECT_EQ(std::set<uint32_t>(seen.begin(), seen.end()).size(), 10u);
   EXPECT_EQ(store.num_linked(), 0u);
   EXPECT_EQ(store.num_records(), 10u);
 }
@@ -76,9 +76,9 @@ TEST_F(StoreTest, UnlinkedStreamIsNotFoundButStillResolves) {
   const Key a = add(1);
   add(3);
   store.unlink(a);
-  EXPECT_FALSE(store.find(1).has_value());
-  EXPECT_EQ(store.find(3)->stream_id, 3u);
-  EXPECT_EQ(store[a].id, 1u);
+  EXPECT_FALSE(store.find(StreamId(1)).has_value());
+  EXPECT_EQ(store.find(StreamId(3))->stream_id, StreamId(3));
+  EXPECT_EQ(store[a].id, StreamId(1));
 }
 
 TEST_F(StoreTest, DequeKeepsOrderAcrossFrontAndBack) {

@@ -50,7 +50,7 @@ void Stream::notify_capacity() {
 bool Stream::is_closed() const {
   if (!state.is_closed() || !pending_send.is_empty() || buffered_send_data != 0) return false;
   const auto sched = state.scheduled_reset_reason();
-  const bool clean_end = state.is_end_stream() || (sched && *sched == reason::NO_ERROR);
+  const bool clean_end = state.is_end_stream() || (sched && *sched == Reason::NO_ERROR);
   return !clean_end || response_deadline == nullptr;
 }
 
@@ -60,7 +60,7 @@ bool Stream::is_released() const {
 }
 
 std::string Stream::debug() const {
-  std::string out = "Stream { id: StreamId(" + std::to_string(id) + "), state: " + state.debug() +
+  std::string out = "Stream { id: StreamId(" + std::to_string(id.value()) + "), state: " + state.debug() +
                     ", is_counted: " + (is_counted ? "true" : "false") + ", ref_count: " + std::to_string(ref_count);
   out += ", send_flow: FlowControl { window_size: " + std::to_string(send_flow.window_size_raw()) +
          ", available: " + std::to_string(send_flow.available()) + " }";

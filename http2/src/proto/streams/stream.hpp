@@ -21,7 +21,7 @@ using SlabIndex = uint32_t;
 
 struct Key {
   SlabIndex index = 0;
-  StreamId stream_id = 0;
+  StreamId stream_id;
   bool operator==(const Key&) const = default;
 };
 

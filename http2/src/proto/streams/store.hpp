@@ -52,6 +52,7 @@ template <class Kind>
 class Queue {
  public:
   bool is_empty() const { return !ends_.has_value(); }
+  std::optional<Key> peek() const { return ends_ ? std::optional<Key>(ends_->first) : std::nullopt; }
 
   void push_back(Store& store, Key k) {
     Stream& s = store[k];

@@ -4,6 +4,13 @@
 # *_test.cpp files. The *_test.cpp files of the same folder form the test
 # executable <name>_tests, registered with CTest. New files are picked up
 # without touching any CMakeLists.
+# The shared test data lies beside the repository (a clone next to shared/),
+# or two levels up for a git worktree kept under a folder of worktrees.
+set(CORVANE_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata")
+if(NOT EXISTS "${CORVANE_TESTDATA_DIR}" AND EXISTS "${PROJECT_SOURCE_DIR}/../../shared/testdata")
+  set(CORVANE_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../../shared/testdata")
+endif()
+
 function(corvane_module name dir)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -25,7 +32,7 @@ function(corvane_module name dir)
     target_link_libraries(${name}_tests PRIVATE ${name} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      CORVANE_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+      CORVANE_TESTDATA_DIR="${CORVANE_TESTDATA_DIR}")
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endif()
 endfunction()

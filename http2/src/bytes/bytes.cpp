@@ -28,6 +28,15 @@ Bytes Bytes::from_static(std::string_view text) {
     return b;
 }
 
+Bytes Bytes::from_shared(std::shared_ptr<const void> owner, const uint8_t* data, size_t size) {
+    Bytes b;
+    if (size == 0) return b;
+    b.owner_ = std::move(owner);
+    b.data_ = data;
+    b.size_ = size;
+    return b;
+}
+
 Bytes Bytes::slice(size_t offset, size_t len) const {
     assert(offset <= size_ && len <= size_ - offset);
     Bytes b;

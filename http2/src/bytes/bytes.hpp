@@ -26,6 +26,8 @@ public:
     static Bytes copy_from(std::string_view text);
     // A view of bytes that outlive every copy of the result (literals).
     static Bytes from_static(std::string_view text);
+    // A view of `size` bytes at `data`, kept alive by `owner`.
+    static Bytes from_shared(std::shared_ptr<const void> owner, const uint8_t* data, size_t size);
 
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }

@@ -1,0 +1,432 @@
+#include "codec/framed_read.hpp"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "frame/load_hpack.hpp"
+#include "trace/events.hpp"
+
+namespace corvane::h2 {
+
+namespace {
+
+using events::Level;
+constexpr std::string_view kTarget = "muxwell::codec::framed_read";
+
+void debug(std::string_view message) { events::emit(Level::Debug, kTarget, message); }
+
+// "<prefix><diagnostic form of value><suffix>", formatted only when DEBUG is on.
+template <class T>
+void debug_with(std::string_view prefix, const T& value, std::string_view suffix) {
+    events::emit_with(Level::Debug, kTarget, [&] {
+        std::string m(prefix);
+        m += debug_string(value);
+        m += suffix;
+        return m;
+    });
+}
+
+ProtoError conn_error(Reason reason, std::string_view debug_data = {}) {
+    return ProtoError::go_away(Bytes::from_static(debug_data), reason, Initiator::Library);
+}
+ProtoError protocol_error() { return conn_error(Reason::PROTOCOL_ERROR); }
+ProtoError stream_error(StreamId id) { return ProtoError::reset(id, Reason::PROTOCOL_ERROR, Initiator::Library); }
+
+// A loader's FrameError: its DEBUG event and a connection error PROTOCOL_ERROR.
+DecodeResult load_failed(std::string_view what, const FrameError& err, std::string_view suffix = ";") {
+    events::emit_with(Level::Debug, kTarget, [&] {
+        std::string m = "connection error PROTOCOL_ERROR -- failed to load ";
+        m += what;
+        m += " frame; err=";
+        m += debug_string(err);
+        m += suffix;
+        return m;
+    });
+    return protocol_error();
+}
+
+DecodeResult load_data(const FrameHead& head, Bytes payload) {
+    if (head.stream_id.is_zero()) return load_failed("DATA", FrameError::Kind::InvalidStreamId);
+    std::optional<uint8_t> pad_len;
+    if (head.flags & flags::PADDED) {
+        if (payload.empty()) return load_failed("DATA", FrameError::Kind::TooMuchPadding);
+        uint8_t pad = payload[0];
+        if (payload.size() <= pad) return load_failed("DATA", FrameError::Kind::TooMuchPadding);
+        payload = payload.slice(1, payload.size() - 1 - pad);
+        pad_len = pad;
+    }
+    return Frame(Data{head.stream_id, std::move(payload), static_cast<uint8_t>(head.flags & flags::DATA_MASK), pad_len});
+}
+
+// The texts of the header-block outcomes, which differ for CONTINUATION.
+struct BlockTexts {
+    std::string_view malformed;     // stream error, followed by the stream's form and ";"
+    std::string_view way_too_large;
+};
+constexpr BlockTexts kFirstFrameTexts{
+    "stream error PROTOCOL_ERROR -- malformed header block; stream=",
+    "connection error PROTOCOL_ERROR -- decoded header list size over abuse limit;"};
+constexpr BlockTexts kContinuationTexts{
+    "stream error PROTOCOL_ERROR -- malformed CONTINUATION frame; stream=",
+    "connection error PROTOCOL_ERROR -- decoded CONTINUATION header list size over abuse limit;"};
+
+HeaderBlock& block_of(std::variant<Headers, PushPromise>& frame) {
+    return std::visit([](auto& f) -> HeaderBlock& { return f.header_block; }, frame);
+}
+StreamId stream_of(const std::variant<Headers, PushPromise>& frame) {
+    return std::visit([](const auto& f) { return f.stream_id; }, frame);
+}
+uint8_t flags_of(const std::variant<Headers, PushPromise>& frame) {
+    return std::visit([](const auto& f) { return f.flags; }, frame);
+}
+Frame to_frame(std::variant<Headers, PushPromise>&& frame) {
+    return std::visit([](auto&& f) { return Frame(std::move(f)); }, std::move(frame));
+}
+
+// Loads `block.buffer` into the pending frame's header block and decides:
+// deliver, wait for CONTINUATION, or an error. `end_headers` is the flag of
+// the frame being handled.
+DecodeResult load_block(hpack::Decoder& decoder, size_t max_header_list_size, PendingHeaderBlock&& block,
+                        bool end_headers, std::optional<PendingHeaderBlock>& pending, const BlockTexts& texts) {
+    StreamId id = stream_of(block.frame);
+    bool malformed = false;
+    auto err = load_hpack(block_of(block.frame), block.buffer, max_header_list_size, decoder, malformed, end_headers);
+    if (malformed && block.reset_when_done == PendingHeaderBlock::ResetWhenDone::No) {
+        block.reset_when_done = PendingHeaderBlock::ResetWhenDone::Malformed;
+    }
+    if (err) {
+        switch (err->kind) {
+            case FrameError::Kind::Hpack:
+                if (is_need_more(err->hpack) && !end_headers) break;  // wait for the rest
+                debug_with("connection error PROTOCOL_ERROR -- failed HPACK decoding; err=", *err, ";");
+                return protocol_error();
+            case FrameError::Kind::HeaderListWayTooLarge:
+                debug(texts.way_too_large);
+                return conn_error(Reason::ENHANCE_YOUR_CALM, "header_list_way_too_large");
+            default:  // MalformedMessage: reset once the block is complete
+                break;
+        }
+    }
+    if (!end_headers) {
+        events::emit(Level::Trace, kTarget, "loaded partial header block");
+        pending = std::move(block);
+        return std::monostate{};
+    }
+    switch (block.reset_when_done) {
+        case PendingHeaderBlock::ResetWhenDone::No:
+            break;
+        case PendingHeaderBlock::ResetWhenDone::Malformed:
+            debug_with(texts.malformed, id, ";");
+            return stream_error(id);
+        case PendingHeaderBlock::ResetWhenDone::SelfDependency:
+            debug("stream error PROTOCOL_ERROR -- invalid HEADERS dependency ID;");
+            return stream_error(id);
+    }
+    if (!(flags_of(block.frame) & flags::END_HEADERS)) {
+        std::visit([](auto& f) { f.set_end_headers(); }, block.frame);
+    }
+    return to_frame(std::move(block.frame));
+}
+
+DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, const FrameHead& head,
+                          Bytes payload, std::optional<PendingHeaderBlock>& pending) {
+    events::emit_with(Level::Trace, "muxwell::frame::headers",
+                      [&] { return "loading headers; flags=" + debug_string(HeadersFlags{head.flags}); });
+    auto fail = [](FrameError e) {
+        debug_with("connection error PROTOCOL_ERROR -- failed to load frame; err=", e, ";");
+        return DecodeResult(protocol_error());
+    };
+    if (head.stream_id.is_zero()) return fail(FrameError::Kind::InvalidStreamId);
+    size_t pad = 0;
+    if (head.flags & flags::PADDED) {
+        if (payload.empty()) return fail(FrameError::Kind::MalformedMessage);
+        pad = payload[0];
+        payload.advance(1);
+    }
+    Headers frame;
+    frame.stream_id = head.stream_id;
+    frame.flags = head.flags;
+    auto reset = PendingHeaderBlock::ResetWhenDone::No;
+    if (head.flags & flags::PRIORITY) {
+        if (payload.size() < 5) return fail(FrameError::Kind::MalformedMessage);
+        frame.stream_dep = StreamDependency::parse(payload.data());
+        // A stream depending on itself is reset, but its block is still
+        // decoded so the HPACK table stays in step with the peer's.
+        if (frame.stream_dep->dependency_id == head.stream_id) reset = PendingHeaderBlock::ResetWhenDone::SelfDependency;
+        payload.advance(5);
+    }
+    if (pad > 0) {
+        if (pad > payload.size()) return fail(FrameError::Kind::TooMuchPadding);
+        payload.truncate(payload.size() - pad);
+    }
+    bool end_headers = (head.flags & flags::END_HEADERS) != 0;
+    return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, reset},
+                      end_headers, pending, kFirstFrameTexts);
+}
+
+DecodeResult load_push_promise(hpack::Decoder& decoder, size_t max_header_list_size, const FrameHead& head,
+                               Bytes payload, std::optional<PendingHeaderBlock>& pending) {
+    auto fail = [](FrameError e) {
+        debug_with("connection error PROTOCOL_ERROR -- failed to load frame; err=", e, ";");
+        return DecodeResult(protocol_error());
+    };
+    if (head.stream_id.is_zero()) return fail(FrameError::Kind::InvalidStreamId);
+    size_t pad = 0;
+    if (head.flags & flags::PADDED) {
+        if (payload.empty()) return fail(FrameError::Kind::MalformedMessage);
+        pad = payload[0];
+        payload.advance(1);
+    }
+    if (payload.size() < 5) return fail(FrameError::Kind::MalformedMessage);
+    PushPromise frame;
+    frame.stream_id = head.stream_id;
+    frame.promised_id = StreamId::from_wire(payload.data());
+    frame.flags = head.flags;
+    payload.advance(4);
+    if (pad > 0) {
+        if (pad > payload.size()) return fail(FrameError::Kind::TooMuchPadding);
+        payload.truncate(payload.size() - pad);
+    }
+    bool end_headers = (head.flags & flags::END_HEADERS) != 0;
+    return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, {}},
+                      end_headers, pending, kFirstFrameTexts);
+}
+
+DecodeResult load_priority(const FrameHead& head, const Bytes& payload) {
+    if (head.stream_id.is_zero()) {
+        debug("connection error PROTOCOL_ERROR -- invalid stream ID 0;");
+        return protocol_error();
+    }
+    if (payload.size() != 5) return load_failed("PRIORITY", FrameError::Kind::InvalidPayloadLength, ";;");
+    StreamDependency dep = StreamDependency::parse(payload.data());
+    if (dep.dependency_id == head.stream_id) {
+        debug_with("stream error PROTOCOL_ERROR -- PRIORITY invalid dependency ID; stream=", head.stream_id, ";");
+        return stream_error(head.stream_id);
+    }
+    return Frame(Priority{head.stream_id, dep});
+}
+
+DecodeResult load_reset(const FrameHead& head, const Bytes& payload) {
+    if (payload.size() != 4) return load_failed("RESET", FrameError::Kind::InvalidPayloadLength);
+    return Frame(Reset{head.stream_id, Reason(read_u32(payload.data()))});
+}
+
+DecodeResult load_settings(const FrameHead& head, const Bytes& payload) {
+    auto fail = [](FrameError e) { return load_failed("SETTINGS", e); };
+    if (!head.stream_id.is_zero()) return fail(FrameError::Kind::InvalidStreamId);
+    if (head.flags & flags::ACK) {
+        if (!payload.empty()) return fail(FrameError::Kind::InvalidPayloadLength);
+        return Frame(Settings::ack());
+    }
+    if (payload.size() % 6 != 0) {
+        events::emit_with(Level::Debug, "muxwell::frame::settings",
+                          [&] { return "invalid settings payload length; len=" + std::to_string(payload.size()); });
+        return fail(FrameError::Kind::InvalidPayloadAckSettings);
+    }
+    Settings s;
+    for (size_t i = 0; i < payload.size(); i += 6) {
+        uint16_t id = read_u16(payload.data() + i);
+        uint32_t v = read_u32(payload.data() + i + 2);
+        switch (id) {
+            case 1: s.header_table_size = v; break;
+            case 2:
+                if (v > 1) return fail(FrameError::Kind::InvalidSettingValue);
+                s.enable_push = v;
+                break;
+            case 3: s.max_concurrent_streams = v; break;
+            case 4:
+                if (v > 2147483647u) return fail(FrameError::Kind::InvalidSettingValue);
+                s.initial_window_size = v;
+                break;
+            case 5:
+                if (v < kDefaultMaxFrameSize || v > kMaxMaxFrameSize) return fail(FrameError::Kind::InvalidSettingValue);
+                s.max_frame_size = v;
+                break;
+            case 6: s.max_header_list_size = v; break;
+            case 8:
+                if (v > 1) return fail(FrameError::Kind::InvalidSettingValue);
+                s.enable_connect_protocol = v;
+                break;
+            default: break;  // unknown identifiers are ignored
+        }
+    }
+    return Frame(std::move(s));
+}
+
+DecodeResult load_ping(const FrameHead& head, const Bytes& payload) {
+    if (!head.stream_id.is_zero()) return load_failed("PING", FrameError::Kind::InvalidStreamId);
+    if (payload.size() != 8) return load_failed("PING", FrameError::Kind::BadFrameSize);
+    Ping ping;
+    ping.ack = (head.flags & flags::ACK) != 0;
+    std::memcpy(ping.payload.data(), payload.data(), 8);
+    return Frame(ping);
+}
+
+DecodeResult load_go_away(const Bytes& payload) {
+    if (payload.size() < 8) return load_failed("GO_AWAY", FrameError::Kind::BadFrameSize);
+    return Frame(GoAway{StreamId::from_wire(payload.data()), Reason(read_u32(payload.data() + 4)),
+                        Bytes::copy_from(payload.span().subspan(8))});
+}
+
+DecodeResult load_window_update(const FrameHead& head, const Bytes& payload) {
+    if (payload.size() != 4) return load_failed("WINDOW_UPDATE", FrameError::Kind::BadFrameSize);
+    uint32_t inc = read_u32(payload.data()) & 0x7fffffffu;
+    if (inc == 0) return load_failed("WINDOW_UPDATE", FrameError::Kind::InvalidWindowUpdateValue);
+    return Frame(WindowUpdate{head.stream_id, inc});
+}
+
+DecodeResult load_continuation(hpack::Decoder& decoder, size_t max_header_list_size, size_t max_continuation_frames,
+                               const FrameHead& head, Bytes payload, size_t frame_len,
+                               std::optional<PendingHeaderBlock>& pending) {
+    if (!pending) {
+        debug("connection error PROTOCOL_ERROR -- received unexpected CONTINUATION frame;");
+        return protocol_error();
+    }
+    PendingHeaderBlock block = std::move(*pending);
+    pending.reset();
+    if (stream_of(block.frame) != head.stream_id) {
+        debug("connection error PROTOCOL_ERROR -- CONTINUATION frame stream ID does not match previous frame stream ID;");
+        return protocol_error();
+    }
+    bool end_headers = (head.flags & flags::END_HEADERS) != 0;
+    if (end_headers) {
+        block.continuation_count = 0;
+    } else if (++block.continuation_count > max_continuation_frames) {
+        events::emit_with(Level::Debug, kTarget,
+                          [&] { return "too_many_continuations, max = " + std::to_string(max_continuation_frames); });
+        return conn_error(Reason::ENHANCE_YOUR_CALM, "too_many_continuations");
+    }
+    if (block.buffer.empty()) {
+        block.buffer = std::move(payload);
+    } else {
+        if (block_of(block.frame).is_over_size && block.buffer.size() + frame_len > max_header_list_size) {
+            debug("connection error PROTOCOL_ERROR -- CONTINUATION frame header block size over ignorable limit;");
+            return conn_error(Reason::COMPRESSION_ERROR);
+        }
+        block.buffer = concat(block.buffer, payload);
+    }
+    return load_block(decoder, max_header_list_size, std::move(block), end_headers, pending, kContinuationTexts);
+}
+
+}  // namespace
+
+size_t continuation_limit(size_t max_header_list_size, uint32_t max_frame_size) {
+    size_t m = std::max<size_t>(1, max_header_list_size / std::max<uint32_t>(1, max_frame_size));
+    size_t quarter = m / 4;
+    size_t sum = m > std::numeric_limits<size_t>::max() - quarter ? std::numeric_limits<size_t>::max() : m + quarter;
+    return std::max<size_t>(5, sum);
+}
+
+DecodeResult decode_frame(hpack::Decoder& decoder, size_t max_header_list_size, size_t max_continuation_frames,
+                          std::optional<PendingHeaderBlock>& pending, Bytes frame) {
+    assert(frame.size() >= kHeadLen);
+    const size_t len = frame.size();
+    events::emit_with(Level::Trace, kTarget, [&] { return "decoding frame from " + std::to_string(len) + "B"; });
+
+    FrameHead head = FrameHead::parse(frame.data());
+    Bytes payload = frame.slice(kHeadLen, len - kHeadLen);
+    frame.clear();
+
+    if (pending && head.kind != FrameKind::Continuation) {
+        debug_with("connection error PROTOCOL_ERROR -- expected CONTINUATION, got ", head.kind, ";");
+        return protocol_error();
+    }
+    if (events::enabled(Level::Trace)) {
+        events::emit(Level::Trace, kTarget, "", {{"frame.kind", std::string(frame_kind_name(head.kind))}});
+    }
+
+    switch (head.kind) {
+        case FrameKind::Data: return load_data(head, std::move(payload));
+        case FrameKind::Headers: return load_headers(decoder, max_header_list_size, head, std::move(payload), pending);
+        case FrameKind::Priority: return load_priority(head, payload);
+        case FrameKind::Reset: return load_reset(head, payload);
+        case FrameKind::Settings: return load_settings(head, payload);
+        case FrameKind::PushPromise:
+            return load_push_promise(decoder, max_header_list_size, head, std::move(payload), pending);
+        case FrameKind::Ping: return load_ping(head, payload);
+        case FrameKind::GoAway: return load_go_away(payload);
+        case FrameKind::WindowUpdate: return load_window_update(head, payload);
+        case FrameKind::Continuation:
+            return load_continuation(decoder, max_header_list_size, max_continuation_frames, head, std::move(payload),
+                                     len, pending);
+        case FrameKind::Unknown: return std::monostate{};
+    }
+    return std::monostate{};
+}
+
+FramedRead::FramedRead() : decoder_(4096) { buf_.resize(kInitialBuffer); }
+
+void FramedRead::feed(std::span<const uint8_t> bytes) {
+    auto room = prepare(bytes.size());
+    std::memcpy(room.data(), bytes.data(), bytes.size());
+    commit(bytes.size());
+}
+
+std::span<uint8_t> FramedRead::prepare(size_t n) {
+    if (start_ == end_) start_ = end_ = 0;
+    if (buf_.size() - end_ < n) {
+        if (start_ > 0) {  // move the unread bytes to the front first
+            std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
+            end_ -= start_;
+            start_ = 0;
+        }
+        if (buf_.size() - end_ < n) buf_.resize(std::max(buf_.size() * 2, end_ + n));
+    }
+    return {buf_.data() + end_, n};
+}
+
+void FramedRead::commit(size_t n) {
+    assert(end_ + n <= buf_.size());
+    end_ += n;
+}
+
+void FramedRead::set_max_header_list_size(size_t size) {
+    max_header_list_size_ = size;
+    max_continuation_frames_ = continuation_limit(max_header_list_size_, max_frame_size_);
+}
+
+void FramedRead::set_max_frame_size(uint32_t size) {
+    if (size < kDefaultMaxFrameSize || size > kMaxMaxFrameSize) {
+        std::fputs("assertion failed: DEFAULT_MAX_FRAME_SIZE as usize <= val && val <= MAX_MAX_FRAME_SIZE as usize\n",
+                   stderr);
+        std::abort();
+    }
+    max_frame_size_ = size;
+    max_continuation_frames_ = continuation_limit(max_header_list_size_, max_frame_size_);
+}
+
+ReadResult FramedRead::next() {
+    for (;;) {
+        events::emit(Level::Trace, kTarget, "poll");
+        size_t avail = end_ - start_;
+        if (avail < kHeadLen) {
+            if (eof_) return ReadEnd{};
+            return ReadPending{};
+        }
+        const uint8_t* p = buf_.data() + start_;
+        uint32_t length = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        if (length > max_frame_size_) return conn_error(Reason::FRAME_SIZE_ERROR);
+        size_t total = kHeadLen + length;
+        if (avail < total) {
+            if (eof_) return ReadEnd{};
+            return ReadPending{};
+        }
+        if (events::enabled(Level::Trace)) {
+            events::emit(Level::Trace, kTarget, "", {{"read.bytes", std::to_string(total)}});
+        }
+        Bytes frame = Bytes::copy_from(std::span(p, total));
+        start_ += total;
+        DecodeResult r = decode_frame(decoder_, max_header_list_size_, max_continuation_frames_, pending_, std::move(frame));
+        if (auto* f = std::get_if<Frame>(&r)) {
+            if (events::enabled(Level::Debug)) events::emit(Level::Debug, kTarget, "received", {{"frame", debug_string(*f)}});
+            return std::move(*f);
+        }
+        if (auto* e = std::get_if<ProtoError>(&r)) return std::move(*e);
+    }
+}
+
+}  // namespace corvane::h2

@@ -8,21 +8,14 @@
 
 namespace corvane::h2 {
 
-std::optional<Error> Streams::poll_ready(std::optional<Key>& pending, Waiter* w, bool& ready) {
-  ready = true;
+Poll<std::monostate> Streams::poll_ready(std::optional<Key> pending, Waiter* w) {
   if (connection_error_) return Error::from(*connection_error_);
   if (send_.next_stream_id.overflow) return Error::from(UserError::OverflowedStreamId);
-  if (pending) {
-    Stream& s = store_[*pending];
-    if (s.is_pending_open) {
-      park(s.send_task, w);
-      ready = false;
-      return std::nullopt;
-    }
-    const Key k = *std::exchange(pending, std::nullopt);
-    drop_stream_ref(k);
+  if (pending && store_[*pending].is_pending_open) {
+    park(store_[*pending].send_task, w);
+    return Pending{};
   }
-  return std::nullopt;
+  return std::monostate{};
 }
 
 std::variant<Streams::Opened, Error> Streams::send_request(Request req, bool end_of_stream,

@@ -105,8 +105,9 @@ class Streams {
   StreamId last_processed_id() const { return recv_.last_processed_id; }
 
   // --- Opening streams (client role) ---
-  // SendRequest::poll_ready on the handle's pending stream.
-  std::optional<Error> poll_ready(std::optional<Key>& pending, Waiter* w, bool& ready);
+  // SendRequest::poll_ready on the handle's pending stream (the caller
+  // releases its reference to it once this answers ready).
+  Poll<std::monostate> poll_ready(std::optional<Key> pending, Waiter* w);
   struct Opened {
     Key key;
     bool wait_for_open;  // keep a reference in the handle's `pending`

@@ -43,6 +43,7 @@ class Connection {
   StateKind state() const { return state_.kind; }
   FramedRead& reader() { return reader_; }
   FrameWriter& writer() { return *writer_; }
+  const std::shared_ptr<Streams>& shared_streams() const { return streams_; }
 
  private:
   struct State {

@@ -89,6 +89,7 @@ struct Harness {
   RequestStreams request(bool end_stream = true, std::string method = "GET");
   Streams& streams() { return *streams_; }
 
+  CountingWaiter task_waiter;  // for the request tasks; outlives the connection
   Instant now = Instant{} + std::chrono::hours(1);
   CountingWaiter conn_waiter;
   RecordingWriter* writer = nullptr;

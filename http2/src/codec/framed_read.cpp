@@ -164,7 +164,7 @@ DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, 
         payload.truncate(payload.size() - pad);
     }
     bool end_headers = (head.flags & flags::END_HEADERS) != 0;
-    return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, reset},
+    return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, reset, {}},
                       end_headers, pending, kFirstFrameTexts);
 }
 
@@ -192,7 +192,7 @@ DecodeResult load_push_promise(hpack::Decoder& decoder, size_t max_header_list_s
         payload.truncate(payload.size() - pad);
     }
     bool end_headers = (head.flags & flags::END_HEADERS) != 0;
-    return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, {}},
+    return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, {}, {}},
                       end_headers, pending, kFirstFrameTexts);
 }
 
@@ -307,12 +307,33 @@ DecodeResult load_continuation(hpack::Decoder& decoder, size_t max_header_list_s
             debug("connection error PROTOCOL_ERROR -- CONTINUATION frame header block size over ignorable limit;");
             return conn_error(Reason::COMPRESSION_ERROR);
         }
-        block.buffer = concat(block.buffer, payload);
+        block.append(payload);
     }
     return load_block(decoder, max_header_list_size, std::move(block), end_headers, pending, kContinuationTexts);
 }
 
 }  // namespace
+
+void PendingHeaderBlock::append(const Bytes& payload) {
+    if (buffer.empty()) {
+        buffer = payload;
+        return;
+    }
+    const uint8_t* end = buffer.data() + buffer.size();
+    if (storage && end == storage->data() + storage->size() &&
+        storage->capacity() - storage->size() >= payload.size()) {
+        // Room behind the bytes: earlier slices of the storage stay where they are.
+        storage->insert(storage->end(), payload.data(), payload.data() + payload.size());
+        buffer = Bytes::from_shared(storage, buffer.data(), buffer.size() + payload.size());
+        return;
+    }
+    auto grown = std::make_shared<std::vector<uint8_t>>();
+    grown->reserve(std::max<size_t>(4096, 2 * (buffer.size() + payload.size())));
+    grown->insert(grown->end(), buffer.data(), end);
+    grown->insert(grown->end(), payload.data(), payload.data() + payload.size());
+    storage = std::move(grown);
+    buffer = Bytes::from_shared(storage, storage->data(), storage->size());
+}
 
 size_t continuation_limit(size_t max_header_list_size, uint32_t max_frame_size) {
     size_t m = std::max<size_t>(1, max_header_list_size / std::max<uint32_t>(1, max_frame_size));

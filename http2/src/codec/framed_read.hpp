@@ -13,6 +13,7 @@
 //   }
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <variant>
@@ -35,6 +36,12 @@ struct PendingHeaderBlock {
     Bytes buffer;  // bytes the HPACK decoder has not consumed yet
     size_t continuation_count = 0;
     ResetWhenDone reset_when_done = ResetWhenDone::No;
+    // Where appended CONTINUATION payloads are gathered; it grows by doubling
+    // so a long block costs linear copying.
+    std::shared_ptr<std::vector<uint8_t>> storage;
+
+    // Appends a CONTINUATION payload behind the unconsumed bytes.
+    void append(const Bytes& payload);
 };
 
 // One call's result: nothing (a CONTINUATION in progress, or an ignored

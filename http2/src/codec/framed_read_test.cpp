@@ -194,6 +194,22 @@ TEST(DecodeFrame, BlockCutInsideALiteralWaitsForTheRest) {
     EXPECT_EQ(r.decoder.table().len(), 1u);
 }
 
+TEST(DecodeFrame, LiteralSpreadOverManyContinuationFrames) {
+    Reader r;
+    r.max_continuation_frames = 100;
+    EXPECT_EQ(r.decode(wire(1, 0, 1, "88 400161 40")), "nothing");  // a 64-byte value follows
+    std::string value;
+    for (int i = 0; i < 64; ++i) {
+        char c = static_cast<char>('a' + i % 26);
+        value += c;
+        EXPECT_EQ(r.decode(wire(9, 0, 1, testing::hex(std::string(1, c)))), "nothing");
+    }
+    auto res = decode_frame(r.decoder, 16384, 100, r.pending, Bytes::copy_from(wire(9, 0x4, 1, "be")));
+    const Headers& h = std::get<Headers>(std::get<Frame>(res));
+    EXPECT_EQ(h.header_block.fields.get("a")->view(), value);
+    EXPECT_EQ(h.header_block.fields.get_all("a").size(), 2u);
+}
+
 TEST(DecodeFrame, HeaderListWayTooLargeInEitherFrame) {
     // Fields of 1 + 6 + 32 = 39 bytes against a limit of 20: 3 of them pass 80.
     const std::string field = "000161 06616263646566 ";

@@ -1,0 +1,35 @@
+// Encodes hpack-test-case stories with the engine's HPACK encoder, one
+// encoder per story, and prints one line per story: its path, a tab, then
+// the hex of each block separated by blanks. Used by the cross-check against
+// another decoder (hpack_crosscheck.py).
+#include <iostream>
+#include <string>
+
+#include "hpack/encoder.hpp"
+#include "testing/corpus.hpp"
+#include "testing/hex.hpp"
+
+using namespace corvane::h2;
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        testing::Story story = testing::load_story(argv[i]);
+        hpack::Encoder encoder;
+        std::cout << argv[i] << '\t';
+        for (const auto& c : story.cases) {
+            HeaderBlock block;
+            for (const auto& [n, v] : c.headers) {
+                Bytes value = Bytes::copy_from(v);
+                if (n == ":method") block.pseudo.method = Method::from_text(v);
+                else if (n == ":scheme") block.pseudo.scheme = value;
+                else if (n == ":authority") block.pseudo.authority = value;
+                else if (n == ":path") block.pseudo.path = value;
+                else if (n == ":status") block.pseudo.status = static_cast<uint16_t>(std::stoi(v));
+                else block.fields.append(n, v);
+            }
+            std::cout << testing::hex(encoder.encode(std::move(block))) << ' ';
+        }
+        std::cout << '\n';
+    }
+    return 0;
+}

@@ -91,7 +91,10 @@ std::optional<ProtoError> Streams::recv_reset(const Reset& frame) {
   }
   recv_reset_on(frame, k);
   Stream& s = store_[k];
-  if (s.response_deadline) s.response_deadline->retire();
+  if (s.response_deadline) {
+    s.response_deadline->raise(DeadlineStage::Retired);
+    if (s.response_deadline->waiter) s.response_deadline->waiter();
+  }
   clear_queue(k);
   reclaim_all_capacity(k);
   check(store_[k].state.is_closed(), "assertion failed: stream.state.is_closed()");

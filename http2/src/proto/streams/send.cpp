@@ -174,7 +174,7 @@ void Streams::reset_stream(Key k, Reason reason, Initiator initiator) {
   s.notify_send();
   s.notify_push();
   s.notify_recv();
-  const bool deadline_pending = s.response_deadline && s.response_deadline->get() < DeadlineStage::WriteFinished;
+  const bool deadline_pending = s.response_deadline && s.response_deadline->current() < DeadlineStage::WriteFinished;
   if (!deadline_pending && is_closed && queue_empty) return;
   if (!s.is_pending_open) clear_queue(k);
   queue_frame(k, Frame{Reset::make(store_[k].id, reason)});

@@ -10,7 +10,7 @@
 
 #include "proto/clock.hpp"
 #include "proto/streams/buffer.hpp"
-#include "proto/streams/deadline.hpp"
+#include "codec/deadline.hpp"
 #include "proto/streams/flow_control.hpp"
 #include "proto/streams/state.hpp"
 #include "proto/waker.hpp"

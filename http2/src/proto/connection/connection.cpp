@@ -3,19 +3,9 @@
 #include <algorithm>
 
 #include "proto/fatal.hpp"
+#include "proto/overload.hpp"
 
 namespace corvane::h2 {
-namespace {
-
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
-}  // namespace
-
 Connection::Connection(std::shared_ptr<Streams> streams, std::unique_ptr<FrameWriter> writer, FramedRead reader,
                        Settings local_settings)
     : streams_(std::move(streams)), writer_(std::move(writer)), reader_(std::move(reader)) {

@@ -244,13 +244,7 @@ TEST(Connection, FramesForUnknownStreams) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     Harness h;
     h.establish();
-    {
-      auto r = h.request();
-      h.poll();
-      h.peer(headers(1, {{":status", "200"}}, true));
-      h.poll();
-      h.written();
-    }
+    h.answered_request();  // and released at once
     h.peer(cases[i].frame);
     EXPECT_EQ(result(h.poll()), cases[i].result) << i;
     EXPECT_EQ(h.written(), cases[i].written) << i;

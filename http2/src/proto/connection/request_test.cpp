@@ -171,11 +171,7 @@ TEST(Request, DroppingAnOpenRequestCancelsItAndReceivedDataIsAbsorbed) {
 TEST(Request, UserResetOfAFinishedStreamWritesNothing) {
   Harness h;
   h.establish();
-  auto r = h.request();
-  h.poll();
-  h.peer(headers(1, {{":status", "200"}}, true));
-  h.poll();
-  h.written();
+  auto r = h.answered_request();
   r.body.send_reset(Reason::CANCEL);
   h.poll();
   EXPECT_EQ(h.written(), Lines{});

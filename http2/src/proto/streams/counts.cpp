@@ -33,7 +33,7 @@ void SmallDataBudget::raise(uint64_t gain) {
   balance = std::min(cap, balance > max - gain ? max : balance + gain);
 }
 
-Counts::Counts(Role role, const CountsConfig& c)
+Counts::Counts(Role role, const StreamsConfig& c)
     : role_(role),
       max_send_streams_(c.initial_send_stream_limit),
       max_recv_streams_(c.max_peer_streams.value_or(kUnlimited)),

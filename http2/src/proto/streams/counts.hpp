@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "proto/streams/store.hpp"
+#include "proto/streams/streams_config.hpp"
 
 namespace corvane::h2 {
 
@@ -27,20 +28,11 @@ struct SmallDataBudget {
   void raise(uint64_t gain);  // saturating, never above cap
 };
 
-struct CountsConfig {
-  uint64_t initial_send_stream_limit = 100;
-  std::optional<uint64_t> max_peer_streams;
-  uint64_t max_kept_reset_streams = 50;
-  uint64_t max_pending_accept_resets = 20;
-  std::optional<uint64_t> max_local_error_resets;
-  uint64_t small_data_budget = 32767;
-};
-
 class Counts {
  public:
   static constexpr uint64_t kUnlimited = std::numeric_limits<uint64_t>::max();
 
-  Counts(Role role, const CountsConfig& c);
+  Counts(Role role, const StreamsConfig& c);
 
   Role peer() const { return role_; }
   bool is_local(StreamId id) const;

@@ -34,8 +34,8 @@ TEST(SmallDataBudget, OneHundredEmptyFramesPass) {
 
 struct CountsTest : ::testing::Test {
   Store store;
-  static CountsConfig config() {
-    CountsConfig c;
+  static StreamsConfig config() {
+    StreamsConfig c;
     c.initial_send_stream_limit = 1;
     c.max_local_error_resets = 2;
     return c;
@@ -100,7 +100,7 @@ TEST_F(CountsTest, LocalErrorResetLimit) {
   counts.inc_num_local_error_resets();
   counts.inc_num_local_error_resets();
   EXPECT_FALSE(counts.can_inc_num_local_error_resets());
-  Counts unlimited{Role::Client, CountsConfig{}};
+  Counts unlimited{Role::Client, StreamsConfig{}};
   for (int i = 0; i < 5000; ++i) unlimited.inc_num_local_error_resets();
   EXPECT_TRUE(unlimited.can_inc_num_local_error_resets());
 }

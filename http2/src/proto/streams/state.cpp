@@ -1,16 +1,10 @@
 #include "proto/streams/state.hpp"
 
 #include "proto/fatal.hpp"
+#include "proto/overload.hpp"
 
 namespace corvane::h2 {
 namespace {
-
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
 
 ProtoError conn_protocol_error() { return library_go_away(Reason::PROTOCOL_ERROR); }
 

@@ -17,23 +17,8 @@ void Streams::NextId::advance_past(StreamId used) {
   }
 }
 
-namespace {
-
-CountsConfig counts_config(const StreamsConfig& c) {
-  CountsConfig cc;
-  cc.initial_send_stream_limit = c.initial_send_stream_limit;
-  cc.max_peer_streams = c.max_peer_streams;
-  cc.max_kept_reset_streams = c.max_kept_reset_streams;
-  cc.max_pending_accept_resets = c.max_pending_accept_resets;
-  cc.max_local_error_resets = c.max_local_error_resets;
-  cc.small_data_budget = c.small_data_budget;
-  return cc;
-}
-
-}  // namespace
-
 Streams::Streams(const StreamsConfig& config, Clock clock)
-    : counts_(Role::Client, counts_config(config)), store_(std::move(clock)) {
+    : counts_(Role::Client, config), store_(std::move(clock)) {
   check(recv_.flow.inc_window(kDefaultInitialWindow), "invalid initial remote window size");
   check(recv_.flow.assign_capacity(kDefaultInitialWindow), "invalid initial remote window size");
   recv_.next_id.id = StreamId(2);

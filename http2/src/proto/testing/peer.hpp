@@ -87,6 +87,8 @@ struct Harness {
   // The usual start: the peer's empty SETTINGS and the ACK of ours, then a poll.
   void establish(const std::vector<std::pair<uint16_t, uint32_t>>& peer_settings = {});
   RequestStreams request(bool end_stream = true, std::string method = "GET");
+  // A GET on stream 1 answered with a 200 head that ends the stream; frames written so far dropped.
+  RequestStreams answered_request();
   Streams& streams() { return *streams_; }
 
   CountingWaiter task_waiter;  // for the request tasks; outlives the connection
@@ -264,6 +266,15 @@ inline void Harness::establish(const std::vector<std::pair<uint16_t, uint32_t>>&
   peer(settings(peer_settings), settings_ack());
   poll();
   written();
+}
+
+inline RequestStreams Harness::answered_request() {
+  auto r = request();
+  poll();
+  peer(headers(1, {{":status", "200"}}, true));
+  poll();
+  written();
+  return r;
 }
 
 inline RequestStreams Harness::request(bool end_stream, std::string method) {

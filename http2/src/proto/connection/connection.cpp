@@ -4,6 +4,7 @@
 
 #include "proto/fatal.hpp"
 #include "proto/overload.hpp"
+#include "trace/events.hpp"
 
 namespace corvane::h2 {
 Connection::Connection(std::shared_ptr<Streams> streams, std::unique_ptr<FrameWriter> writer, FramedRead reader,
@@ -103,6 +104,9 @@ ConnPoll Connection::take_final_result() {
 }
 
 void Connection::handle_poll_error(Reason reason, Bytes debug_data, Initiator initiator) {
+  events::emit_with(events::Level::Debug, "muxwell::proto::connection", [&] {
+    return "Connection::poll; connection error: " + debug_string(ProtoError::go_away(debug_data, reason, initiator));
+  });
   if (go_away_.announced && go_away_.announced->second == reason) {
     state_ = State{StateKind::Closing, reason, initiator};
     return;

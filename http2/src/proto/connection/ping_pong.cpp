@@ -1,6 +1,7 @@
 #include "proto/connection/ping_pong.hpp"
 
 #include "proto/fatal.hpp"
+#include "trace/events.hpp"
 
 namespace corvane::h2 {
 
@@ -42,8 +43,11 @@ PingPong::Answer PingPong::handle_ping_frame(const Ping& frame) {
   if (user_pings_ && frame.payload == kUserPingPayload && user_pings_->state == UserPingStateKind::PingSent) {
     user_pings_->state = UserPingStateKind::PongReceived;
     take_and_wake(user_pings_->pong_waker);
+    return Answer::Nothing;
   }
-  // Anything else is an acknowledgement of a PING never sent: ignored.
+  // An acknowledgement of a PING never sent: logged and ignored.
+  events::emit_with(events::Level::Warn, "muxwell::proto::ping_pong",
+                    [&] { return "recv PING ack that we never sent: " + debug_string(frame); });
   return Answer::Nothing;
 }
 

@@ -3,6 +3,7 @@
 // turning per-stream results into stream or connection errors.
 #include "proto/fatal.hpp"
 #include "proto/streams/streams.hpp"
+#include "trace/events.hpp"
 
 namespace corvane::h2 {
 namespace {
@@ -84,6 +85,8 @@ std::optional<ProtoError> Streams::recv_reset(const Reset& frame) {
   const bool flag = store_[k].is_pending_reset_expiration();
   if (store_[k].is_pending_accept) {
     if (!counts_.can_inc_num_remote_reset_streams()) {
+      events::emit(events::Level::Warn, "muxwell::proto::streams::recv",
+                   "recv_reset; remotely-reset pending-accept streams reached limit");
       update_counts(k, flag);
       return ProtoError::go_away(Bytes::from_static("too_many_resets"), Reason::ENHANCE_YOUR_CALM, Initiator::Library);
     }

@@ -5,6 +5,7 @@
 
 #include "proto/fatal.hpp"
 #include "proto/streams/streams.hpp"
+#include "trace/events.hpp"
 
 namespace corvane::h2 {
 
@@ -151,6 +152,9 @@ std::optional<ProtoError> Streams::send_library_reset(Key k, Reason reason, Init
   const bool flag = store_[k].is_pending_reset_expiration();
   if (initiator == Initiator::Library) {
     if (!counts_.can_inc_num_local_error_resets()) {
+      events::emit_with(events::Level::Warn, "muxwell::proto::streams::streams", [&] {
+        return "locally-reset streams reached limit (" + std::to_string(*counts_.max_local_error_resets()) + ")";
+      });
       update_counts(k, flag);
       return ProtoError::go_away(Bytes::from_static("too_many_internal_resets"), Reason::ENHANCE_YOUR_CALM,
                                  Initiator::Library);

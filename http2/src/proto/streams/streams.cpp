@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "proto/fatal.hpp"
+#include "trace/events.hpp"
 
 namespace corvane::h2 {
 
@@ -146,6 +147,10 @@ void Streams::handle_error(const ProtoError& err) {
 std::optional<ProtoError> Streams::reset_on_recv_stream_err(Key k, std::optional<ProtoError> result) {
   if (!result || !result->is_reset()) return result;
   if (!counts_.can_inc_num_local_error_resets()) {
+    events::emit_with(events::Level::Warn, "muxwell::proto::streams::streams", [&] {
+      return "reset_on_recv_stream_err; locally-reset streams reached limit (" +
+             std::to_string(*counts_.max_local_error_resets()) + ")";
+    });
     return ProtoError::go_away(Bytes::from_static("too_many_internal_resets"), Reason::ENHANCE_YOUR_CALM,
                                Initiator::Library);
   }

@@ -12,6 +12,10 @@
 #include "testing/corpus.hpp"
 #include "testing/hex.hpp"
 
+#ifdef HPACK_BENCH_NGHTTP2
+#include <nghttp2/nghttp2.h>
+#endif
+
 using namespace corvane::h2;
 
 namespace {
@@ -35,19 +39,7 @@ const std::vector<std::vector<HeaderBlock>>& raw_stories() {
         std::vector<std::vector<HeaderBlock>> out;
         for (const auto& path : testing::story_paths({"raw-data"})) {
             std::vector<HeaderBlock> blocks;
-            for (const auto& c : testing::load_story(path).cases) {
-                HeaderBlock b;
-                for (const auto& [n, v] : c.headers) {
-                    Bytes value = Bytes::copy_from(v);
-                    if (n == ":method") b.pseudo.method = Method::from_text(v);
-                    else if (n == ":scheme") b.pseudo.scheme = value;
-                    else if (n == ":authority") b.pseudo.authority = value;
-                    else if (n == ":path") b.pseudo.path = value;
-                    else if (n == ":status") b.pseudo.status = static_cast<uint16_t>(std::stoi(v));
-                    else b.fields.append(n, v);
-                }
-                blocks.push_back(std::move(b));
-            }
+            for (const auto& c : testing::load_story(path).cases) blocks.push_back(testing::header_block_of(c));
             out.push_back(std::move(blocks));
         }
         return out;
@@ -76,18 +68,62 @@ void BM_HpackDecodeCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_HpackDecodeCorpus)->Unit(benchmark::kMillisecond);
 
+#ifdef HPACK_BENCH_NGHTTP2
+// The same corpus through libnghttp2's inflater, for comparison only.
+void BM_Nghttp2InflateCorpus(benchmark::State& state) {
+    const auto& stories = encoded_stories();
+    size_t bytes = 0, fields = 0;
+    for (auto _ : state) {
+        for (const auto& story : stories) {
+            nghttp2_hd_inflater* inflater = nullptr;
+            nghttp2_hd_inflate_new(&inflater);
+            for (const Bytes& block : story) {
+                bytes += block.size();
+                const uint8_t* in = block.data();
+                size_t left = block.size();
+                for (;;) {
+                    nghttp2_nv nv;
+                    int flags = 0;
+                    auto n = nghttp2_hd_inflate_hd2(inflater, &nv, &flags, in, left, 1);
+                    if (n < 0) {
+                        state.SkipWithError("nghttp2 failed to inflate");
+                        break;
+                    }
+                    in += n;
+                    left -= static_cast<size_t>(n);
+                    if (flags & NGHTTP2_HD_INFLATE_EMIT) {
+                        benchmark::DoNotOptimize(nv.value);
+                        ++fields;
+                    }
+                    if (flags & NGHTTP2_HD_INFLATE_FINAL) {
+                        nghttp2_hd_inflate_end_headers(inflater);
+                        break;
+                    }
+                    if (!(flags & NGHTTP2_HD_INFLATE_EMIT) && left == 0) break;
+                }
+            }
+            nghttp2_hd_inflate_del(inflater);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["fields/s"] = benchmark::Counter(static_cast<double>(fields), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Nghttp2InflateCorpus)->Unit(benchmark::kMillisecond);
+#endif
+
 void BM_HpackEncodeCorpus(benchmark::State& state) {
     const auto& stories = raw_stories();
     size_t bytes = 0, fields = 0;
     for (auto _ : state) {
-        for (const auto& story : stories) {
+        state.PauseTiming();
+        auto copies = stories;  // encoding consumes the blocks
+        state.ResumeTiming();
+        for (auto& story : copies) {
             hpack::Encoder encoder;
-            for (const HeaderBlock& block : story) {
-                state.PauseTiming();
-                HeaderBlock copy = block;
-                state.ResumeTiming();
-                fields += copy.fields.size();
-                std::string out = encoder.encode(std::move(copy));
+            for (HeaderBlock& block : story) {
+                const Pseudo& p = block.pseudo;
+                fields += block.fields.size() + !!p.method + !!p.scheme + !!p.authority + !!p.path + !!p.status;
+                std::string out = encoder.encode(std::move(block));
                 bytes += out.size();
                 encoder.give_back(std::move(out));
             }

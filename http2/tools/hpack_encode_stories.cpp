@@ -17,16 +17,7 @@ int main(int argc, char** argv) {
         hpack::Encoder encoder;
         std::cout << argv[i] << '\t';
         for (const auto& c : story.cases) {
-            HeaderBlock block;
-            for (const auto& [n, v] : c.headers) {
-                Bytes value = Bytes::copy_from(v);
-                if (n == ":method") block.pseudo.method = Method::from_text(v);
-                else if (n == ":scheme") block.pseudo.scheme = value;
-                else if (n == ":authority") block.pseudo.authority = value;
-                else if (n == ":path") block.pseudo.path = value;
-                else if (n == ":status") block.pseudo.status = static_cast<uint16_t>(std::stoi(v));
-                else block.fields.append(n, v);
-            }
+            HeaderBlock block = testing::header_block_of(c);
             std::cout << testing::hex(encoder.encode(std::move(block))) << ' ';
         }
         std::cout << '\n';

@@ -132,21 +132,37 @@ DecodeResult load_block(hpack::Decoder& decoder, size_t max_header_list_size, Pe
     return to_frame(std::move(block.frame));
 }
 
+// A HEADERS or PUSH_PROMISE frame that cannot be loaded: a connection error.
+DecodeResult block_frame_failed(FrameError e) {
+    debug_with("connection error PROTOCOL_ERROR -- failed to load frame; err=", e, ";");
+    return protocol_error();
+}
+
+// The checks that open a HEADERS or PUSH_PROMISE frame: a stream, and for a
+// padded frame its pad length, taken off the front of `payload` into `pad`.
+std::optional<FrameError> check_block_frame_start(const FrameHead& head, Bytes& payload, size_t& pad) {
+    if (head.stream_id.is_zero()) return FrameError::Kind::InvalidStreamId;
+    if (!(head.flags & flags::PADDED)) return std::nullopt;
+    if (payload.empty()) return FrameError::Kind::MalformedMessage;
+    pad = payload[0];
+    payload.advance(1);
+    return std::nullopt;
+}
+
+// Cuts `pad` bytes of padding off the end; false when they do not fit.
+bool cut_padding(Bytes& payload, size_t pad) {
+    if (pad > payload.size()) return false;
+    payload.truncate(payload.size() - pad);
+    return true;
+}
+
 DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, const FrameHead& head,
                           Bytes payload, std::optional<PendingHeaderBlock>& pending) {
     events::emit_with(Level::Trace, "muxwell::frame::headers",
                       [&] { return "loading headers; flags=" + debug_string(HeadersFlags{head.flags}); });
-    auto fail = [](FrameError e) {
-        debug_with("connection error PROTOCOL_ERROR -- failed to load frame; err=", e, ";");
-        return DecodeResult(protocol_error());
-    };
-    if (head.stream_id.is_zero()) return fail(FrameError::Kind::InvalidStreamId);
+    auto fail = block_frame_failed;
     size_t pad = 0;
-    if (head.flags & flags::PADDED) {
-        if (payload.empty()) return fail(FrameError::Kind::MalformedMessage);
-        pad = payload[0];
-        payload.advance(1);
-    }
+    if (auto err = check_block_frame_start(head, payload, pad)) return fail(*err);
     Headers frame;
     frame.stream_id = head.stream_id;
     frame.flags = head.flags;
@@ -159,10 +175,7 @@ DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, 
         if (frame.stream_dep->dependency_id == head.stream_id) reset = PendingHeaderBlock::ResetWhenDone::SelfDependency;
         payload.advance(5);
     }
-    if (pad > 0) {
-        if (pad > payload.size()) return fail(FrameError::Kind::TooMuchPadding);
-        payload.truncate(payload.size() - pad);
-    }
+    if (!cut_padding(payload, pad)) return fail(FrameError::Kind::TooMuchPadding);
     bool end_headers = (head.flags & flags::END_HEADERS) != 0;
     return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, reset, {}},
                       end_headers, pending, kFirstFrameTexts);
@@ -170,27 +183,16 @@ DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, 
 
 DecodeResult load_push_promise(hpack::Decoder& decoder, size_t max_header_list_size, const FrameHead& head,
                                Bytes payload, std::optional<PendingHeaderBlock>& pending) {
-    auto fail = [](FrameError e) {
-        debug_with("connection error PROTOCOL_ERROR -- failed to load frame; err=", e, ";");
-        return DecodeResult(protocol_error());
-    };
-    if (head.stream_id.is_zero()) return fail(FrameError::Kind::InvalidStreamId);
+    auto fail = block_frame_failed;
     size_t pad = 0;
-    if (head.flags & flags::PADDED) {
-        if (payload.empty()) return fail(FrameError::Kind::MalformedMessage);
-        pad = payload[0];
-        payload.advance(1);
-    }
+    if (auto err = check_block_frame_start(head, payload, pad)) return fail(*err);
     if (payload.size() < 5) return fail(FrameError::Kind::MalformedMessage);
     PushPromise frame;
     frame.stream_id = head.stream_id;
     frame.promised_id = StreamId::from_wire(payload.data());
     frame.flags = head.flags;
     payload.advance(4);
-    if (pad > 0) {
-        if (pad > payload.size()) return fail(FrameError::Kind::TooMuchPadding);
-        payload.truncate(payload.size() - pad);
-    }
+    if (!cut_padding(payload, pad)) return fail(FrameError::Kind::TooMuchPadding);
     bool end_headers = (head.flags & flags::END_HEADERS) != 0;
     return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, {}, {}},
                       end_headers, pending, kFirstFrameTexts);

@@ -126,20 +126,9 @@ TEST(HpackEncoder, RawDataStoriesRoundTrip) {
         Encoder enc;
         Decoder dec(4096);
         for (size_t i = 0; i < story.cases.size(); ++i) {
-            HeaderBlock block;
-            std::vector<std::pair<std::string, std::string>> expected_pseudo, expected_fields;
-            for (const auto& [n, v] : story.cases[i].headers) {
-                Bytes value = Bytes::copy_from(v);
-                if (n == ":method") block.pseudo.method = Method::from_text(v);
-                else if (n == ":scheme") block.pseudo.scheme = value;
-                else if (n == ":authority") block.pseudo.authority = value;
-                else if (n == ":path") block.pseudo.path = value;
-                else if (n == ":status") block.pseudo.status = static_cast<uint16_t>(std::stoi(v));
-                else block.fields.append(n, v);
-            }
+            HeaderBlock block = testing::header_block_of(story.cases[i]);
             HeaderBlock copy = block;
             Bytes wire = Bytes::copy_from(enc.encode(std::move(block)));
-            HeaderBlock decoded;
             std::vector<std::string> got;
             auto err = dec.decode(wire, [&](Header&& h) {
                 got.push_back(std::string(h.name_text()) + ": " + h.value.to_string());

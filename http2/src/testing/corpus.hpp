@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/headers.hpp"
 #include "testing/mini_json.hpp"
 
 namespace corvane::h2::testing {
@@ -44,6 +45,22 @@ inline Story load_story(const std::filesystem::path& path) {
         story.cases.push_back(std::move(cc));
     }
     return story;
+}
+
+// A case's headers as a block to encode: the pseudo-headers in their slots,
+// the rest as fields.
+inline HeaderBlock header_block_of(const CorpusCase& c) {
+    HeaderBlock b;
+    for (const auto& [n, v] : c.headers) {
+        Bytes value = Bytes::copy_from(v);
+        if (n == ":method") b.pseudo.method = Method::from_text(v);
+        else if (n == ":scheme") b.pseudo.scheme = value;
+        else if (n == ":authority") b.pseudo.authority = value;
+        else if (n == ":path") b.pseudo.path = value;
+        else if (n == ":status") b.pseudo.status = static_cast<uint16_t>(std::stoi(v));
+        else b.fields.append(n, v);
+    }
+    return b;
 }
 
 // Every story of the directories named, sorted by path.

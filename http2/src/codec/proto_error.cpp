@@ -24,11 +24,4 @@ std::string_view io_error_kind_text(IoErrorKind kind) {
     return "other error";
 }
 
-std::string_view user_error_text(UserError error) {
-    switch (error) {
-        case UserError::PayloadTooBig: return "payload too big";
-    }
-    return "";
-}
-
 }  // namespace corvane::h2

@@ -67,8 +67,21 @@ struct ProtoError {
     bool is_io() const { return kind == Kind::Io; }
 };
 
+// The caller's misuse of the engine's API; texts in proto/error.cpp.
 enum class UserError : uint8_t {
+    InactiveStreamId,
+    UnexpectedFrameType,
     PayloadTooBig,  // "payload too big"
+    Rejected,
+    ReleaseCapacityTooBig,
+    OverflowedStreamId,
+    MalformedHeaders,
+    MissingUriSchemeAndAuthority,
+    PollResetAfterSendResponse,
+    SendPingWhilePending,
+    SendSettingsWhilePending,
+    PeerDisabledServerPush,
+    InvalidInformationalStatusCode,
 };
 std::string_view user_error_text(UserError error);
 

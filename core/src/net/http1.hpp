@@ -72,6 +72,9 @@ struct RequestHead {
     std::string method;
     std::string request_target;
     std::string host;
+    // False when a redirect has left the origin of the first request: the
+    // default Authorization header then stays behind.
+    bool default_authorization = true;
 };
 Result<http::request<http::string_body>> build_http1_request(const Request& request, const RequestHead& head,
                                                              const ClientOptions& options,

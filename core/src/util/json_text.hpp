@@ -1,7 +1,8 @@
 #pragma once
 // The pieces of the JSON grammar (RFC 8259) that every reader of JSON text
 // shares, so that all of them accept and refuse the same strings and numbers:
-// one string escape, and the extent of one number.
+// one string escape, and the extent of one number. And the one way every
+// JSON output writes a string.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,5 +35,15 @@ struct NumberScan {
 // Scans the number that starts at `text[at]` (a minus sign or a digit):
 // an optional minus, no leading zeros, then an optional fraction and exponent.
 NumberScan scan_number(std::string_view text, size_t at);
+
+// Writes the escape of `cp` at `at` ("\\n", "\\u009b", ...) and returns its
+// end; at most six bytes. For characters below U+10000.
+char* write_escape(char* at, char32_t cp);
+
+// `text` as a quoted JSON string. Besides what JSON requires, DEL, the C1
+// controls and the bidirectional formatting characters are written as \u
+// escapes: the same value, but safe to show on a terminal. A byte that is
+// not valid UTF-8 becomes \ufffd.
+void append_string(std::string& out, std::string_view text);
 
 }  // namespace corvane::json

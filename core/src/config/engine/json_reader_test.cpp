@@ -120,5 +120,23 @@ TEST(TomlReader, ReportsSyntaxErrorsWithPosition) {
     EXPECT_FALSE(doc.error().message.empty());
 }
 
+TEST(TomlReader, BoundsNestingOfDottedKeysAndHeaders) {
+    auto dotted = [](size_t n) {
+        std::string key = "a";
+        for (size_t i = 1; i < n; ++i) key += ".a";
+        return key;
+    };
+    // 127 key components plus the root table is the deepest accepted tree.
+    EXPECT_TRUE(parse_toml(dotted(127) + " = 1\n"));
+    for (const std::string& text : {dotted(128) + " = 1\n", dotted(12000) + " = 1\n",
+                                    "x = 1\n[" + dotted(12000) + "]\n", "[[" + dotted(200) + "]]\n"}) {
+        auto doc = parse_toml(text);
+        ASSERT_FALSE(doc) << text.substr(0, 40);
+        EXPECT_EQ(doc.error().message,
+                  "recursion limit exceeded: tables and arrays nest deeper than 128 levels");
+        EXPECT_GE(doc.error().pos.line, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace corvane::config

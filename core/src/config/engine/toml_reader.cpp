@@ -1,10 +1,19 @@
 #include "config/engine/toml_reader.hpp"
 
 #include <sstream>
+#include <string>
 #include <toml++/toml.h>
+#include <vector>
 
 namespace corvane::config {
 namespace {
+
+// Same bound as the JSON reader: the root table counts as the first level.
+constexpr unsigned kMaxDepth = 128;
+
+struct TooDeep {
+    toml::source_region where;
+};
 
 Position position_of(const toml::source_region& src) {
     return {uint32_t(src.begin.line), uint32_t(src.begin.column)};
@@ -16,7 +25,24 @@ Position end_of(const toml::source_region& src) {
     return {uint32_t(src.end.line), col};
 }
 
-Value convert(const toml::node& node) {
+// Dotted keys and table headers build nesting the parser does not bound, so
+// the depth is measured without recursion before the tree is converted.
+const toml::node* first_too_deep(const toml::node& root) {
+    std::vector<std::pair<const toml::node*, unsigned>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > kMaxDepth) return node;
+        if (const auto* tbl = node->as_table())
+            for (auto&& [key, child] : *tbl) pending.emplace_back(&child, depth + 1);
+        else if (const auto* arr = node->as_array())
+            for (const toml::node& child : *arr) pending.emplace_back(&child, depth + 1);
+    }
+    return nullptr;
+}
+
+Value convert(const toml::node& node, unsigned depth) {
+    if (depth > kMaxDepth) throw TooDeep{node.source()};
     Value out;
     switch (node.type()) {
         case toml::node_type::table: {
@@ -28,7 +54,7 @@ Value convert(const toml::node& node) {
                 m.key = std::string(key.str());
                 m.key_pos = position_of(key.source());
                 m.key_end = end_of(key.source());
-                m.value = convert(child);
+                m.value = convert(child, depth + 1);
                 out.members().push_back(std::move(m));
             }
             break;
@@ -37,7 +63,7 @@ Value convert(const toml::node& node) {
             out = Value::array();
             const auto& arr = *node.as_array();
             out.items().reserve(arr.size());
-            for (const toml::node& child : arr) out.items().push_back(convert(child));
+            for (const toml::node& child : arr) out.items().push_back(convert(child, depth + 1));
             break;
         }
         case toml::node_type::string: out = Value(std::string(node.as_string()->get())); break;
@@ -61,14 +87,21 @@ Value convert(const toml::node& node) {
     return out;
 }
 
+std::string too_deep_message() {
+    return "recursion limit exceeded: tables and arrays nest deeper than " + std::to_string(kMaxDepth) + " levels";
+}
+
 }  // namespace
 
 ReadResult<Value> parse_toml(std::string_view text) {
     try {
         toml::table doc = toml::parse(text);
-        Value root = convert(doc);
+        if (const toml::node* deep = first_too_deep(doc)) throw TooDeep{deep->source()};
+        Value root = convert(doc, 1);
         root.pos = {1, 1};
         return root;
+    } catch (const TooDeep& e) {
+        return ReadError(too_deep_message(), position_of(e.where));
     } catch (const toml::parse_error& e) {
         return ReadError(std::string(e.description()), position_of(e.source()));
     }

@@ -82,7 +82,7 @@ void append_escaped(std::string& out, std::string_view text, EscapeStyle style) 
             case '\t': out += "\\t"; continue;
             default: break;
         }
-        bool control = c < 0x20 || (c == 0x7f && style != EscapeStyle::Json);
+        bool control = c < 0x20 || c == 0x7f;
         if (!control) {
             out += char(c);
             continue;
@@ -100,7 +100,7 @@ void append_escaped(std::string& out, std::string_view text, EscapeStyle style) 
         } else if (c == '\f') {
             out += "\\f";
         } else {
-            std::snprintf(buf, sizeof buf, style == EscapeStyle::Json ? "\\u%04x" : "\\u%04X", c);
+            std::snprintf(buf, sizeof buf, "\\u%04X", c);
             out += buf;
         }
     }

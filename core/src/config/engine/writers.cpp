@@ -1,5 +1,7 @@
 #include "config/engine/writers.hpp"
 
+#include "util/json_text.hpp"
+
 #include <cmath>
 
 namespace corvane::config {
@@ -211,9 +213,8 @@ std::string toml_string(std::string_view text) {
 }
 
 std::string json_string(std::string_view text) {
-    std::string out = "\"";
-    append_escaped(out, text, EscapeStyle::Json);
-    out += '"';
+    std::string out;
+    json::append_string(out, text);
     return out;
 }
 

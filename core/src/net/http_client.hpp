@@ -29,9 +29,6 @@ struct Header {
 };
 using Headers = std::vector<Header>;
 
-// Whether two header names are the same (ASCII case-insensitive).
-bool same_header_name(std::string_view a, std::string_view b);
-
 // The first header named `name` (ASCII case-insensitive), or nullptr.
 const std::string* find_header(const Headers& headers, std::string_view name);
 

@@ -107,9 +107,13 @@ char* write_escape(char* at, char32_t cp) {
     }
 }
 
-void append_string(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size() + 2);
-    out += '"';
+bool unsafe_on_a_terminal(char32_t cp) {
+    return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size());
     size_t i = 0;
     while (i < text.size()) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -119,7 +123,7 @@ void append_string(std::string& out, std::string_view text) {
             cp = 0xFFFD;
             n = 1;
         }
-        if (cp == '"' || cp == '\\' || utf8::unsafe_on_a_terminal(cp) || (cp == 0xFFFD && n == 1)) {
+        if (cp == '"' || cp == '\\' || unsafe_on_a_terminal(cp) || (cp == 0xFFFD && n == 1)) {
             char buf[8];
             out.append(buf, write_escape(buf, cp));
         } else {
@@ -127,7 +131,6 @@ void append_string(std::string& out, std::string_view text) {
         }
         i += n;
     }
-    out += '"';
 }
 
 }  // namespace corvane::json

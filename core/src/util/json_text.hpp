@@ -40,10 +40,14 @@ NumberScan scan_number(std::string_view text, size_t at);
 // end; at most six bytes. For characters below U+10000.
 char* write_escape(char* at, char32_t cp);
 
-// `text` as a quoted JSON string. Besides what JSON requires, DEL, the C1
-// controls and the bidirectional formatting characters are written as \u
-// escapes: the same value, but safe to show on a terminal. A byte that is
-// not valid UTF-8 becomes \ufffd.
-void append_string(std::string& out, std::string_view text);
+// Whether `cp` must not reach a terminal raw: the C0 and C1 controls, DEL
+// and the bidirectional formatting characters.
+bool unsafe_on_a_terminal(char32_t cp);
+
+// Appends `text` escaped as the inside of a JSON string. Besides what JSON
+// requires, every character unsafe on a terminal is written as a \u escape:
+// the same value, but safe to show. A byte that is not valid UTF-8 becomes
+// \ufffd. Every JSON output writes its strings this way.
+void append_escaped(std::string& out, std::string_view text);
 
 }  // namespace corvane::json

@@ -83,9 +83,4 @@ size_t count_chars(std::string_view s) {
     return n;
 }
 
-bool unsafe_on_a_terminal(char32_t cp) {
-    return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F ||
-           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-}
-
 }  // namespace corvane::utf8

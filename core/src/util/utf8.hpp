@@ -16,10 +16,6 @@ bool valid(std::string_view text);
 // Copies `text`, replacing each maximal invalid sequence with U+FFFD.
 std::string lossy(std::string_view text);
 
-// Whether `cp` must not reach a terminal raw: the C0 and C1 controls, DEL
-// and the bidirectional formatting characters.
-bool unsafe_on_a_terminal(char32_t cp);
-
 // Number of Unicode scalar values in a valid UTF-8 text.
 size_t count_chars(std::string_view text);
 

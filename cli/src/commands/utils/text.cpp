@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "util/ascii_scan.hpp"
+#include "util/json_text.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
@@ -56,7 +57,7 @@ std::string align_right(std::string_view text, size_t width) {
     return out;
 }
 
-bool escaped_on_a_terminal(char32_t cp) { return utf8::unsafe_on_a_terminal(cp); }
+bool escaped_on_a_terminal(char32_t cp) { return json::unsafe_on_a_terminal(cp); }
 
 namespace {
 

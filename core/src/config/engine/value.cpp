@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/json_text.hpp"
+
 namespace corvane::config {
 
 const Value* Value::find(std::string_view key) const {
@@ -73,6 +75,7 @@ std::string format_float(double f) {
 }
 
 void append_escaped(std::string& out, std::string_view text, EscapeStyle style) {
+    if (style == EscapeStyle::Json) return json::append_escaped(out, text);
     for (unsigned char c : text) {
         switch (c) {
             case '"': out += "\\\""; continue;

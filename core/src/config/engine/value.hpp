@@ -156,9 +156,10 @@ std::string describe_found(const Value& v);
 std::string quote_debug(std::string_view text);
 
 // Escapes quotes, backslashes and control characters: the way reader
-// messages show strings (Debug: \n, \0, \u{1b}) or as a TOML basic string
-// (\u001B). DEL is escaped too. JSON strings are written by json::append_string.
-enum class EscapeStyle : uint8_t { Debug, Toml };
+// messages show strings (Debug: \n, \0, \u{1b}), as JSON (json::append_escaped:
+// \u001b, and the characters unsafe on a terminal) or as a TOML basic string
+// (\u001B, DEL escaped too).
+enum class EscapeStyle : uint8_t { Debug, Json, Toml };
 void append_escaped(std::string& out, std::string_view text, EscapeStyle style);
 
 // Shortest text that reads back to the same double; a whole number keeps a

@@ -1,7 +1,5 @@
 #include "config/engine/writers.hpp"
 
-#include "util/json_text.hpp"
-
 #include <cmath>
 
 namespace corvane::config {
@@ -213,8 +211,9 @@ std::string toml_string(std::string_view text) {
 }
 
 std::string json_string(std::string_view text) {
-    std::string out;
-    json::append_string(out, text);
+    std::string out = "\"";
+    append_escaped(out, text, EscapeStyle::Json);
+    out += '"';
     return out;
 }
 

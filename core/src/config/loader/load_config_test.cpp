@@ -73,6 +73,11 @@ TEST(LoadConfig, HostileFilesFailWithClearErrors) {
     for (int i = 0; i < 12000; ++i) key += ".a";
     t.write("deep.toml", key + " = 1\n");
     EXPECT_THAT(error_of(load_config(t.path("deep.toml"), true)), HasSubstr("recursion limit exceeded"));
+    // Integers no 64-bit type holds are refused, not read as floats.
+    for (const char* big : {"9223372036854775808", "18446744073709551616", "-9223372036854775809"}) {
+        t.write("big.json", std::string(R"({"server": {"listeners": []}, "commerce": {"n": )") + big + "}}");
+        EXPECT_THAT(error_of(load_config(t.path("big.json"), true)), HasSubstr("u64 value was too large")) << big;
+    }
 }
 
 TEST(LoadConfig, SubstitutedValuesReachTheRecords) {

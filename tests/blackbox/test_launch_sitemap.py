@@ -81,6 +81,7 @@ def inside():
         p = run(["launch", "start", "--sitemap", f"http://{PUBLIC_A}:{port}/index.xml", "--urls", "https://inline/1"],
                 env=env, timeout=120)
         bodies = [r.json() for r in api.requests]
+        seen = list(seen)
         # A sitemap whose only document leads to a private address.
         refused = run(["launch", "start", "--sitemap", f"http://{PUBLIC_A}:{port}/to-private"], env=env,
                       timeout=60)

@@ -33,8 +33,6 @@ public:
         co_return std::optional<T>(std::move(std::get<0>(winner).value));
     }
 
-    // Whether Ctrl+C has arrived during a race.
-    bool fired() const { return fired_; }
 
     // Sleeps for `duration`; false when Ctrl+C ended the sleep.
     boost::asio::awaitable<bool> sleep(std::chrono::milliseconds duration);

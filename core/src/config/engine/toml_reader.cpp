@@ -41,6 +41,22 @@ const toml::node* first_too_deep(const toml::node& root) {
     return nullptr;
 }
 
+// Empties the parsed tree deepest containers first, so that destroying it
+// never recurses far: the library's own destructors recurse once per level.
+void dismantle(toml::table& root) {
+    std::vector<toml::node*> order{&root};
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (auto* tbl = order[i]->as_table())
+            for (auto&& [key, child] : *tbl) order.push_back(&child);
+        else if (auto* arr = order[i]->as_array())
+            for (toml::node& child : *arr) order.push_back(&child);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (auto* tbl = (*it)->as_table()) tbl->clear();
+        else if (auto* arr = (*it)->as_array()) arr->clear();
+    }
+}
+
 Value convert(const toml::node& node, unsigned depth) {
     if (depth > kMaxDepth) throw TooDeep{node.source()};
     Value out;
@@ -96,7 +112,11 @@ std::string too_deep_message() {
 ReadResult<Value> parse_toml(std::string_view text) {
     try {
         toml::table doc = toml::parse(text);
-        if (const toml::node* deep = first_too_deep(doc)) throw TooDeep{deep->source()};
+        if (const toml::node* deep = first_too_deep(doc)) {
+            TooDeep error{deep->source()};
+            dismantle(doc);
+            throw error;
+        }
         Value root = convert(doc, 1);
         root.pos = {1, 1};
         return root;

@@ -156,9 +156,8 @@ std::string describe_found(const Value& v);
 std::string quote_debug(std::string_view text);
 
 // Escapes quotes, backslashes and control characters: the way reader
-// messages show strings (Debug: \n, \0, \u{1b}), as JSON (json::append_escaped:
-// \u001b, and the characters unsafe on a terminal) or as a TOML basic string
-// (\u001B, DEL escaped too).
+// messages show strings (Debug: \n, \0, \u{1b}), as JSON (\u001b) or as a
+// TOML basic string (\u001B, DEL escaped too).
 enum class EscapeStyle : uint8_t { Debug, Json, Toml };
 void append_escaped(std::string& out, std::string_view text, EscapeStyle style);
 

@@ -11,9 +11,9 @@ ESCAPED = b"a\\u009bb\\u0085c\\u202ed"
 
 class JsonOutputsEscapeTerminalControls(unittest.TestCase):
     def test_every_json_output(self):
-        top = {"window_secs": 300, "tracked_urls": 1, "sort": "requests",
-               "urls": [{"path": UNSAFE, "requests": 1, "bytes": 1, "hits": 1, "misses": 0, "errors": 0,
-                         "hit_ratio": 100.0, "avg_duration_ms": 1}]}
+        stats = {"path": UNSAFE, "requests": 1, "bytes": 1, "hits": 1, "misses": 0, "errors": 0,
+                 "hit_ratio": 100.0, "avg_duration_ms": 1}
+        top = {"window_secs": 300, "tracked_urls": 1, "sort": "requests", "urls": [stats], "totals": stats}
         cases = [
             (["stat", "--format", "json"], "GET /admin/stats", {UNSAFE: UNSAFE}),
             (["top", "--format", "json"], "GET /admin/stats/top", top),

@@ -212,7 +212,8 @@ class LaunchStart(unittest.TestCase):
         self.assertEqual(p.returncode, 1)
         self.assertEqual(out(p), "  → Fetching sitemap: http://100.64.0.1/sitemap.xml\n")
         self.assertIn("Error: No URLs found in sitemap: http://100.64.0.1/sitemap.xml\n"
-                      "The document was fetched but yielded no page URLs", err(p))
+                      "Every sitemap document was refused: its host resolves to a private/reserved address.\n"
+                      "Fetching internal URLs is not allowed.\n", err(p))
 
 
 if __name__ == "__main__":

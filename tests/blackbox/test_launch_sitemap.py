@@ -81,8 +81,13 @@ def inside():
         p = run(["launch", "start", "--sitemap", f"http://{PUBLIC_A}:{port}/index.xml", "--urls", "https://inline/1"],
                 env=env, timeout=120)
         bodies = [r.json() for r in api.requests]
+        seen = list(seen)
+        # A sitemap whose only document leads to a private address.
+        refused = run(["launch", "start", "--sitemap", f"http://{PUBLIC_A}:{port}/to-private"], env=env,
+                      timeout=60)
     print(json.dumps({"code": p.returncode, "stdout": p.stdout.decode(), "stderr": p.stderr.decode(),
-                      "bodies": bodies, "seen": seen}))
+                      "bodies": bodies, "seen": seen,
+                      "refused": [refused.returncode, refused.stderr.decode()]}))
 
 
 class SitemapWalkInNamespace(unittest.TestCase):
@@ -107,6 +112,9 @@ class SitemapWalkInNamespace(unittest.TestCase):
                                  (PUBLIC_A, "/moved"), (PUBLIC_A, "/c.xml"), (PUBLIC_A, "/to-private"),
                                  (PUBLIC_A, "/missing")])
         self.assertTrue(all(ua == "corvane/1.9.0 (warmer)" for _, _, ua in result["seen"]))
+        code, err = result["refused"]
+        self.assertEqual(code, 1, err)
+        self.assertIn("Every sitemap document was refused: its host resolves to a private/reserved address.", err)
 
 
 if __name__ == "__main__":

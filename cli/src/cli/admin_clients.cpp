@@ -14,6 +14,7 @@ namespace {
 
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
 constexpr auto kCallTimeout = std::chrono::seconds(30);
+constexpr int kCallRedirects = 10;
 
 bool valid_header_value(std::string_view v) {
     for (unsigned char c : v)
@@ -88,7 +89,10 @@ Result<std::shared_ptr<net::HttpClient>> build_one(boost::asio::any_io_executor 
     net::ClientOptions options;
     options.proxies_from_environment = false;
     options.connect_timeout = kConnectTimeout;
-    if (call) options.total_timeout = kCallTimeout;
+    if (call) {
+        options.total_timeout = kCallTimeout;
+        options.max_redirects = kCallRedirects;
+    }
     apply_bearer_token(options, token);
     if (auto applied = apply_admin_tls_options(options, tls); !applied) return fail(std::move(applied).error());
     auto client = net::HttpClient::build(std::move(executor), std::move(options));

@@ -1,6 +1,7 @@
 #pragma once
 // The two admin HTTP clients of a run: the call client (5 s connect, 30 s
-// total) and the stream client (connect timeout only), both sending the
+// total, up to 10 redirects, the token kept to the admin URL's origin) and
+// the stream client (connect timeout only), both sending the
 // bearer token when one is known, using no proxy, and applying the admin TLS
 // options.
 #include <boost/asio/any_io_executor.hpp>

@@ -45,8 +45,10 @@ asio::awaitable<std::optional<std::vector<IpAddr>>> system_lookup(std::string na
     co_return out;
 }
 
+constexpr std::string_view kReserved = "private/reserved";
+
 Error reserved_failure(std::string_view host) {
-    return Error(std::string(host) + " resolves to a private/reserved address");
+    return Error(std::string(host) + " resolves to a " + std::string(kReserved) + " address");
 }
 
 // The address part of a peer text: "a.b.c.d", "a.b.c.d:p", "v6", "[v6]:p".
@@ -100,7 +102,13 @@ Result<void> check_peer(std::string_view host, std::string_view peer, const Addr
     const auto ip = peer_ip(peer);
     if (ip && !policy.is_reserved(*ip)) return {};
     // An address the client reports but that cannot be read is not trusted.
-    return fail(std::string(host) + " connected to a private/reserved peer " + std::string(peer));
+    return fail(std::string(host) + " connected to a " + std::string(kReserved) + " peer " + std::string(peer));
+}
+
+bool is_guard_refusal(const Error& error) {
+    for (const std::string& message : error.chain())
+        if (message.find(kReserved) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace corvane::launch

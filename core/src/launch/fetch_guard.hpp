@@ -54,4 +54,8 @@ Result<std::vector<IpAddr>> screen_addresses(std::string_view host, std::optiona
 // "{host} connected to a private/reserved peer {peer}".
 Result<void> check_peer(std::string_view host, std::string_view peer, const AddressPolicy& policy);
 
+// Whether `error` is the guard refusing a private or reserved address (one
+// of the two failures above that name it), not a failure of the fetch itself.
+bool is_guard_refusal(const Error& error);
+
 }  // namespace corvane::launch

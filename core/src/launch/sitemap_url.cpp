@@ -23,13 +23,32 @@ std::optional<uint16_t> default_port(std::string_view scheme) {
     return std::nullopt;
 }
 
+// The host as the URL text writes it. The parser may read the leading part
+// of a name such as "10.1.2.3.example.com" as an IPv4 address and report
+// only that part as the host; the whole host is the name.
+std::string_view written_host(std::string_view url) {
+    const size_t start = url.find("//");
+    if (start == std::string_view::npos) return {};
+    std::string_view authority = url.substr(start + 2);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) {
+        const size_t close = authority.find(']');
+        return close == std::string_view::npos ? authority : authority.substr(0, close + 1);
+    }
+    return authority.substr(0, authority.find(':'));
+}
+
 Result<SitemapUrl> from_url(urls::url u) {
     SitemapUrl out;
     out.scheme = lower(u.scheme());
     u.set_scheme(out.scheme);
     if (u.has_authority()) {
-        out.host = lower(u.encoded_host());
-        if (!out.host.empty()) u.set_encoded_host(out.host);
+        const std::string_view written = written_host(u.buffer());
+        out.host = lower(written);
+        // Rewritten only where the parser saw the whole host: the text of a
+        // mis-split name keeps its letters' case.
+        if (!out.host.empty() && u.encoded_host() == written) u.set_encoded_host(out.host);
     }
     if (u.has_port()) {
         const std::string_view digits = u.port();

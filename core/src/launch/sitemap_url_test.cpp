@@ -18,6 +18,9 @@ TEST(SitemapUrl, ParsesAndNormalises) {
         {"ftp://a.b/x", "ftp://a.b/x", "ftp", "a.b", {}},
         {"file:///etc/passwd", "file:///etc/passwd", "file", "", {}},
         {"mailto:x@y", "mailto:x@y", "mailto", "", {}},
+        // A name that starts like an address is a name.
+        {"http://10.1.2.3.example.com/s.xml", "http://10.1.2.3.example.com/s.xml", "http", "10.1.2.3.example.com", {}},
+        {"http://10.1.2.3/s.xml", "http://10.1.2.3/s.xml", "http", "10.1.2.3", {}},
     };
     for (const auto& c : cases) {
         auto u = parse_sitemap_url(c.in);

@@ -73,7 +73,8 @@ Result<http::request<http::string_body>> build_http1_request(const Request& requ
         if (auto r = add(h); !r) return fail(std::move(r).error());
     }
     for (const auto& h : options.default_headers)
-        if (!find_header(request.headers, h.name))
+        if (!find_header(request.headers, h.name) &&
+            (head.default_authorization || !same_header_name(h.name, "authorization")))
             if (auto r = add(h); !r) return fail(std::move(r).error());
     if (!options.user_agent.empty() && !find_header(request.headers, "user-agent") &&
         !find_header(options.default_headers, "user-agent"))

@@ -68,10 +68,16 @@ private:
 // a plain-HTTP proxy): Host, the user agent and default headers unless the
 // request sets them, and Content-Length. Fails on a header name or value that
 // cannot be sent.
+// Whether two header names are the same (ASCII case-insensitive).
+bool same_header_name(std::string_view a, std::string_view b);
+
 struct RequestHead {
     std::string method;
     std::string request_target;
     std::string host;
+    // False when a redirect has left the origin of the first request: the
+    // default Authorization header then stays behind.
+    bool default_authorization = true;
 };
 Result<http::request<http::string_body>> build_http1_request(const Request& request, const RequestHead& head,
                                                              const ClientOptions& options,

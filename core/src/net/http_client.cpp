@@ -1,6 +1,8 @@
 #include "net/http_client.hpp"
 
 #include <boost/asio/this_coro.hpp>
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
 
 #include "net/async_util.hpp"
 #include "net/connect.hpp"
@@ -12,6 +14,7 @@
 #include "util/secret_string.hpp"
 
 namespace corvane::net {
+namespace urls = boost::urls;
 namespace {
 
 bool idempotent(std::string_view method) {
@@ -36,20 +39,42 @@ std::string display_url(const std::string& url) {
     return t ? t->to_string() : url;
 }
 
+bool is_redirect(uint16_t status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool same_origin(const Target& a, const Target& b) {
+    return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
+}
+
+// The Location value resolved against the URL that answered with it.
+Result<std::string> redirect_target(const std::string& base, std::string_view location) {
+    auto ref = urls::parse_uri_reference(location);
+    if (!ref) return fail("invalid redirect location: " + ref.error().message());
+    auto from = urls::parse_uri(base);
+    if (!from) return fail(from.error().message());
+    urls::url dest;
+    if (auto r = urls::resolve(*from, *ref, dest); !r) return fail(r.error().message());
+    dest.remove_fragment();
+    return std::string(dest.buffer());
+}
+
 }  // namespace
 
-const std::string* find_header(const Headers& headers, std::string_view name) {
-    for (const auto& h : headers) {
-        if (h.name.size() != name.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < name.size() && same; ++i) {
-            char a = h.name[i], b = name[i];
-            if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-            if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-            same = a == b;
-        }
-        if (same) return &h.value;
+bool same_header_name(std::string_view x, std::string_view y) {
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        char a = x[i], b = y[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
     }
+    return true;
+}
+
+const std::string* find_header(const Headers& headers, std::string_view name) {
+    for (const auto& h : headers)
+        if (same_header_name(h.name, name)) return &h.value;
     return nullptr;
 }
 
@@ -149,8 +174,10 @@ public:
         return Clock::now() + *options.total_timeout;
     }
 
-    asio::awaitable<Result<ResponseStream>> open(const Request& request, Deadline deadline) {
-        auto answer = co_await within(guarded(start(request, deadline)), deadline, "operation timed out");
+    asio::awaitable<Result<ResponseStream>> open(const Request& request, Deadline deadline,
+                                                 bool default_authorization = true) {
+        auto answer = co_await within(guarded(start(request, deadline, default_authorization)), deadline,
+                                      "operation timed out");
         if (!answer)
             co_return fail(std::move(answer).error().context("error sending request for url (" +
                                                               display_url(request.url) + ")"));
@@ -175,7 +202,7 @@ private:
     // The negotiated protocol decides how a request travels: ALPN offers only
     // "http/1.1" for now, and plain http:// is always HTTP/1.1. The HTTP/2
     // engine plugs in here, with one shared connection per pool key.
-    asio::awaitable<Answer> start(const Request& request, Deadline total) {
+    asio::awaitable<Answer> start(const Request& request, Deadline total, bool default_authorization) {
         auto target = parse_target(request.url);
         if (!target) throw_failure(std::move(target).error());
         Route route{*target, std::nullopt};
@@ -185,7 +212,7 @@ private:
             route.proxy = std::move(*proxy);
         }
         RequestHead head{request.method, route.absolute_form() ? target->to_string() : target->path_and_query,
-                         target->authority()};
+                         target->authority(), default_authorization};
         Headers extra;
         if (route.absolute_form())
             if (auto auth = proxy_authorization(*route.proxy)) extra.push_back({"Proxy-Authorization", *auth});
@@ -231,7 +258,36 @@ HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HttpClient::~HttpClient() = default;
 
 asio::awaitable<Result<Response>> HttpClient::send(Request request, size_t max_body) {
-    auto stream = co_await impl_->open(request, impl_->total_deadline());
+    const Deadline deadline = impl_->total_deadline();
+    auto first = parse_target(request.url);
+    bool same_origin_so_far = true;
+    Result<ResponseStream> stream = co_await impl_->open(request, deadline);
+    for (int hops = 0; stream && first && is_redirect(stream->status()); ++hops) {
+        const std::string* location = find_header(stream->headers(), "location");
+        if (!location || impl_->options.max_redirects == 0) break;
+        if (hops == impl_->options.max_redirects)
+            co_return fail(Error("error following redirect for url (" + display_url(request.url) + ")")
+                               .caused_by("too many redirects"));
+        auto next = redirect_target(request.url, *location);
+        if (!next) co_return fail(std::move(next).error().context("error following redirect for url (" +
+                                                                  display_url(request.url) + ")"));
+        const uint16_t status = stream->status();
+        if (status <= 303 && request.method != "GET" && request.method != "HEAD") {
+            request.method = "GET";
+            request.body.clear();
+            std::erase_if(request.headers, [](const Header& h) {
+                return same_header_name(h.name, "content-type");
+            });
+        }
+        auto target = parse_target(*next);
+        if (!target || !same_origin(*target, *first)) same_origin_so_far = false;
+        if (!same_origin_so_far)
+            std::erase_if(request.headers, [](const Header& h) {
+                return same_header_name(h.name, "authorization");
+            });
+        request.url = std::move(*next);
+        stream = co_await impl_->open(request, deadline, same_origin_so_far);
+    }
     if (!stream) co_return fail(std::move(stream).error());
     Response response;
     response.status = stream->status();

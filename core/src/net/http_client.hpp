@@ -2,8 +2,8 @@
 // The program's HTTP client: TCP or TLS (SNI, host verification, ALPN) with a
 // connect timeout, HTTP/1.1 through Beast with keep-alive reuse per
 // (scheme, host, port), an optional total timeout, default headers, optional
-// proxies from the environment, no automatic redirects, and fixed addresses
-// for a host name. Every operation is an Asio coroutine and is safe to cancel
+// proxies from the environment, redirects followed by `send` when asked, and
+// fixed addresses for a host name. Every operation is an Asio coroutine and is safe to cancel
 // (a timeout, Ctrl+C): a cancelled request drops its connection.
 //
 // This header is the contract the commands code against; it keeps Asio's
@@ -47,6 +47,11 @@ struct ClientOptions {
     std::optional<std::chrono::milliseconds> total_timeout;
     Headers default_headers;  // sent unless the request sets the same name
     std::string user_agent;   // none when empty
+    // Redirects (301, 302, 303, 307, 308 with a Location) that `send` follows;
+    // none when 0. 301 to 303 turn a request other than GET or HEAD into a GET
+    // without body. Once a redirect leaves the origin (scheme, host, port) of
+    // the first URL, no Authorization header is sent, the default one included.
+    int max_redirects = 0;
     // Proxies from ALL_PROXY/HTTP_PROXY/HTTPS_PROXY/NO_PROXY (upper-case name
     // first; none when REQUEST_METHOD is set). HTTPS goes through CONNECT.
     bool proxies_from_environment = false;

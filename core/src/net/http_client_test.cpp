@@ -62,6 +62,46 @@ TEST(HttpClient, SendsTheRequestAndReadsTheAnswer) {
     EXPECT_EQ(seen[0].header("Content-Length"), "7");
 }
 
+TEST(HttpClient, FollowsRedirectsAndKeepsTheTokenToTheFirstOrigin) {
+    LoopbackServer other([](const testing::SeenRequest&) { return Reply::text(200, "arrived"); });
+    const std::string away = other.url("/away");
+    LoopbackServer admin([&](const testing::SeenRequest& r) {
+        if (r.target == "/start") return Reply::text(303, "", "Location: /same?q=1\r\n");
+        if (r.target == "/loop") return Reply::text(302, "", "Location: /loop\r\n");
+        return Reply::text(307, "", "Location: " + away + "\r\n");
+    });
+    ClientOptions options;
+    options.max_redirects = 10;
+    options.default_headers = {{"Authorization", "Bearer secret"}};
+    auto sent = [&](Request req, ClientOptions opts) {
+        return run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
+            co_return co_await make_client(ex, opts)->send(req);
+        });
+    };
+    auto response = sent(Request{"POST", admin.url("/start"), {{"Content-Type", "text/plain"}}, "x"}, options);
+    ASSERT_TRUE(response.ok()) << response.error().joined();
+    EXPECT_EQ(response->status, 200);
+    EXPECT_EQ(response->body, "arrived");
+    auto at_admin = admin.requests();
+    ASSERT_EQ(at_admin.size(), 2u);
+    EXPECT_EQ(at_admin[1].method, "GET");  // 303 turns the POST into a GET without body
+    EXPECT_EQ(at_admin[1].target, "/same?q=1");
+    EXPECT_EQ(at_admin[1].body, "");
+    for (const auto& r : at_admin) EXPECT_EQ(r.header("Authorization"), "Bearer secret");
+    auto at_other = other.requests();
+    ASSERT_EQ(at_other.size(), 1u);
+    EXPECT_EQ(at_other[0].header("Authorization"), std::nullopt);
+
+    // The eleventh redirect is not followed; without the option none is.
+    auto looped = sent(get(admin.url("/loop")), options);
+    ASSERT_FALSE(looped.ok());
+    EXPECT_TRUE(chain_has(looped.error(), "too many redirects")) << looped.error().joined();
+    EXPECT_EQ(admin.requests().size(), 2u + 11u);
+    auto as_is = sent(get(admin.url("/loop")), ClientOptions{});
+    ASSERT_TRUE(as_is.ok());
+    EXPECT_EQ(as_is->status, 302);
+}
+
 TEST(HttpClient, RefusesHeaderValuesThatWouldBreakTheMessage) {
     LoopbackServer server([](const testing::SeenRequest&) { return Reply::text(200, ""); });
     auto response = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {

@@ -89,4 +89,48 @@ NumberScan scan_number(std::string_view t, size_t i) {
     return {i, nullptr, integer};
 }
 
+char* write_escape(char* at, char32_t cp) {
+    static constexpr char hex[] = "0123456789abcdef";
+    auto put = [&](std::string_view t) { return std::copy(t.begin(), t.end(), at); };
+    switch (cp) {
+        case '"': return put("\\\"");
+        case '\\': return put("\\\\");
+        case '\b': return put("\\b");
+        case '\t': return put("\\t");
+        case '\n': return put("\\n");
+        case '\f': return put("\\f");
+        case '\r': return put("\\r");
+        default:
+            at = put("\\u");
+            for (int shift = 12; shift >= 0; shift -= 4) *at++ = hex[(cp >> shift) & 0xF];
+            return at;
+    }
+}
+
+bool unsafe_on_a_terminal(char32_t cp) {
+    return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t cp = b;
+        size_t n = 1;
+        if (b >= 0x80 && (n = utf8::decode(text, i, cp)) == 0) {
+            cp = 0xFFFD;
+            n = 1;
+        }
+        if (cp == '"' || cp == '\\' || unsafe_on_a_terminal(cp) || (cp == 0xFFFD && n == 1)) {
+            char buf[8];
+            out.append(buf, write_escape(buf, cp));
+        } else {
+            out.append(text.data() + i, n);
+        }
+        i += n;
+    }
+}
+
 }  // namespace corvane::json

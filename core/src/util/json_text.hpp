@@ -1,7 +1,8 @@
 #pragma once
 // The pieces of the JSON grammar (RFC 8259) that every reader of JSON text
 // shares, so that all of them accept and refuse the same strings and numbers:
-// one string escape, and the extent of one number.
+// one string escape, and the extent of one number. And the one way every
+// JSON output writes a string.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,5 +35,19 @@ struct NumberScan {
 // Scans the number that starts at `text[at]` (a minus sign or a digit):
 // an optional minus, no leading zeros, then an optional fraction and exponent.
 NumberScan scan_number(std::string_view text, size_t at);
+
+// Writes the escape of `cp` at `at` ("\\n", "\\u009b", ...) and returns its
+// end; at most six bytes. For characters below U+10000.
+char* write_escape(char* at, char32_t cp);
+
+// Whether `cp` must not reach a terminal raw: the C0 and C1 controls, DEL
+// and the bidirectional formatting characters.
+bool unsafe_on_a_terminal(char32_t cp);
+
+// Appends `text` escaped as the inside of a JSON string. Besides what JSON
+// requires, every character unsafe on a terminal is written as a \u escape:
+// the same value, but safe to show. A byte that is not valid UTF-8 becomes
+// \ufffd. Every JSON output writes its strings this way.
+void append_escaped(std::string& out, std::string_view text);
 
 }  // namespace corvane::json

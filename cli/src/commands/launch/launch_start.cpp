@@ -43,13 +43,17 @@ LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::
         if (auto checked = check_sitemap_url(sitemap); !checked) co_return std::move(checked).error();
         write_stdout(fetching_sitemap_line(sitemap));
         flush_stdout();
-        std::vector<std::string> found = co_await gather_sitemap_urls(sitemap);
-        if (found.empty())
+        GatheredSitemap found = co_await gather_sitemap_urls(sitemap);
+        if (found.urls.empty() && found.every_fetch_refused)
+            co_return fail("No URLs found in sitemap: " + sitemap +
+                           "\nEvery sitemap document was refused: its host resolves to a private/reserved "
+                           "address.\nFetching internal URLs is not allowed.");
+        if (found.urls.empty())
             co_return fail("No URLs found in sitemap: " + sitemap +
                            "\nThe document was fetched but yielded no page URLs (empty, not a sitemap, or every "
                            "child sitemap failed to load).");
-        write_stdout(sitemap_parsed_line(found.size()));
-        append(urls, std::move(found));
+        write_stdout(sitemap_parsed_line(found.urls.size()));
+        append(urls, std::move(found.urls));
     }
     if (options.urls) append(urls, parse_inline_urls(*options.urls));
     if (urls.empty()) co_return fail("No URLs provided. Use --urls-file, --sitemap, or --urls");

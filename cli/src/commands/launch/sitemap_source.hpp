@@ -14,9 +14,15 @@ namespace corvane::cli {
 // resolved here: every fetch of the walk resolves and guards them itself.
 Result<void> check_sitemap_url(const std::string& text);
 
+struct GatheredSitemap {
+    std::vector<std::string> urls;
+    // Nothing was fetched because the guard refused every document.
+    bool every_fetch_refused = false;
+};
+
 // The page URLs of the sitemap (and of the sitemaps an index lists), every
 // fetch behind the reserved-address guard; empty when nothing could be
 // fetched or found.
-boost::asio::awaitable<std::vector<std::string>> gather_sitemap_urls(const std::string& text);
+boost::asio::awaitable<GatheredSitemap> gather_sitemap_urls(const std::string& text);
 
 }  // namespace corvane::cli

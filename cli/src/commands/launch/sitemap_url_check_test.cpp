@@ -14,7 +14,10 @@ TEST(CheckSitemapUrl, RefusesBeforeAnyFetch) {
         {"https://example.com/sitemap.xml", {}},
         {"http://sitemaps.example:8080/a.xml.gz", {}},
         {"http://[2606:4700::1]/s.xml", {}},
-        {"http://100.64.0.1/s.xml", {}},  // not internal for this check; the fetch guard refuses it
+        {"http://100.64.0.1/s.xml", {}},
+        {"http://10.1.2.3.example.com/s.xml", {}},  // a name that starts like an address
+        {"http://10.1.2.3/s.xml",
+         {"SSRF protection: sitemap URL points to private/internal IP 10.1.2.3: http://10.1.2.3/s.xml" + note}},  // not internal for this check; the fetch guard refuses it
         {"ftp://example.com/s.xml",
          {"Sitemap URL scheme 'ftp' not allowed. Only http/https are permitted: ftp://example.com/s.xml"}},
         {"http://LocalHost/s.xml", {"SSRF protection: sitemap URL points to localhost: http://LocalHost/s.xml" + note}},

@@ -2,32 +2,11 @@
 
 #include <algorithm>
 
-#include "commands/utils/text.hpp"
 #include "util/ascii_scan.hpp"
+#include "util/json_text.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli::json_out {
-
-namespace {
-
-char* write_escape(char* at, char32_t cp) {
-    static constexpr char hex[] = "0123456789abcdef";
-    switch (cp) {
-        case '"': return write_raw(at, "\\\"");
-        case '\\': return write_raw(at, "\\\\");
-        case '\b': return write_raw(at, "\\b");
-        case '\t': return write_raw(at, "\\t");
-        case '\n': return write_raw(at, "\\n");
-        case '\f': return write_raw(at, "\\f");
-        case '\r': return write_raw(at, "\\r");
-        default:
-            at = write_raw(at, "\\u");
-            for (int shift = 12; shift >= 0; shift -= 4) *at++ = hex[(cp >> shift) & 0xF];
-            return at;
-    }
-}
-
-}  // namespace
 
 char* detail::write_string_rest(char* at, const std::string& text, size_t i) {
     const size_t readable = ascii::readable_bytes(text);
@@ -43,13 +22,13 @@ char* detail::write_string_rest(char* at, const std::string& text, size_t i) {
             if (n == 0) {  // cannot happen for text read from JSON; keep the output valid
                 cp = 0xFFFD;
                 n = 1;
-            } else if (!escaped_on_a_terminal(cp)) {  // the C1 controls, bidirectional formatting
+            } else if (!json::unsafe_on_a_terminal(cp)) {  // the C1 controls, bidirectional formatting
                 at = std::copy_n(text.data() + i, n, at);
                 i += n;
                 continue;
             }
         }
-        at = write_escape(at, cp);
+        at = json::write_escape(at, cp);
         i += n;
     }
     return at;

@@ -6,6 +6,7 @@
 #include "commands/reconnect/event_stream_loop.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/console.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli {
 
@@ -30,7 +31,7 @@ CommandResult run_log(CommandContext& ctx) {
     if (!options) co_return std::move(options).error();
     const std::string url = ctx.args.admin_url + "/admin/events/requests";
 
-    write_stdout(line("Connecting to event stream...", sgr::dim) + line("URL: " + url, sgr::dim) +
+    write_stdout(line("Connecting to event stream...", sgr::dim) + line("URL: " + redact_url_credentials(url), sgr::dim) +
                  "\n");
     flush_stdout();
 

@@ -18,17 +18,21 @@ public:
     explicit CtrlC(boost::asio::any_io_executor executor);
 
     // Runs `op` until it completes or Ctrl+C arrives, whichever is first; the
-    // other is cancelled. nullopt means Ctrl+C.
+    // other is cancelled. nullopt means Ctrl+C. A Ctrl+C seen once is kept:
+    // when the signal and the operation complete together the signal wins,
+    // and every later race ends at once. An operation that always completes
+    // at once (a stream arriving at full speed) therefore cannot hide it.
     template <class T>
     boost::asio::awaitable<std::optional<T>> race(boost::asio::awaitable<T> op) {
         using namespace boost::asio::experimental::awaitable_operators;
+        if (fired_) co_return std::nullopt;
         // The operator flattens a variant result into its own variant; a box
         // keeps the operation's result in one piece.
-        auto winner = co_await (boxed(std::move(op)) ||
-                                signals_.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable)));
-        if (winner.index() == 0) co_return std::optional<T>(std::move(std::get<0>(winner).value));
-        co_return std::nullopt;
+        auto winner = co_await (boxed(std::move(op)) || watch());
+        if (fired_ || winner.index() != 0) co_return std::nullopt;
+        co_return std::optional<T>(std::move(std::get<0>(winner).value));
     }
+
 
     // Sleeps for `duration`; false when Ctrl+C ended the sleep.
     boost::asio::awaitable<bool> sleep(std::chrono::milliseconds duration);
@@ -45,7 +49,12 @@ private:
         co_return Box<T>{std::move(value)};
     }
 
+    // Waits for the signal and records it, also when the race has already
+    // been decided for the operation (the operator drops the loser's result).
+    boost::asio::awaitable<void> watch();
+
     boost::asio::signal_set signals_;
+    bool fired_ = false;
 };
 
 }  // namespace corvane::cli

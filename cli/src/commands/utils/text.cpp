@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "util/ascii_scan.hpp"
+#include "util/json_text.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
@@ -56,10 +57,7 @@ std::string align_right(std::string_view text, size_t width) {
     return out;
 }
 
-bool escaped_on_a_terminal(char32_t cp) {
-    return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F ||
-           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-}
+bool escaped_on_a_terminal(char32_t cp) { return json::unsafe_on_a_terminal(cp); }
 
 namespace {
 

@@ -85,6 +85,17 @@ private:
         return true;
     }
 
+    // Whether an integer literal lies within the signed or unsigned 64-bit range.
+    static bool fits_64_bits(std::string_view lit, bool neg) {
+        const char* end = lit.data() + lit.size();
+        if (neg) {
+            int64_t v;
+            return std::from_chars(lit.data(), end, v).ec == std::errc();
+        }
+        uint64_t v;
+        return std::from_chars(lit.data(), end, v).ec == std::errc();
+    }
+
     bool parse_number(Value& out) {
         const size_t start = i_;
         const json::NumberScan scan = json::scan_number(t_, i_);
@@ -94,6 +105,10 @@ private:
         const bool is_float = !scan.integer;
         std::string_view lit = t_.substr(start, i_ - start);
         bool done = false;
+        if (!is_float && opt_.integers_beyond_64_bits_fail && !fits_64_bits(lit, neg)) {
+            err_ = ReadError("u64 value was too large", at(start));
+            return false;
+        }
         if (!is_float) {
             if (neg) {
                 int64_t v;

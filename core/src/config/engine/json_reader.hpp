@@ -27,6 +27,9 @@ struct JsonOptions {
     // Accept a comma before a closing bracket and mark the container with
     // `trailing_comma` instead of failing with "trailing comma".
     bool accept_trailing_commas = false;
+    // Fail with "u64 value was too large" on an integer (no fraction, no
+    // exponent) outside both 64-bit ranges instead of reading it as a float.
+    bool integers_beyond_64_bits_fail = false;
 };
 
 ReadResult<Value> parse_json(std::string_view text, const JsonOptions& options = {});

@@ -120,5 +120,32 @@ TEST(TomlReader, ReportsSyntaxErrorsWithPosition) {
     EXPECT_FALSE(doc.error().message.empty());
 }
 
+TEST(TomlReader, BoundsNestingOfDottedKeysAndHeaders) {
+    auto dotted = [](size_t n) {
+        std::string key = "a";
+        for (size_t i = 1; i < n; ++i) key += ".a";
+        return key;
+    };
+    // The root and 127 tables: the deepest tree accepted, as in JSON.
+    for (const std::string& text : {dotted(128) + " = 1\n", "[" + dotted(127) + "]\nx = 1\n",
+                                    "x = " + std::string(127, '[') + std::string(127, ']') + "\n"})
+        EXPECT_TRUE(parse_toml(text)) << text.substr(0, 40);
+    // Deeper trees, and depths the parser itself could not survive, in every shape.
+    for (const std::string& text :
+         {dotted(129) + " = 1\n", dotted(12000) + " = 1\n", dotted(100000) + " = 1\n",
+          "x = 1\n[" + dotted(12000) + "]\n", "[[" + dotted(200) + "]]\n", "[" + dotted(100) + "]\n" + dotted(40) + " = 1\n",
+          "x = {" + dotted(200) + " = 1}\n", "x = " + std::string(200, '[') + std::string(200, ']') + "\n",
+          "s = \"\"\"\n[x]\n\"\"\"\n" + dotted(300) + " = 2\n"}) {
+        auto doc = parse_toml(text);
+        ASSERT_FALSE(doc) << text.substr(0, 40);
+        EXPECT_EQ(doc.error().message,
+                  "recursion limit exceeded: tables and arrays nest deeper than 128 levels")
+            << text.substr(0, 40);
+        EXPECT_GE(doc.error().pos.line, 1u);
+    }
+    // Strings are skipped: a multi-line string may hold what looks like deep keys.
+    EXPECT_TRUE(parse_toml("s = \"\"\"\n" + dotted(300) + " = 1\n\"\"\"\nt = '" + dotted(300) + "'\n"));
+}
+
 }  // namespace
 }  // namespace corvane::config

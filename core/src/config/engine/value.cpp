@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/json_text.hpp"
+
 namespace corvane::config {
 
 const Value* Value::find(std::string_view key) const {
@@ -73,6 +75,7 @@ std::string format_float(double f) {
 }
 
 void append_escaped(std::string& out, std::string_view text, EscapeStyle style) {
+    if (style == EscapeStyle::Json) return json::append_escaped(out, text);
     for (unsigned char c : text) {
         switch (c) {
             case '"': out += "\\\""; continue;
@@ -82,7 +85,7 @@ void append_escaped(std::string& out, std::string_view text, EscapeStyle style) 
             case '\t': out += "\\t"; continue;
             default: break;
         }
-        bool control = c < 0x20 || (c == 0x7f && style != EscapeStyle::Json);
+        bool control = c < 0x20 || c == 0x7f;
         if (!control) {
             out += char(c);
             continue;
@@ -100,7 +103,7 @@ void append_escaped(std::string& out, std::string_view text, EscapeStyle style) 
         } else if (c == '\f') {
             out += "\\f";
         } else {
-            std::snprintf(buf, sizeof buf, style == EscapeStyle::Json ? "\\u%04x" : "\\u%04X", c);
+            std::snprintf(buf, sizeof buf, "\\u%04X", c);
             out += buf;
         }
     }

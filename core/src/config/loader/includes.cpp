@@ -110,7 +110,10 @@ ConfigResult<Value> parse_config_document(const fs::path& canonical, std::string
     }
     Result<std::string> stripped = strip_json_comments(text);
     if (!stripped) return config_parse(stripped.error().message());
-    ReadResult<Value> doc = parse_json(*stripped);
+    // Integers beyond 64 bits are refused like those above the signed range:
+    // a TOML document cannot hold them, and read as floats they would lose
+    // their value silently.
+    ReadResult<Value> doc = parse_json(*stripped, JsonOptions{.integers_beyond_64_bits_fail = true});
     corvane::wipe(*stripped);
     if (!doc) return syntax_error(canonical, doc.error().text());
     if (auto err = to_document_shape(*doc)) return syntax_error(canonical, err->text());

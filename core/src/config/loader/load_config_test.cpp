@@ -58,6 +58,28 @@ TEST(LoadConfig, ErrorsOfTheFilesAndTheirTexts) {
                   t.path("cycle.toml").string() + "' is already being loaded");
 }
 
+TEST(LoadConfig, HostileFilesFailWithClearErrors) {
+    TempTree t;
+    // Sparse files: their size is refused before a byte is read.
+    for (auto [name, size] : {std::pair{"huge.toml", 100ull << 30}, std::pair{"big.toml", (64ull << 20) + 1}}) {
+        t.write(name, "");
+        std::filesystem::resize_file(t.path(name), size);
+        EXPECT_THAT(error_of(load_config(t.path(name), true)),
+                    HasSubstr("configuration file " + t.path(name).string() + " is larger than the limit of 64 MiB"));
+    }
+    t.write("inc.toml", std::string("include = \"big.toml\"\n") + kServer);
+    EXPECT_THAT(error_of(load_config(t.path("inc.toml"), true)), HasSubstr("larger than the limit of 64 MiB"));
+    std::string key = "a";
+    for (int i = 0; i < 12000; ++i) key += ".a";
+    t.write("deep.toml", key + " = 1\n");
+    EXPECT_THAT(error_of(load_config(t.path("deep.toml"), true)), HasSubstr("recursion limit exceeded"));
+    // Integers no 64-bit type holds are refused, not read as floats.
+    for (const char* big : {"9223372036854775808", "18446744073709551616", "-9223372036854775809"}) {
+        t.write("big.json", std::string(R"({"server": {"listeners": []}, "commerce": {"n": )") + big + "}}");
+        EXPECT_THAT(error_of(load_config(t.path("big.json"), true)), HasSubstr("u64 value was too large")) << big;
+    }
+}
+
 TEST(LoadConfig, SubstitutedValuesReachTheRecords) {
     TempTree t;
     t.write("main.toml", std::string(kServer) + "workers = ${CORVANE_TEST_WORKERS}\n");

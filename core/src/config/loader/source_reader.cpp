@@ -27,10 +27,19 @@ std::variant<std::string, std::string> read_config_source(const std::filesystem:
         ::close(fd);
         return R(std::in_place_index<1>, "configuration source must be a regular file: " + path_text(path));
     }
+    // Refused before reading, and the read stops past the limit in case the
+    // file grows meanwhile: a huge or sparse file must not exhaust memory.
+    const auto too_large = [&] {
+        ::close(fd);
+        return R(std::in_place_index<1>, "configuration file " + path_text(path) + " is larger than the limit of " +
+                                             std::to_string(kMaxConfigFileSize / (1024 * 1024)) + " MiB");
+    };
+    if (static_cast<uint64_t>(st.st_size) > kMaxConfigFileSize) return too_large();
     std::string text;
     text.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     while (true) {
+        if (text.size() > kMaxConfigFileSize) return too_large();
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;

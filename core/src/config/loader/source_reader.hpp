@@ -1,5 +1,6 @@
 #pragma once
 // Reading one configuration file as text, and telling its syntax by name.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -8,9 +9,13 @@
 
 namespace corvane::config {
 
+// Largest configuration or included file that is read at all.
+inline constexpr uint64_t kMaxConfigFileSize = 64ull * 1024 * 1024;
+
 // The whole content of a regular file as UTF-8 text, or the display text of an
 // I/O error: the system's description with its error number, or one of
-// "configuration source must be a regular file: {}" and
+// "configuration source must be a regular file: {}",
+// "configuration file {} is larger than the limit of 64 MiB" and
 // "stream did not contain valid UTF-8".
 std::variant<std::string, std::string> read_config_source(const std::filesystem::path& path);
 

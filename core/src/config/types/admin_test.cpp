@@ -11,8 +11,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 const char* kDefaultToml = R"([admin]
 enabled = true
 address = "127.0.0.1:9000"

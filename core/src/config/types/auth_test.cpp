@@ -13,8 +13,6 @@ using ::testing::Not;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 const char* kDefaultToml = R"([auth]
 enabled = false
 default_type = "none"

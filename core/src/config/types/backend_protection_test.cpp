@@ -11,8 +11,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 TEST(BackendProtectionTable, ReadForms) {
     struct Case {
         std::string snippet;

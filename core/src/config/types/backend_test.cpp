@@ -14,7 +14,6 @@ namespace {
 
 enum class On { Toml, Json };
 
-const std::string kServer = "[server]\nlisteners = []\n";
 // The required keys of one entry, in each syntax.
 const std::string kEntry = "name = \"api\"\nhost = \"10.0.0.5\"\nport = 8080\n";
 const std::string kJsonEntry = R"("name": "api", "host": "10.0.0.5", "port": 8080)";

@@ -11,8 +11,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 TEST(ErrorPagesTable, Defaults) {
     for (const std::string& text : {kServer, kServer + "[error_pages]\n", "error_pages = []\n" + kServer}) {
         LoadResult r = load_snippet(text);

@@ -11,8 +11,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 const char* kDefaultToml = R"([persistence]
 enabled = false
 backend = "file"

@@ -14,17 +14,17 @@ namespace {
 
 // A present [policy] is an inert control: the checks accept it only when
 // acknowledged.
-const std::string kServer = "[server]\nlisteners = []\n[security]\ni_understand_inert_controls = true\n";
+const std::string kServerAcknowledged = kServer + "[security]\ni_understand_inert_controls = true\n";
 
 TEST(PolicyTable, AbsentUnlessGiven) {
-    LoadResult none = load_snippet(kServer);
+    LoadResult none = load_snippet(kServerAcknowledged);
     ASSERT_TRUE(none) << none.error().display();
     EXPECT_FALSE(none->policy);
     EXPECT_THAT(show_toml(*none), ::testing::Not(HasSubstr("[policy]")));
     EXPECT_EQ(json_member(show_json(*none), "policy"), "\"policy\": null");
 
-    for (const std::string& text : {kServer + "[policy]\npath = \"/etc/corvane/policy.rego\"\n",
-                                    "policy = [\"/etc/corvane/policy.rego\"]\n" + kServer}) {
+    for (const std::string& text : {kServerAcknowledged + "[policy]\npath = \"/etc/corvane/policy.rego\"\n",
+                                    "policy = [\"/etc/corvane/policy.rego\"]\n" + kServerAcknowledged}) {
         LoadResult r = load_snippet(text);
         ASSERT_TRUE(r) << r.error().display();
         ASSERT_TRUE(r->policy);
@@ -51,14 +51,14 @@ TEST(PolicyTable, RefusedValues) {
         {"policy = []\n", "invalid length 0, expected struct PolicyConfig with 2 elements"},
     };
     for (const Case& c : cases) {
-        const std::string text = c.snippet.starts_with("[") ? kServer + c.snippet : c.snippet + kServer;
+        const std::string text = c.snippet.starts_with("[") ? kServerAcknowledged + c.snippet : c.snippet + kServerAcknowledged;
         EXPECT_THAT(load_error(text), HasSubstr(c.message)) << c.snippet;
     }
 }
 
 TEST(PolicyTable, RoundTripAndJsonNull) {
     std::string shown;
-    LoadResult second = round_trip(kServer + "[policy]\npath = \"missing/file\"\nhot_reload = false\n", shown);
+    LoadResult second = round_trip(kServerAcknowledged + "[policy]\npath = \"missing/file\"\nhot_reload = false\n", shown);
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
     EXPECT_FALSE(second->policy->hot_reload);
     EXPECT_EQ(second->policy->path, std::filesystem::path("missing/file"));

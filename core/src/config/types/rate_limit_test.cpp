@@ -12,8 +12,6 @@ using ::testing::Not;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 // A present `[rate_limit]` is an inert control: the fixtures acknowledge it
 // so that they stay loadable with the checks on.
 const std::string kAcknowledged = "[security]\ni_understand_inert_controls = true\n";

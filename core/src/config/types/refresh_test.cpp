@@ -12,8 +12,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 const char* kDefaultToml = R"([refresh]
 enabled = true
 max_queue_size = 5000

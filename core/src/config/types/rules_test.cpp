@@ -12,8 +12,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 TEST(RulesTable, EmptyListsAreStillShown) {
     for (const std::string& text : {kServer, kServer + "[rules]\n", "rules = []\n" + kServer}) {
         LoadResult r = load_snippet(text);

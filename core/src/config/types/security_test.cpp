@@ -12,8 +12,6 @@ using ::testing::Not;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 
 const char* kDefaultToml = R"([security]
 trusted_proxies = []

@@ -13,10 +13,13 @@
 
 namespace corvane::config::testing_support {
 
+// The least `[server]` table a configuration needs.
+inline const std::string kServer = "[server]\nlisteners = []\n";
+
 // A configuration around `snippet`: top-level keys go before the `[server]`
 // table (and the `tables` given), tables after them.
 inline std::string with_server(const std::string& snippet, const std::string& tables = "") {
-    const std::string base = "[server]\nlisteners = []\n" + tables;
+    const std::string base = kServer + tables;
     return snippet.starts_with("[") ? base + snippet : snippet + base;
 }
 

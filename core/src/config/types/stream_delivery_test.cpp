@@ -12,8 +12,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 const char* kDefaultToml = R"([stream_delivery]
 enabled = false
 min_size = "64.0 KiB"

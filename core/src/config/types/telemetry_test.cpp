@@ -12,8 +12,6 @@ using ::testing::Not;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
-
 TEST(MetricsTelemetryObservability, Defaults) {
     for (const std::string& text : {kServer, kServer + "[metrics]\n[telemetry]\n[telemetry.batch]\n[observability]\n",
                                     "metrics = []\ntelemetry = []\nobservability = []\n" + kServer}) {

@@ -11,7 +11,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const std::string kServer = "[server]\nlisteners = []\n";
 const std::string kTls = kServer + "[tls]\ncert_path = \"/etc/c.pem\"\nkey_path = \"/etc/k.pem\"\n";
 
 const char* kMinimalToml = R"([tls]

@@ -6,10 +6,9 @@
 
 #include "config/engine/json_reader.hpp"
 #include "config/engine/writers.hpp"
+#include "config/types/show_test_support.hpp"
 
 namespace corvane::config::testing_support {
-
-inline const char* const kServer = "[server]\nlisteners = []\n";
 
 // The header line `[name]` and the key lines below it, up to the next blank
 // line (without its sub-tables).

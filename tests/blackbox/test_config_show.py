@@ -99,6 +99,33 @@ class ConfigShow(unittest.TestCase):
         self.assertEqual(doc["commerce"]["graphql"]["rules"][0]["at"],
                          {"$__toml_private_datetime": "1979-05-27T07:32:00Z"})
 
+    def test_repeated_json_key_is_refused(self):
+        def at(text, key):
+            first = text.index(key)
+            second = text.index(key, first + 1)
+            line = text.count("\n", 0, second) + 1
+            return f"line {line} column {second - text.rfind(chr(10), 0, second)}"
+        root = '{\n  "server": {"listeners": []},\n  "server": {"listeners": []}\n}\n'
+        nested = '{\n  "server": {"listeners": [], "workers": 2, "workers": 4}\n}\n'
+        included = '{"backends": [{"name": "a", "host": "h", "port": 80, "port": 81}]}\n'
+        cases = [
+            ("root", "root.json", root, '"server"', "server"),
+            ("nested", "nested.jsonc", nested, '"workers"', "workers"),
+        ]
+        for name, file, text, key, bare in cases:
+            with self.subTest(name):
+                path = self.write(file, text)
+                r = run(["--config", path, "config.show"])
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(r.stdout, b"")
+                self.assertIn(f"{path}: duplicate key: `{bare}` at {at(text, key)}", r.stderr.decode())
+        inc = self.write("inc.json", included)
+        main = self.write("main.toml", 'include = ["inc.json"]\n[server]\nlisteners = []\n')
+        r = run(["--config", main, "config.show"])
+        self.assertEqual(r.returncode, 1)
+        where = at(included, '"port"')
+        self.assertIn(f"{inc}: duplicate key: `port` at {where}", r.stderr.decode())
+
     def test_missing_file_is_reported(self):
         path = os.path.join(self.dir.name, "absent.toml")
         r = run(["--config", path, "config.show"])

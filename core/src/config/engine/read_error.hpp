@@ -5,8 +5,8 @@
 //
 // An error about a secret value (`secret`) never holds that value: its
 // message shows "[REDACTED]" in its place, and whoever quotes the source
-// line must hide the value there too (from `pos` to `end`, or to the end of
-// the line when `end` is not on it).
+// line must hide the value there too (from `secret_from`, or `pos` when that
+// is unknown, to `end`, or to the end of the line when `end` is not on it).
 #include <string>
 #include <utility>
 #include <variant>
@@ -23,6 +23,7 @@ struct ReadError {
     Position pos;
     Position end;         // last byte of the offending value, when known
     bool secret = false;  // the offending value is a secret
+    Position secret_from; // first byte of the hidden value when it is not at `pos`
 
     ReadError() = default;
     explicit ReadError(std::string msg, Position at = {}) : message(std::move(msg)), pos(at) {}

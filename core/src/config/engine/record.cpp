@@ -28,6 +28,12 @@ FieldBase& RecordCore::last() {
     return *fields_.back();
 }
 
+bool RecordCore::holds_secrets() const {
+    for (const auto& f : fields_)
+        if (f->secret) return true;
+    return false;
+}
+
 int RecordCore::find(std::string_view key) const {
     for (size_t i = 0; i < fields_.size(); ++i) {
         const FieldBase& f = *fields_[i];
@@ -91,7 +97,15 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
             }
             if (ignore_unknown_) continue;
             std::string expected = names_.empty() ? "there are no fields" : "expected " + expected_names(names_);
-            return ctx.fail_at("unknown field `" + m->key + "`, " + expected, key_at);
+            ctx.fail_at("unknown field `" + m->key + "`, " + expected, key_at);
+            // In a table that holds secrets an unknown key is likely a
+            // misspelt secret one: its value stays out of any quoted line.
+            if (holds_secrets() && !ctx.error.secret) {
+                ctx.error.secret = true;
+                ctx.error.secret_from = m->value.pos;
+                ctx.error.end = m->value.end;
+            }
+            return false;
         }
         const FieldBase& field = *fields_[size_t(index)];
         if (seen[size_t(index)]) return ctx.fail_at("duplicate field `" + field.key + "`", key_at);

@@ -97,6 +97,8 @@ public:
     const std::vector<std::shared_ptr<FieldBase>>& fields() const { return fields_; }
     bool ignores_unknown_keys() const { return ignore_unknown_; }
     bool has_array_form() const { return array_form_; }
+    // Whether a field of the record is a secret.
+    bool holds_secrets() const;
 
     bool read(const Value& v, void* record, ReadCtx& ctx) const;
     Value write(const void* record, WriteCtx& ctx) const;

@@ -1,7 +1,7 @@
 #include "config/loader/includes.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "config/engine/json_reader.hpp"
 #include "config/engine/jsonc.hpp"
@@ -25,7 +25,9 @@ ConfigError syntax_error(const fs::path& file, const std::string& reader_message
 }
 
 // Brings a JSON tree to the shape of a TOML document: no nulls, no integers
-// above the signed range, one member per key (the last one written).
+// above the signed range, one member per key. A key repeated inside one
+// object is refused at its second occurrence: keeping either value would drop
+// the other without a word. Faults are reported in text order.
 std::optional<ReadError> to_document_shape(Value& v) {
     if (v.is_null()) return ReadError("invalid type: null, expected any valid TOML value", v.pos);
     if (v.kind() == Kind::UInt) return ReadError("u64 value was too large", v.pos);
@@ -33,19 +35,10 @@ std::optional<ReadError> to_document_shape(Value& v) {
         for (Value& item : v.items())
             if (auto err = to_document_shape(item)) return err;
     } else if (v.is_table()) {
-        auto& ms = v.members();
-        for (size_t i = 0; i < ms.size(); ++i) {
-            if (auto err = to_document_shape(ms[i].value)) return err;
-        }
-        // Keep the last member of each key, in text order.
-        std::unordered_map<std::string, size_t> last;
-        for (size_t i = 0; i < ms.size(); ++i) last[ms[i].key] = i;
-        if (last.size() != ms.size()) {
-            std::vector<Member> kept;
-            kept.reserve(last.size());
-            for (size_t i = 0; i < ms.size(); ++i)
-                if (last[ms[i].key] == i) kept.push_back(std::move(ms[i]));
-            ms = std::move(kept);
+        std::unordered_set<std::string_view> seen;
+        for (Member& m : v.members()) {
+            if (!seen.insert(m.key).second) return ReadError("duplicate key: `" + m.key + "`", m.key_pos);
+            if (auto err = to_document_shape(m.value)) return err;
         }
     }
     return std::nullopt;

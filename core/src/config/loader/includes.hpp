@@ -26,7 +26,8 @@ ConfigResult<Value> resolve_includes(const std::filesystem::path& path, unsigned
 
 // One file's text, after environment substitution, parsed into a document
 // tree (JSON with its comments stripped; JSON null and unsigned integers above
-// the signed range refused; a repeated JSON key keeps its last value).
+// the signed range refused; a key repeated inside one JSON object refused
+// with "duplicate key: `{key}`" at its second occurrence).
 ConfigResult<Value> parse_config_document(const std::filesystem::path& canonical, std::string_view text);
 
 }  // namespace corvane::config

@@ -207,7 +207,7 @@ TEST(Includes, FormatFollowsTheLinkTarget) {
     EXPECT_EQ(int_at(*l.doc, "a", "x"), 1);
     EXPECT_EQ(l.state.loaded_files[0], t.path("real.toml"));
 
-    t.write("c.jsonc", "{\n  // comment\n  \"a\": {\"x\": 2, \"x\": 3,},\n}\n");
+    t.write("c.jsonc", "{\n  // comment\n  \"a\": {\"y\": 2, \"x\": 3,},\n}\n");
     Loaded j = load(t.path("c.jsonc"));
     ASSERT_TRUE(j.doc) << error_of(j);
     EXPECT_EQ(int_at(*j.doc, "a", "x"), 3);

@@ -4,6 +4,7 @@
 
 #include "config/loader/source_reader.hpp"
 #include "util/core_error.hpp"
+#include "util/secret_string.hpp"
 #include "util/unicode_space.hpp"
 #include "util/utf8.hpp"
 
@@ -42,7 +43,8 @@ std::string add_unknown_key_locations(const std::string& message, const std::vec
     for (const auto& file : files) {
         auto source = read_config_source(file);
         if (source.index() != 0) continue;
-        std::string_view text = std::get<0>(source);
+        std::string& owned = std::get<0>(source);
+        std::string_view text = owned;
         size_t line_no = 0;
         size_t pos = 0;
         while (pos <= text.size()) {
@@ -55,6 +57,7 @@ std::string add_unknown_key_locations(const std::string& message, const std::vec
             if (nl == text.size()) break;
             pos = nl + 1;
         }
+        corvane::wipe(owned);  // the file may hold secrets
     }
     if (places.empty()) return message;
     std::string out = message + "\n  --> " + places.front();

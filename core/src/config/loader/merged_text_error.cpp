@@ -1,5 +1,7 @@
 #include "config/loader/merged_text_error.hpp"
 
+#include <algorithm>
+
 #include "util/url_redaction.hpp"
 
 namespace corvane::config {
@@ -27,16 +29,23 @@ struct QuotedLine {
 
 QuotedLine quote_line(std::string_view line, const ReadError& error) {
     const size_t col = std::min<size_t>(error.pos.column > 0 ? error.pos.column - 1 : 0, line.size());
-    QuotedLine out{redact_url_credentials(line.substr(0, col)), {}};
-    std::string_view rest = line.substr(col);
-    if (error.secret) {
-        const bool end_here = error.end.line == error.pos.line && error.end.column > col;
-        const size_t value_len = end_here ? std::min<size_t>(error.end.column - col, rest.size()) : rest.size();
-        out.rest = "[REDACTED]";
-        rest.remove_prefix(value_len);
+    if (!error.secret) return {redact_url_credentials(line.substr(0, col)), redact_url_credentials(line.substr(col))};
+    // The hidden value starts at `secret_from` when that lies on the line
+    // (after the caret), else at the caret; a value that starts on a later
+    // line leaves this one as it is.
+    size_t from = col;
+    if (error.secret_from.known()) {
+        if (error.secret_from.line != error.pos.line) {
+            return {redact_url_credentials(line.substr(0, col)), redact_url_credentials(line.substr(col))};
+        }
+        from = std::clamp<size_t>(error.secret_from.column - 1, col, line.size());
     }
-    out.rest += redact_url_credentials(rest);
-    return out;
+    const bool end_here = error.end.line == error.pos.line && error.end.column > from;
+    const size_t to = end_here ? std::min<size_t>(error.end.column, line.size()) : line.size();
+    std::string rest = redact_url_credentials(line.substr(col, from - col));
+    rest += "[REDACTED]";
+    rest += redact_url_credentials(line.substr(to));
+    return {redact_url_credentials(line.substr(0, col)), std::move(rest)};
 }
 
 }  // namespace

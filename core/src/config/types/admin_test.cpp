@@ -198,6 +198,8 @@ TEST(AdminTable, ReadingErrorsHideSecrets) {
          "invalid type: floating point `[REDACTED]`, expected a string"},
         {"admin = [true, \"127.0.0.1:9000\", 987654321]\n", "[REDACTED]",
          "invalid type: integer `[REDACTED]`, expected a string"},
+        // A misspelt secret key is unknown, its value all the same a secret.
+        {"[admin]\nauth_tokn = \"tok-987654321\"\n", "auth_tokn = [REDACTED]\n", "unknown field `auth_tokn`"},
     };
     for (const Case& c : cases) {
         const std::string text = c.snippet.starts_with("[") ? kServer + c.snippet : c.snippet + kServer;

@@ -1,6 +1,12 @@
 #pragma once
 // Shared steps of the `config.*` front ends: loading the configuration file
 // for them, and ending the process with a status after a printed failure.
+//
+// A front end does its work inside `with_configuration` and ends the process
+// only after it returned: the loaded configuration is released there (its
+// secrets zeroed) on every path, so no exit skips the release.
+#include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -11,6 +17,13 @@ namespace corvane::cli {
 // The loaded configuration, or the display text of the error that stopped
 // the load (as "Configuration error in {}: {}" shows it).
 std::variant<config::Config, std::string> load_configuration(const std::string& path, bool validate);
+
+// Finds the configuration file (`--config`, else the standard places), loads
+// it and hands it to `use`; returns the status `use` returns, once the
+// configuration is released. A file not found or a failed load writes its
+// message to standard error and returns 1 without calling `use`.
+int with_configuration(const std::optional<std::string>& config_arg, bool validate,
+                       const std::function<int(const config::Config&)>& use);
 
 // Flushes both output streams and ends the process with `status`.
 [[noreturn]] void end_process(int status);

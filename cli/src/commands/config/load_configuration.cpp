@@ -2,6 +2,8 @@
 #include <cstdlib>
 
 #include "commands/config/front_end.hpp"
+#include "commands/utils/config_paths.hpp"
+#include "commands/utils/console.hpp"
 #include "config/loader/load_config.hpp"
 
 namespace corvane::cli {
@@ -10,6 +12,21 @@ std::variant<config::Config, std::string> load_configuration(const std::string& 
     config::LoadResult loaded = config::load_config(path, validate);
     if (!loaded) return loaded.error().display();
     return std::move(loaded).value();
+}
+
+int with_configuration(const std::optional<std::string>& config_arg, bool validate,
+                       const std::function<int(const config::Config&)>& use) {
+    std::optional<std::string> path = find_config_file(config_arg);
+    if (!path) {
+        write_stderr(no_config_file_message());
+        return 1;
+    }
+    auto loaded = load_configuration(*path, validate);
+    if (auto* error = std::get_if<std::string>(&loaded)) {
+        write_stderr("Configuration error in " + *path + ": " + *error + "\n");
+        return 1;
+    }
+    return use(std::get<config::Config>(loaded));
 }
 
 void end_process(int status) {

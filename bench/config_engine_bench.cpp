@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_smoke.hpp"
 #include "config/engine/json_reader.hpp"
 #include "config/engine/toml_reader.hpp"
 #include "config/engine/writers.hpp"
@@ -35,7 +36,7 @@ std::string generate_toml(int backends) {
 }
 
 const std::string& toml_text() {
-    static const std::string text = generate_toml(2000);
+    static const std::string text = generate_toml(bench_size(2000, 20));
     return text;
 }
 

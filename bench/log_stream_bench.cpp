@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_smoke.hpp"
 #include "commands/log/parallel_request_log.hpp"
 #include "commands/log/request_event_printer.hpp"
 #include "commands/log/request_event.hpp"
@@ -138,10 +139,11 @@ void BM_ReadRequestEvents(benchmark::State& state, bool reuse) {
     state.counters["ns/event"] = benchmark::Counter(
         double(d.spans.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["failed"] = double(failed);
+    if (failed) state.SkipWithError("recorded events failed to read");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.text.size()));
 }
-BENCHMARK_CAPTURE(BM_ReadRequestEvents, reused_record, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ReadRequestEvents, new_record, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadRequestEvents, reused_record, true)->Unit(benchmark::kMillisecond)->MinTime(bench_size(2.0, 1e-6));
+BENCHMARK_CAPTURE(BM_ReadRequestEvents, new_record, false)->Unit(benchmark::kMillisecond)->MinTime(bench_size(2.0, 1e-6));
 
 // The printer alone: the first thousand recorded events (every distinct
 // one), read once beforehand, formatted again and again. In the pipeline an
@@ -155,6 +157,7 @@ void BM_FormatRequestEvents(benchmark::State& state, std::string_view format) {
         if (events.size() == 1000) break;
         if (auto e = parse_request_event(std::string_view(d.text).substr(at, length))) events.push_back(std::move(*e));
     }
+    if (events.empty()) state.SkipWithError("no recorded event reads");
     std::string out;
     for (auto _ : state) {
         for (const RequestEvent& e : events) {

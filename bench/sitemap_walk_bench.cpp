@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 
+#include "bench_smoke.hpp"
 #include "launch/document_fetch.hpp"
 #include "launch/limits.hpp"
 #include "launch/reserved_address.hpp"
@@ -24,6 +25,9 @@ using namespace corvane;
 using net::testing::LoopbackServer;
 using net::testing::Reply;
 
+// URLs per sitemap: four sitemaps fill the walk's cap.
+const int kUrlsPerSitemap = bench_size(50'000, 50);
+
 std::map<std::string, Reply> build_site(uint16_t port) {
     std::map<std::string, Reply> site;
     std::string index = "<?xml version=\"1.0\"?>\n<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
@@ -31,7 +35,7 @@ std::map<std::string, Reply> build_site(uint16_t port) {
         const std::string path = "/sitemap-" + std::to_string(s) + ".xml.gz";
         index += "  <sitemap><loc>http://sitemaps.bench:" + std::to_string(port) + path + "</loc></sitemap>\n";
         std::string doc = "<?xml version=\"1.0\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
-        for (int u = 0; u < 50'000; ++u) {
+        for (int u = 0; u < kUrlsPerSitemap; ++u) {
             doc += "  <url>\n    <loc>https://shop.example.com/catalog/section-" + std::to_string(s) + "/item-" +
                    std::to_string(u) + "?ref=sitemap&amp;lang=en</loc>\n    <lastmod>2026-01-01</lastmod>\n  </url>\n";
         }
@@ -66,7 +70,7 @@ void BM_SitemapIndexWalk(benchmark::State& state) {
         found = urls.size();
         benchmark::DoNotOptimize(urls.data());
     }
-    if (found != 200'000) state.SkipWithError("the walk did not gather 200,000 URLs");
+    if (found != size_t(4 * kUrlsPerSitemap)) state.SkipWithError("the walk did not gather every URL");
     state.counters["urls"] = double(found);
     state.counters["urls_per_second"] = benchmark::Counter(double(found), benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -48,11 +48,11 @@ bool framing_header(std::string_view name) {
 
 }  // namespace
 
-Result<http::request<http::string_body>> build_http1_request(const Request& request, const RequestHead& head,
+Result<WireRequest> build_http1_request(const Request& request, const RequestHead& head,
                                                              const ClientOptions& options,
                                                              const Headers& extra) {
     if (!valid_name(head.method)) return fail("invalid HTTP method " + head.method);
-    http::request<http::string_body> req;
+    WireRequest req;
     req.version(11);
     http::verb verb = http::string_to_verb(head.method);
     if (verb == http::verb::unknown)
@@ -81,7 +81,8 @@ Result<http::request<http::string_body>> build_http1_request(const Request& requ
         if (auto r = add({"User-Agent", options.user_agent}); !r) return fail(std::move(r).error());
     for (const auto& h : extra)
         if (auto r = add(h); !r) return fail(std::move(r).error());
-    req.body() = request.body;
+    // The body is sent from the request's own text, not copied.
+    req.body() = boost::span<const char>(request.body.view().data(), request.body.size());
     req.prepare_payload();
     return req;
 }
@@ -94,9 +95,9 @@ Http1Exchange::~Http1Exchange() {
         recycle_(std::move(conn_));
 }
 
-asio::awaitable<void> Http1Exchange::exchange(http::request<http::string_body>& request) {
+asio::awaitable<void> Http1Exchange::exchange(WireRequest& request) {
     intact_ = false;
-    http::request_serializer<http::string_body> serializer(request);
+    http::request_serializer<http::span_body<const char>> serializer(request);
     co_await conn_->with_stream(
         [&](auto& s) { return http::async_write(s, serializer, use_awaitable); });
     bool head_request = request.method() == http::verb::head;

@@ -6,6 +6,7 @@
 // completely and both sides allow another request on it.
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/span_body.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <functional>
 #include <memory>
@@ -21,6 +22,9 @@ namespace corvane::net {
 namespace http = boost::beast::http;
 
 using Recycle = std::function<void(std::unique_ptr<Connection>)>;
+// A request as it is written: the body is a view of the Request's own text,
+// which must outlive it.
+using WireRequest = http::request<http::span_body<const char>>;
 
 class Http1Exchange final : public ResponseBody {
 public:
@@ -30,7 +34,7 @@ public:
     // Writes the request, then reads the answer's head (interim 1xx answers
     // are skipped). Throws on failure; `answered()` then tells whether any byte
     // of an answer had arrived.
-    asio::awaitable<void> exchange(http::request<http::string_body>& request);
+    asio::awaitable<void> exchange(WireRequest& request);
     bool answered() const { return answered_; }
 
     const http::response_header<>& head() const { return parser_->get().base(); }
@@ -79,7 +83,7 @@ struct RequestHead {
     // default Authorization header then stays behind.
     bool default_authorization = true;
 };
-Result<http::request<http::string_body>> build_http1_request(const Request& request, const RequestHead& head,
+Result<WireRequest> build_http1_request(const Request& request, const RequestHead& head,
                                                              const ClientOptions& options,
                                                              const Headers& extra);
 

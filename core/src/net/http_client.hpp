@@ -64,11 +64,30 @@ struct ClientOptions {
     std::function<std::optional<std::vector<std::string>>(std::string_view host)> pinned_addresses;
 };
 
+// A request body. Copies of a request (each attempt and redirect of it, each
+// retry of a caller) share its text instead of copying it, so a large body
+// (a launch list of millions of URLs) is held once.
+class RequestBody {
+public:
+    RequestBody() = default;
+    RequestBody(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+    RequestBody(const char* text) : RequestBody(std::string(text)) {}
+
+    std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+    size_t size() const { return view().size(); }
+    bool empty() const { return view().empty(); }
+    void clear() { text_.reset(); }
+    friend bool operator==(const RequestBody& a, std::string_view b) { return a.view() == b; }
+
+private:
+    std::shared_ptr<const std::string> text_;
+};
+
 struct Request {
     std::string method = "GET";
     std::string url;  // absolute http:// or https:// URL
     Headers headers;
-    std::string body;  // empty: no body
+    RequestBody body;  // empty: no body
 };
 
 struct Response {

@@ -34,7 +34,7 @@ struct AdminRequest {
     std::string method = "GET";
     std::string path;  // "/admin/..."
     std::vector<QueryParam> query = {};
-    std::optional<std::string> json_body = {};  // compact JSON text
+    std::optional<net::RequestBody> json_body = {};  // compact JSON text, shared by every attempt
 };
 
 // Which answers are "busy" and asked again.

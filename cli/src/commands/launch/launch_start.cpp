@@ -9,34 +9,23 @@
 #include "commands/launch/sitemap_source.hpp"
 #include "commands/launch/url_list.hpp"
 #include "commands/utils/console.hpp"
-#include "config/engine/writers.hpp"
 
 namespace corvane::cli {
 
 namespace {
-// {"urls":[...]} with "auto_complete" only when it was given.
-std::string start_request_body(std::vector<std::string>&& urls, std::optional<bool> auto_complete) {
-    config::Value list = config::Value::array();
-    list.items().reserve(urls.size());
-    for (auto& url : urls) list.push(config::Value(std::move(url)));
-    config::Value body = config::Value::table();
-    body.set("urls", std::move(list));
-    if (auto_complete) body.set("auto_complete", config::Value(*auto_complete));
-    return config::write_json(body, config::JsonStyle::Compact);
-}
-
-void append(std::vector<std::string>& to, std::vector<std::string>&& from) {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+void append(UrlList& to, const std::vector<std::string>& from) {
+    for (const std::string& url : from) to.add(url);
 }
 }  // namespace
 
 LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::HttpClient& client) {
-    std::vector<std::string> urls;
+    // Held compactly: a URL file may list millions.
+    UrlList urls;
     if (options.urls_file) {
         auto from_file = read_url_file(*options.urls_file);
         if (!from_file) co_return std::move(from_file).error();
         write_stdout(urls_read_line(from_file->size(), *options.urls_file));
-        append(urls, std::move(*from_file));
+        urls = std::move(*from_file);
     }
     if (options.sitemap) {
         const std::string& sitemap = *options.sitemap;
@@ -53,7 +42,8 @@ LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::
                            "\nThe document was fetched but yielded no page URLs (empty, not a sitemap, or every "
                            "child sitemap failed to load).");
         write_stdout(sitemap_parsed_line(found.urls.size()));
-        append(urls, std::move(found.urls));
+        append(urls, found.urls);
+        found.urls = {};
     }
     if (options.urls) append(urls, parse_inline_urls(*options.urls));
     if (urls.empty()) co_return fail("No URLs provided. Use --urls-file, --sitemap, or --urls");
@@ -61,7 +51,7 @@ LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::
     write_stdout(launch_start_summary(urls.size(), options.auto_complete));
     flush_stdout();
     AdminRequest request{"POST", "/admin/launch/start"};
-    request.json_body = start_request_body(std::move(urls), options.auto_complete);
+    request.json_body = urls.take_start_body(options.auto_complete);
     auto answer = co_await send_launch_change<LaunchStartResponse>(client, admin_url, request, "Launch start failed");
     if (!answer) co_return std::move(answer).error();
     write_stdout(launch_start_report(*answer));

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "config/engine/writers.hpp"
+
 namespace corvane::cli {
 namespace {
 
@@ -59,7 +61,41 @@ protected:
 TEST_F(UrlFile, ReadsUrlsOfAFile) {
     auto urls = read_url_file(write("u.txt", "# list\nhttps://a/1\r\n\nhttps://a/2"));
     ASSERT_TRUE(urls) << urls.error().joined();
-    EXPECT_EQ(*urls, (Urls{"https://a/1", "https://a/2"}));
+    EXPECT_EQ(urls->to_vector(), (Urls{"https://a/1", "https://a/2"}));
+}
+
+// The file is read a piece at a time: lines (and a CRLF, and a UTF-8
+// sequence) cut by the end of a piece are read whole.
+TEST_F(UrlFile, LinesAcrossReadPiecesAreWhole) {
+    std::string text;
+    for (int i = 0; text.size() < 300'000; ++i) {
+        text += (i % 7 == 0) ? "# comment " + std::to_string(i) + "\r\n" : "";
+        text += "  https://example.com/caf\xC3\xA9/" + std::string(size_t(i % 97), 'p') + std::to_string(i);
+        text += (i % 3 == 0) ? "\r\n" : "\n";
+    }
+    text += "https://example.com/last";
+    auto urls = read_url_file(write("big.txt", text));
+    ASSERT_TRUE(urls) << urls.error().joined();
+    EXPECT_EQ(urls->to_vector(), parse_url_lines(text));
+}
+
+// The start request's body is the list written as the JSON writer writes it.
+TEST(UrlListBody, IsTheCompactJsonOfTheList) {
+    const Urls given = {"https://a/1", "https://a/\"q\"\\", std::string(1500'000, 'u'), "https://a/\x01\xC2\x9B"};
+    for (std::optional<bool> auto_complete : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+        UrlList list;
+        config::Value array = config::Value::array();
+        for (const std::string& url : given) {
+            list.add(url);
+            array.push(config::Value(url));
+        }
+        EXPECT_EQ(list.to_vector(), given);
+        config::Value body = config::Value::table();
+        body.set("urls", std::move(array));
+        if (auto_complete) body.set("auto_complete", config::Value(*auto_complete));
+        EXPECT_EQ(list.take_start_body(auto_complete), config::write_json(body, config::JsonStyle::Compact));
+        EXPECT_TRUE(list.empty());
+    }
 }
 
 TEST_F(UrlFile, SizeLimitIsCheckedBeforeReading) {
@@ -74,7 +110,7 @@ TEST_F(UrlFile, SizeLimitIsCheckedBeforeReading) {
     }
     auto ok = read_url_file(exact);
     ASSERT_TRUE(ok) << ok.error().joined();
-    EXPECT_EQ(ok->front(), "https://a/1");
+    EXPECT_EQ(ok->to_vector().front(), "https://a/1");
 
     ::chmod(over.c_str(), 0);  // a refusal before reading never opens the file
     auto refused = read_url_file(over);
@@ -107,7 +143,7 @@ TEST_F(UrlFile, PipesAreHeldToTheSameLimit) {
         auto urls = read_url_file(fifo, 4);
         writer.join();
         ASSERT_TRUE(urls) << urls.error().joined();
-        EXPECT_EQ(*urls, (Urls{"a", "b"}));
+        EXPECT_EQ(urls->to_vector(), (Urls{"a", "b"}));
     }
     {
         auto writer = feed(std::string(100'000, 'x'));

@@ -1,6 +1,7 @@
 #include "commands/launch/url_list.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,8 +106,10 @@ std::string UrlList::take_start_body(std::optional<bool> auto_complete) {
     size_t at = 0;
     for (size_t i = 0; i < lengths_.size(); ++i) {
         while (at + lengths_[i] > blocks_[block].size()) {
-            std::string().swap(blocks_[block]);  // written: released
-            ++block;
+            // Written: released, and its pages handed back to the system
+            // every few blocks (freed heap blocks would stay resident).
+            std::string().swap(blocks_[block]);
+            if (++block % 8 == 0) ::malloc_trim(0);
             at = 0;
         }
         if (i) body += ',';

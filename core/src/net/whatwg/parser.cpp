@@ -26,6 +26,19 @@ void Parser::take_base_authority() {
     url.port = base->port;
 }
 
+bool Parser::start_query_or_fragment(char32_t ch) {
+    if (ch == '?') {
+        url.query.emplace();
+        state = State::query;
+    } else if (ch == '#') {
+        url.fragment.emplace();
+        state = State::fragment;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void Parser::shorten_path() {
     if (url.scheme == "file" && url.path.size() == 1 && is_normalized_windows_drive_letter(url.path[0])) return;
     if (!url.path.empty()) url.path.pop_back();
@@ -119,13 +132,8 @@ Step Parser::run_relative() {
     take_base_authority();
     url.path = base->path;
     url.query = base->query;
-    if (ch == '?') {
-        url.query.emplace();
-        state = State::query;
-    } else if (ch == '#') {
-        url.fragment.emplace();
-        state = State::fragment;
-    } else if (ch != kEof) {
+    if (start_query_or_fragment(ch)) return {};
+    if (ch != kEof) {
         url.query.reset();
         shorten_path();
         state = State::path;

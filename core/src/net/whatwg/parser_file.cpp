@@ -33,16 +33,7 @@ Step Parser::run_file() {
         url.host = base->host;
         url.path = base->path;
         url.query = base->query;
-        if (ch == '?') {
-            url.query.emplace();
-            state = State::query;
-            return {};
-        }
-        if (ch == '#') {
-            url.fragment.emplace();
-            state = State::fragment;
-            return {};
-        }
+        if (start_query_or_fragment(ch)) return {};
         if (ch != kEof) {
             url.query.reset();
             if (!starts_with_windows_drive_letter(std::u32string_view(input).substr(static_cast<size_t>(pointer))))

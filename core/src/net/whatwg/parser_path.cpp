@@ -36,13 +36,7 @@ Step Parser::run_path_start() {
     if (url.is_special()) {
         state = State::path;
         if (ch != '/' && ch != '\\') --pointer;
-    } else if (ch == '?') {
-        url.query.emplace();
-        state = State::query;
-    } else if (ch == '#') {
-        url.fragment.emplace();
-        state = State::fragment;
-    } else if (ch != kEof) {
+    } else if (!start_query_or_fragment(ch) && ch != kEof) {
         state = State::path;
         if (ch != '/') --pointer;
     }
@@ -68,27 +62,13 @@ Step Parser::run_path() {
         url.path.push_back(ascii_of(buffer));
     }
     buffer.clear();
-    if (ch == '?') {
-        url.query.emplace();
-        state = State::query;
-    } else if (ch == '#') {
-        url.fragment.emplace();
-        state = State::fragment;
-    }
+    start_query_or_fragment(ch);
     return {};
 }
 
 Step Parser::run_opaque_path() {
     const char32_t ch = c();
-    if (ch == '?') {
-        url.query.emplace();
-        state = State::query;
-    } else if (ch == '#') {
-        url.fragment.emplace();
-        state = State::fragment;
-    } else if (ch != kEof) {
-        percent_encode(*url.opaque_path, ch, EncodeSet::c0_control);
-    }
+    if (!start_query_or_fragment(ch) && ch != kEof) percent_encode(*url.opaque_path, ch, EncodeSet::c0_control);
     return {};
 }
 

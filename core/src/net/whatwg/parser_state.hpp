@@ -83,6 +83,8 @@ struct Parser {
     // Removes the last path segment, keeping a lone Windows drive letter of a file URL.
     void shorten_path();
     Step set_host_from_buffer(State next);
+    // On "?" or "#": begins the query or the fragment and says so.
+    bool start_query_or_fragment(char32_t ch);
 };
 
 bool is_windows_drive_letter(std::u32string_view s);

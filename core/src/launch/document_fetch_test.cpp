@@ -161,7 +161,7 @@ TEST_F(DocumentFetch, RedirectsAreFollowedByHandAndEachHopIsChecked) {
     EXPECT_EQ(failure(url("/to-ftp")), "sitemap URL scheme 'ftp' not allowed; only http/https");
     EXPECT_EQ(failure(url("/304")), "sitemap redirect without a usable Location");
     EXPECT_EQ(failure(url("/binary")), "sitemap redirect without a usable Location");
-    EXPECT_EQ(failure(url("/broken")).rfind("sitemap redirect Location is not a valid URL: ", 0), 0u);
+    EXPECT_EQ(failure(url("/broken")), "sitemap redirect Location is not a valid URL: IPv6-unclosed");
     EXPECT_EQ(failure(url("/to-private")), "private.test resolves to a private/reserved address");
     EXPECT_EQ(failure(url("/to-mixed")), "mixed.test resolves to a private/reserved address");
     EXPECT_EQ(failure(url("/to-nowhere")), "nowhere.test could not be resolved");

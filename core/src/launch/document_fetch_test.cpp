@@ -133,9 +133,11 @@ TEST_F(DocumentFetch, StatusAndContentFailures) {
     EXPECT_EQ(failure(url("/latin1")), "sitemap not UTF-8: invalid utf-8 sequence of 1 bytes from index 2");
     EXPECT_EQ(failure(url("/cut")), "sitemap not UTF-8: incomplete utf-8 byte sequence from index 2");
     EXPECT_EQ(failure(url("/corrupt")).rfind("sitemap gzip decode failed: ", 0), 0u);
-    EXPECT_EQ(failure("not a url").rfind("invalid URL: ", 0), 0u);
+    EXPECT_EQ(failure("not a url"), "invalid URL: missing-scheme-non-relative-URL");
+    EXPECT_EQ(failure("http://[::1/"), "invalid URL: IPv6-unclosed");
     EXPECT_EQ(failure("ftp://sitemap.test/x"), "sitemap URL scheme 'ftp' not allowed; only http/https");
-    EXPECT_EQ(failure("http:///x"), "sitemap URL has no host");
+    // An http(s) URL always has a host ("http:///x" names the host x), so
+    // "sitemap URL has no host" cannot happen after the scheme check.
 }
 
 TEST_F(DocumentFetch, RedirectsAreFollowedByHandAndEachHopIsChecked) {

@@ -104,6 +104,16 @@ class InspectFailures(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stdout, b"")
         self.assertIn(b"Invalid admin URL", r.stderr)
+        self.assertIn(b"domain-invalid-code-point", r.stderr)
+
+    def test_admin_url_read_by_the_url_standard(self):
+        # A host number is the loopback address; the extra slash and the dot
+        # segment are what a browser would make of them too.
+        with FakeAdmin({"GET /admin/cache/entry": Answer(200, {"found": False})}) as api:
+            port = api.url.rsplit(":", 1)[1]
+            r = run(["inspect", "/x"], env={"CORVANE_ADMIN_URL": f"http:///0x7f000001:{port}/."})
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual([q.target.split("?")[0] for q in api.requests], ["/admin/cache/entry"])
 
     def test_error_status(self):
         r, _ = look_up(["/x"], Answer(404, "no \x1b]0;title\x07such"))

@@ -205,6 +205,19 @@ class LaunchStart(unittest.TestCase):
             self.assertEqual(p.returncode, 1)
             self.assertIn(text, err(p))
 
+    def test_sitemap_host_numbers_are_addresses(self):
+        # The URL Standard reads every number form of a host as an IPv4 address.
+        note = "\nFetching internal URLs is not allowed.\n"
+        for url in ["http://0x7f000001/", "http://2130706433/s.xml", "http://0177.0.0.1/", "http://127.1/"]:
+            p, bodies = self.start(["--sitemap", url])
+            self.assertEqual(bodies, [])
+            self.assertEqual(p.returncode, 1)
+            self.assertIn("Error: SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+                          + url + note, err(p))
+        p, _ = self.start(["--sitemap", "::bad"])
+        self.assertIn("Invalid sitemap URL: ::bad\n\nCaused by:\n", err(p))
+        self.assertIn("missing-scheme-non-relative-URL", err(p))
+
     def test_sitemap_whose_fetches_all_fail(self):
         # 100.64.0.1 passes the command's own check; the fetch guard refuses it.
         p, bodies = self.start(["--sitemap", "http://100.64.0.1/sitemap.xml"])

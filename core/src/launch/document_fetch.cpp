@@ -29,16 +29,6 @@ bool usable_location(std::string_view value) {
     return true;
 }
 
-// A Location value as the URL Standard reads it: no surrounding blanks, no tabs.
-std::string url_standard_trim(std::string_view value) {
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    std::string out;
-    for (char c : value)
-        if (c != '\t') out.push_back(c);
-    return out;
-}
-
 std::string status_text(uint16_t status) {
     return std::to_string(status) + " " + std::string(standard_reason_phrase(status).value_or("<unknown status code>"));
 }
@@ -162,7 +152,7 @@ asio::awaitable<Result<std::string>> fetch_sitemap_document(std::string url, Fet
                 co_return fail("sitemap redirect chain exceeded " + std::to_string(kMaxRedirects) + " hops");
             const std::string* location = net::find_header(stream.headers(), "location");
             if (!location || !usable_location(*location)) co_return fail("sitemap redirect without a usable Location");
-            auto next = resolve_sitemap_url(target, url_standard_trim(*location));
+            auto next = resolve_sitemap_url(target, *location);
             if (!next) co_return fail("sitemap redirect Location is not a valid URL: " + next.error().joined());
             current = next->text;
             continue;

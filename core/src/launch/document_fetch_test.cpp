@@ -133,9 +133,11 @@ TEST_F(DocumentFetch, StatusAndContentFailures) {
     EXPECT_EQ(failure(url("/latin1")), "sitemap not UTF-8: invalid utf-8 sequence of 1 bytes from index 2");
     EXPECT_EQ(failure(url("/cut")), "sitemap not UTF-8: incomplete utf-8 byte sequence from index 2");
     EXPECT_EQ(failure(url("/corrupt")).rfind("sitemap gzip decode failed: ", 0), 0u);
-    EXPECT_EQ(failure("not a url").rfind("invalid URL: ", 0), 0u);
+    EXPECT_EQ(failure("not a url"), "invalid URL: missing-scheme-non-relative-URL");
+    EXPECT_EQ(failure("http://[::1/"), "invalid URL: IPv6-unclosed");
     EXPECT_EQ(failure("ftp://sitemap.test/x"), "sitemap URL scheme 'ftp' not allowed; only http/https");
-    EXPECT_EQ(failure("http:///x"), "sitemap URL has no host");
+    // An http(s) URL always has a host ("http:///x" names the host x), so
+    // "sitemap URL has no host" cannot happen after the scheme check.
 }
 
 TEST_F(DocumentFetch, RedirectsAreFollowedByHandAndEachHopIsChecked) {
@@ -161,7 +163,7 @@ TEST_F(DocumentFetch, RedirectsAreFollowedByHandAndEachHopIsChecked) {
     EXPECT_EQ(failure(url("/to-ftp")), "sitemap URL scheme 'ftp' not allowed; only http/https");
     EXPECT_EQ(failure(url("/304")), "sitemap redirect without a usable Location");
     EXPECT_EQ(failure(url("/binary")), "sitemap redirect without a usable Location");
-    EXPECT_EQ(failure(url("/broken")).rfind("sitemap redirect Location is not a valid URL: ", 0), 0u);
+    EXPECT_EQ(failure(url("/broken")), "sitemap redirect Location is not a valid URL: IPv6-unclosed");
     EXPECT_EQ(failure(url("/to-private")), "private.test resolves to a private/reserved address");
     EXPECT_EQ(failure(url("/to-mixed")), "mixed.test resolves to a private/reserved address");
     EXPECT_EQ(failure(url("/to-nowhere")), "nowhere.test could not be resolved");

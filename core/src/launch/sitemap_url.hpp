@@ -1,6 +1,7 @@
 #pragma once
 // URLs of sitemap documents: parsing an absolute URL and resolving a redirect
-// target against it, normalised the way the fetcher and its messages need.
+// target against it (URL Standard, net/whatwg/url.hpp), in the parts the
+// fetcher and its messages need.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,13 +12,14 @@
 namespace corvane::launch {
 
 struct SitemapUrl {
-    std::string text;    // the whole URL as written out after parsing
+    std::string text;    // the whole URL as serialized after parsing, without its fragment
     std::string scheme;  // lower case
-    std::string host;    // lower case; an IPv6 literal in brackets; empty when the URL has none
+    std::string host;    // serialized: a domain in ASCII lower case, an IPv4 address in dotted
+                         // decimal, an IPv6 literal in brackets; empty when the URL has none
     std::optional<uint16_t> port;  // the explicit port, absent when it equals the scheme's default
 };
 
-// Parses an absolute URL; the error is the parser's message.
+// Parses an absolute URL; the error is the parser's failure name.
 Result<SitemapUrl> parse_sitemap_url(std::string_view text);
 
 // Resolves a redirect's Location value (absolute or relative) against `base`.

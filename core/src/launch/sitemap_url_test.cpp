@@ -21,6 +21,10 @@ TEST(SitemapUrl, ParsesAndNormalises) {
         // A name that starts like an address is a name.
         {"http://10.1.2.3.example.com/s.xml", "http://10.1.2.3.example.com/s.xml", "http", "10.1.2.3.example.com", {}},
         {"http://10.1.2.3/s.xml", "http://10.1.2.3/s.xml", "http", "10.1.2.3", {}},
+        // Host numbers are IPv4 addresses.
+        {"http://0x7f000001/", "http://127.0.0.1/", "http", "127.0.0.1", {}},
+        {"http://0177.1:8080/a/../s.xml", "http://127.0.0.1:8080/s.xml", "http", "127.0.0.1", 8080},
+        {"http://[0:0::1]/", "http://[::1]/", "http", "[::1]", {}},
     };
     for (const auto& c : cases) {
         auto u = parse_sitemap_url(c.in);
@@ -44,13 +48,16 @@ TEST(SitemapUrl, ResolvesRedirectTargets) {
         {"//c.d/x", "https://c.d/x"},
         {"http://E.F:81/y", "http://e.f:81/y"},
         {"ftp://g.h/", "ftp://g.h/"},
+        {" \\other.xml?a b", "https://a.b/other.xml?a%20b"},
     };
     for (const auto& c : cases) {
         auto u = resolve_sitemap_url(base, c.location);
         ASSERT_TRUE(u) << c.location << ": " << u.error().joined();
         EXPECT_EQ(u->text, c.text);
     }
-    EXPECT_FALSE(resolve_sitemap_url(base, "http://[bad"));
+    auto bad = resolve_sitemap_url(base, "http://[bad");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message(), "IPv6-unclosed");
 }
 
 }  // namespace

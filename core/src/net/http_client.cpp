@@ -1,8 +1,6 @@
 #include "net/http_client.hpp"
 
 #include <boost/asio/this_coro.hpp>
-#include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
 
 #include "net/async_util.hpp"
 #include "net/connect.hpp"
@@ -11,10 +9,10 @@
 #include "net/proxy.hpp"
 #include "net/tls_context.hpp"
 #include "net/url.hpp"
+#include "net/whatwg/url.hpp"
 #include "util/secret_string.hpp"
 
 namespace corvane::net {
-namespace urls = boost::urls;
 namespace {
 
 bool idempotent(std::string_view method) {
@@ -49,14 +47,11 @@ bool same_origin(const Target& a, const Target& b) {
 
 // The Location value resolved against the URL that answered with it.
 Result<std::string> redirect_target(const std::string& base, std::string_view location) {
-    auto ref = urls::parse_uri_reference(location);
-    if (!ref) return fail("invalid redirect location: " + ref.error().message());
-    auto from = urls::parse_uri(base);
+    auto from = whatwg::parse(base);
     if (!from) return fail(from.error().message());
-    urls::url dest;
-    if (auto r = urls::resolve(*from, *ref, dest); !r) return fail(r.error().message());
-    dest.remove_fragment();
-    return std::string(dest.buffer());
+    auto dest = whatwg::parse(location, &*from);
+    if (!dest) return fail("invalid redirect location: " + dest.error().message());
+    return dest->href(/*exclude_fragment=*/true);
 }
 
 }  // namespace

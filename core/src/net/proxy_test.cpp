@@ -42,6 +42,11 @@ TEST(ProxySelection, ChoosesByVariableAndScheme) {
         {{{"HTTPS_PROXY", "http://p1:3128"}}, "http://example.org/", "direct"},
         {{{"HTTP_PROXY", "p2:8080"}}, "http://example.org/", "p2:8080"},  // no scheme: http
         {{{"HTTP_PROXY", "http://p2"}}, "http://example.org/", "p2:80"},
+        // The host is the whole name, even when it starts like an address.
+        {{{"HTTP_PROXY", "http://10.1.2.3.example.com:81/"}}, "http://example.org/", "10.1.2.3.example.com:81"},
+        {{{"HTTP_PROXY", "0x0a000001:3128"}}, "http://example.org/", "10.0.0.1:3128"},
+        // The target's host number is an address for NO_PROXY too.
+        {{{"NO_PROXY", "127.0.0.0/8"}, {"HTTP_PROXY", "http://p:1"}}, "http://0x7f000001/", "direct"},
         {{{"ALL_PROXY", "http://p3:1"}}, "https://example.org/", "p3:1"},
         {{{"ALL_PROXY", "http://p3:1"}, {"HTTPS_PROXY", "http://p1:2"}}, "https://example.org/", "p1:2"},
         // Upper-case name first, lower-case otherwise; empty counts as unset.

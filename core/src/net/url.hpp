@@ -25,10 +25,8 @@ struct Target {
     std::string to_string() const;
 };
 
-// Parses an absolute http or https URL.
+// Parses an absolute http or https URL by the URL Standard (net/whatwg/url.hpp).
+// Failure: "invalid URL: {url}" caused by the parser's failure name.
 Result<Target> parse_target(std::string_view url);
-
-// Maps a host name to its ASCII form (IDNA, lower case); IP literals unchanged.
-Result<std::string> ascii_host(std::string_view host);
 
 }  // namespace corvane::net

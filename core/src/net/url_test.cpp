@@ -25,6 +25,11 @@ TEST(ParseTarget, SplitsWhatARequestNeeds) {
         {"http://b\xc3\xbc" "cher.example/", "xn--bcher-kva.example", 80, "/", "xn--bcher-kva.example", false},
         {"http://user:pw@host/p", "host", 80, "/p", "host", false},
         {"http://h/a%20b", "h", 80, "/a%20b", "h", false},
+        // Read by the URL Standard: host numbers, backslashes, dot segments, spaces.
+        {"http://0x7f000001:81/", "127.0.0.1", 81, "/", "127.0.0.1:81", true},
+        {"http://10.1.2.3.example.com:81/", "10.1.2.3.example.com", 81, "/", "10.1.2.3.example.com:81", false},
+        {"http:\\\\h\\a\\..\\b c?d e", "h", 80, "/b%20c?d%20e", "h", false},
+        {"http://[0:0::1]/", "::1", 80, "/", "[::1]", true},
     };
     for (const auto& c : cases) {
         auto t = parse_target(c.url);
@@ -44,7 +49,8 @@ TEST(ParseTarget, SplitsWhatARequestNeeds) {
 
 TEST(ParseTarget, RefusesWhatItCannotRequest) {
     for (const char* url : {"", "example.org/path", "/relative", "ftp://example.org/", "mailto:a@b", "http://",
-                            "http://:80/", "http://h:99999/", "http://h:0/", "http://exa mple.org/"}) {
+                            "http://:80/", "http://h:99999/", "http://h:0/", "http://exa mple.org/",
+                            "http://256.1.1.1/", "http://[::1/", "http://xn--a/"}) {
         auto t = parse_target(url);
         EXPECT_FALSE(t.ok()) << url;
         if (!t.ok()) {

@@ -1,30 +1,13 @@
 #include "commands/admin/request.hpp"
 
 #include "commands/utils/text.hpp"
+#include "net/whatwg/form.hpp"
 #include "util/http_status.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
 
-std::string form_encode(std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '*' ||
-            u == '-' || u == '.' || u == '_') {
-            out += c;
-        } else if (u == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[u >> 4];
-            out += kHex[u & 0xF];
-        }
-    }
-    return out;
-}
+std::string form_encode(std::string_view value) { return net::whatwg::form_urlencode(value); }
 
 std::string admin_request_url(std::string_view admin_url, const AdminRequest& req) {
     std::string url(admin_url);

@@ -1,10 +1,10 @@
 // The body of the cache-entry command: one cache entry as the proxy would use it.
-#include <boost/url/parse.hpp>
 #include <iostream>
 
 #include "commands/bodies.hpp"
 #include "commands/cache_entry/entry_answer.hpp"
 #include "commands/cache_entry/report.hpp"
+#include "net/whatwg/url.hpp"
 
 namespace corvane::cli {
 
@@ -18,7 +18,7 @@ CommandResult run_inspect(CommandContext& ctx) {
 
     AdminRequest req{"GET", "/admin/cache/entry", {{"url", url}, {"host", host}, {"method", method}, {"scheme", scheme}}};
     const std::string endpoint = a.admin_url + req.path;
-    if (auto parsed = boost::urls::parse_absolute_uri(endpoint); !parsed)
+    if (auto parsed = net::whatwg::parse(endpoint); !parsed)
         co_return fail(Error("Invalid admin URL").caused_by(parsed.error().message()));
 
     auto entry = co_await admin::fetch_answer<CacheEntryResponse>(ctx.call_client, a.admin_url, req,

@@ -30,7 +30,20 @@ TEST(CheckSitemapUrl, RefusesBeforeAnyFetch) {
                                    "https://192.168.1.10/" + note}},
         {"file:///etc/passwd",
          {"Sitemap URL scheme 'file' not allowed. Only http/https are permitted: file:///etc/passwd"}},
-        {"http:///nohost", {"Sitemap URL has no host: http:///nohost"}},
+        // Host numbers are addresses, whatever their form.
+        {"http://0x7f000001/", {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+                                "http://0x7f000001/" + note}},
+        {"http://2130706433/s.xml", {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+                                     "http://2130706433/s.xml" + note}},
+        {"http://0177.0.0.1/", {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+                                "http://0177.0.0.1/" + note}},
+        {"http://127.1/", {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+                           "http://127.1/" + note}},
+        {"http://[0:0::1]/", {"SSRF protection: sitemap URL points to private/internal IP ::1: "
+                              "http://[0:0::1]/" + note}},
+        {"http://%6Cocalhost/", {"SSRF protection: sitemap URL points to localhost: http://%6Cocalhost/" + note}},
+        // A special URL always has a host: the extra slash is skipped.
+        {"http:///example.com/s.xml", {}},
     };
     for (const auto& c : cases) {
         const auto r = check_sitemap_url(c.url);
@@ -44,7 +57,8 @@ TEST(CheckSitemapUrl, RefusesBeforeAnyFetch) {
     const auto bad = check_sitemap_url("not a url");
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().message(), "Invalid sitemap URL: not a url");
-    EXPECT_EQ(bad.error().chain().size(), 2u);
+    EXPECT_EQ(bad.error().chain(),
+              (std::vector<std::string>{"Invalid sitemap URL: not a url", "missing-scheme-non-relative-URL"}));
 }
 
 }  // namespace

@@ -142,6 +142,9 @@ class Streams {
   bool has_queued_frames() const { return !send_.pending_send.is_empty() || !frames_.empty(); }
 
   void set_conn_task(Waiter* w) { conn_task_ = w; }
+  // Clears every slot that still holds `w`: a waiter that goes away (its task
+  // was cancelled) must not be woken afterwards.
+  void forget_waiter(const Waiter* w);
   void wake_conn_task() { take_and_wake(conn_task_); }
   const std::optional<ProtoError>& connection_error() const { return connection_error_; }
 

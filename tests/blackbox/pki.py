@@ -2,6 +2,8 @@
 import os
 import ssl
 import subprocess
+import tempfile
+import unittest
 
 
 def openssl(args, cwd):
@@ -40,3 +42,16 @@ class Pki:
             ctx.load_verify_locations(self.path("ca.pem"))
             ctx.verify_mode = ssl.CERT_REQUIRED
         return ctx
+
+
+class PkiTestCase(unittest.TestCase):
+    """Test cases sharing one test CA, made once for the class in a temporary folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.pki = Pki(cls.tmp.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()

@@ -1,24 +1,14 @@
 """The admin TLS options through the program: PEM files and their messages,
 verification against --admin-ca, client certificates and --admin-insecure."""
 import os
-import tempfile
 import unittest
 
 from fake_admin import Answer, FakeAdmin
 from harness import run, write_file
-from pki import Pki
+from pki import PkiTestCase
 
 
-class AdminTlsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        cls.pki = Pki(cls.tmp.name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
-
+class AdminTlsTest(PkiTestCase):
     def write(self, name, text):
         return write_file(self.tmp.name, name, text)
 

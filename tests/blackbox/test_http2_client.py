@@ -8,7 +8,6 @@ import os
 import shutil
 import socket
 import subprocess
-import tempfile
 import threading
 import time
 import unittest
@@ -16,7 +15,7 @@ import unittest
 from fake_admin import Answer, FakeAdmin, free_port, sse
 from h2_peer import H2Peer
 from harness import run
-from pki import Pki
+from pki import PkiTestCase
 
 STATS = '{"misses": 3, "entries": 5}'
 STATS_OUT = '{\n  "entries": 5,\n  "misses": 3\n}\n'
@@ -27,16 +26,7 @@ def answer_stats(conn, req):
     conn.respond(req.stream, 200, STATS, [("content-type", "application/json")])
 
 
-class Http2Client(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        cls.pki = Pki(cls.tmp.name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
-
+class Http2Client(PkiTestCase):
     def stat(self, url, timeout=60):
         return run(["--admin-ca", self.pki.path("ca.pem"), "stat", "--format", "json"],
                    env={"CORVANE_ADMIN_URL": url, "CORVANE_ADMIN_TOKEN": "tok"}, timeout=timeout)

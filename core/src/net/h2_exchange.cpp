@@ -50,14 +50,17 @@ public:
             queued_ = true;
             co_await w_.wait();
         }
+        std::erase(entry_.waiting, &w_);
+        queued_ = false;
         entry_.dispatching = true;
         held_ = true;
     }
     ~DispatchTurn() {
+        // Woken for its turn but gone before taking it: the turn passes on.
+        const bool handed = queued_ && std::find(entry_.waiting.begin(), entry_.waiting.end(), &w_) == entry_.waiting.end();
         if (queued_) std::erase(entry_.waiting, &w_);
-        if (!held_) return;
-        entry_.dispatching = false;
-        if (!entry_.waiting.empty()) {
+        if (held_) entry_.dispatching = false;
+        if ((held_ || handed) && !entry_.dispatching && !entry_.waiting.empty()) {
             Notify* next = entry_.waiting.front();
             entry_.waiting.erase(entry_.waiting.begin());
             next->wake();

@@ -39,6 +39,11 @@ public:
     }
 
     tcp::socket& socket();
+    // The TLS stream, or nullptr on a plain connection.
+    TlsStream* tls() {
+        auto* t = std::get_if<std::unique_ptr<TlsStream>>(&stream_);
+        return t ? t->get() : nullptr;
+    }
     // True when an idle connection may carry another request: open, nothing
     // unread from the peer (a peer that closed or sent unasked bytes is not).
     bool reusable_when_idle();

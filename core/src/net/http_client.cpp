@@ -4,6 +4,8 @@
 
 #include "net/async_util.hpp"
 #include "net/connect.hpp"
+#include "net/h2_events.hpp"
+#include "net/h2_exchange.hpp"
 #include "net/http1.hpp"
 #include "net/pool.hpp"
 #include "net/proxy.hpp"
@@ -14,6 +16,9 @@
 
 namespace corvane::net {
 namespace {
+
+// How long HTTP/2 connections may take at the end to write what they owe.
+constexpr std::chrono::milliseconds kExitDrain{250};
 
 bool idempotent(std::string_view method) {
     for (std::string_view m : {"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"})
@@ -72,16 +77,6 @@ const std::string* find_header(const Headers& headers, std::string_view name) {
         if (same_header_name(h.name, name)) return &h.value;
     return nullptr;
 }
-
-// The head of an answer and the body still to be read, whatever protocol
-// carried it.
-struct Answer {
-    uint16_t status = 0;
-    std::string reason;
-    Headers headers;
-    std::string peer;
-    std::unique_ptr<ResponseBody> body;  // released at the end of the body
-};
 
 class ResponseStream::Impl : public Answer {
 public:
@@ -160,6 +155,12 @@ public:
     }
     // Default headers may hold the admin token; the identity holds a private key.
     ~Impl() {
+        // Each HTTP/2 connection writes what it owes (a GOAWAY once its
+        // handle is gone, resets of abandoned streams) within one short drain.
+        h2_pool.clear();
+        const auto drain_end = Clock::now() + kExitDrain;
+        for (auto& weak : h2_live)
+            if (auto c = weak.lock()) c->drain_until(drain_end);
         for (auto& h : options.default_headers) wipe(h.value);
         if (options.tls.identity_pem) wipe(*options.tls.identity_pem);
     }
@@ -182,21 +183,49 @@ public:
     }
 
 private:
+    // A new connection for the route; one that negotiated "h2" comes back as
+    // a started HTTP/2 connection in the pool (its preface written within the
+    // connect timeout), else as the connection itself.
     asio::awaitable<std::unique_ptr<Connection>> connect_within(const Route& route, Deadline total) {
         Deadline deadline = earliest(Clock::now() + options.connect_timeout, total);
         auto conn = co_await within(guarded(establish(route, connect)), deadline, "connect timed out");
         const Target& dial = route.proxy ? *route.proxy : route.origin;
-        if (!conn) throw_failure(std::move(conn).error().context("error connecting to " + dial.authority(true)));
-        co_return std::move(*conn);
+        const std::string context = "error connecting to " + dial.authority(true);
+        if (!conn) throw_failure(std::move(conn).error().context(context));
+        if ((*conn)->alpn != "h2") co_return std::move(*conn);
+        auto opened = co_await within(guarded(H2Connection::open(std::move(*conn))), deadline, "connect timed out");
+        if (!opened) throw_failure(std::move(opened).error().context(context));
+        auto entry = std::make_shared<H2Entry>(opened->first, std::move(opened->second));
+        entry->conn->start();
+        h2_live.push_back(entry->conn);
+        std::erase_if(h2_live, [](const auto& w) { return w.expired(); });
+        h2_pool[route.pool_key()] = std::move(entry);
+        co_return nullptr;
+    }
+
+    // The pooled HTTP/2 connection for `key`, unless it can take no more requests.
+    std::shared_ptr<H2Entry> h2_entry(const std::string& key) {
+        auto it = h2_pool.find(key);
+        if (it == h2_pool.end()) return nullptr;
+        if (!it->second->unusable()) return it->second;
+        h2_pool.erase(it);
+        return nullptr;
+    }
+
+    void evict(const std::string& key, const std::shared_ptr<H2Entry>& entry) {
+        auto it = h2_pool.find(key);
+        if (it != h2_pool.end() && it->second == entry) h2_pool.erase(it);
     }
 
     // Sends the request and reads the answer's head, on a pooled connection
-    // when one is idle. A pooled connection that the server had closed in the
-    // meantime fails before any answer: an idempotent request is then sent
-    // once more on a new connection.
-    // The negotiated protocol decides how a request travels: ALPN offers only
-    // "http/1.1" for now, and plain http:// is always HTTP/1.1. The HTTP/2
-    // engine plugs in here, with one shared connection per pool key.
+    // when one is idle. A pooled HTTP/1.1 connection that the server had
+    // closed in the meantime fails before any answer: an idempotent request is
+    // then sent once more on a new connection. On TLS, ALPN offers "h2" then
+    // "http/1.1": "h2" runs the HTTP/2 engine on one shared connection per
+    // pool key, and a request the server cannot have processed there (the
+    // connection was gone, its stream above a GOAWAY's last stream, or
+    // REFUSED_STREAM) is sent once more on a fresh connection. Plain http://
+    // is always HTTP/1.1.
     asio::awaitable<Answer> start(const Request& request, Deadline total, bool default_authorization) {
         auto target = parse_target(request.url);
         if (!target) throw_failure(std::move(target).error());
@@ -217,10 +246,22 @@ private:
         Recycle recycle = [weak = std::weak_ptr<ConnectionPool>(pool), key](std::unique_ptr<Connection> c) {
             if (auto p = weak.lock()) p->put(key, std::move(c));
         };
+        bool h2_retried = false;
         for (;;) {
+            if (auto entry = h2_entry(key)) {
+                try {
+                    co_return co_await h2_exchange(entry, *wire, *target);
+                } catch (const H2Failure& f) {
+                    evict(key, entry);
+                    if (!f.retry || h2_retried) throw;
+                    h2_retried = true;
+                }
+                continue;
+            }
             auto conn = pool->take(key);
             bool reused = conn != nullptr;
             if (!conn) conn = co_await connect_within(route, total);
+            if (!conn) continue;  // an HTTP/2 connection, now in the pool
             auto exchange = std::make_unique<Http1Exchange>(std::move(conn), recycle);
             std::exception_ptr ep;
             try {
@@ -240,9 +281,12 @@ public:
     ConnectSettings connect;
     std::optional<ProxyEnvironment> proxy_env;
     std::shared_ptr<ConnectionPool> pool = std::make_shared<ConnectionPool>();
+    std::map<std::string, std::shared_ptr<H2Entry>, std::less<>> h2_pool;
+    std::vector<std::weak_ptr<H2Connection>> h2_live;  // every HTTP/2 connection still running
 };
 
 Result<std::shared_ptr<HttpClient>> HttpClient::build(asio::any_io_executor executor, ClientOptions options) {
+    forward_engine_events();
     auto tls = make_tls_context(options.tls);
     if (!tls) return fail(std::move(tls).error());
     return std::make_shared<HttpClient>(

@@ -60,7 +60,7 @@ TEST(HttpClientTls, VerifiesTheServerAgainstTheGivenRootsByAddressAndByName) {
     }
     // Kept alive over TLS too; "localhost" and "127.0.0.1" are two pool keys.
     EXPECT_EQ(server.connections(), 2);
-    EXPECT_EQ(server.alpn_offered(), std::string("\x08http/1.1"));
+    EXPECT_EQ(server.alpn_offered(), std::string("\x02h2\x08http/1.1"));
 }
 
 // A large chunked body over TLS is read whole, in pieces of bounded size,

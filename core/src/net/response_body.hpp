@@ -2,7 +2,11 @@
 // The body of an answer being read, whatever protocol carries it. HTTP/1.1
 // reads it from its connection; the HTTP/2 engine will read it from a stream.
 #include <boost/asio/awaitable.hpp>
+#include <cstdint>
+#include <memory>
 #include <string>
+
+#include "net/http_client.hpp"
 
 namespace corvane::net {
 
@@ -13,6 +17,20 @@ public:
     // storage is reused); false, with `out` empty, at the end of the body.
     // Throws on failure.
     virtual boost::asio::awaitable<bool> read_chunk(std::string& out) = 0;
+};
+
+}  // namespace corvane::net
+
+namespace corvane::net {
+
+// The head of an answer and the body still to be read, whatever protocol
+// carried it.
+struct Answer {
+    uint16_t status = 0;
+    std::string reason;
+    Headers headers;
+    std::string peer;
+    std::unique_ptr<ResponseBody> body;  // released at the end of the body
 };
 
 }  // namespace corvane::net

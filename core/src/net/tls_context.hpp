@@ -10,9 +10,9 @@
 
 namespace corvane::net {
 
-// ALPN protocols offered on every TLS connection, in wire format. The HTTP/2
-// engine adds "h2" in front of "http/1.1".
-inline constexpr std::string_view kAlpnOffer{"\x08http/1.1", 9};
+// ALPN protocols offered on every TLS connection, in wire format: "h2" (the
+// HTTP/2 engine), then "http/1.1".
+inline constexpr std::string_view kAlpnOffer{"\x02h2\x08http/1.1", 12};
 
 struct TlsContext {
     boost::asio::ssl::context ssl{boost::asio::ssl::context::tls_client};

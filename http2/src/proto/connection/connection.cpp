@@ -16,6 +16,7 @@ Connection::Connection(std::shared_ptr<Streams> streams, std::unique_ptr<FrameWr
 Connection::~Connection() {
   // Dropping the connection ends every stream still waiting.
   streams_->recv_eof(true);
+  streams_->clear_response_send_deadlines();
 }
 
 std::optional<UserError> Connection::queue_local_settings(Settings s) {
@@ -28,7 +29,12 @@ std::optional<UserError> Connection::queue_local_settings(Settings s) {
 ConnPoll Connection::poll(Waiter* self) {
   if (!streams_->is_in_use()) go_away_and_close(Reason::NO_ERROR, {});
   const bool was_in_use = streams_->is_in_use();
-  ConnPoll r = main_loop(self);
+  ConnPoll r = Pending{};
+  if (auto expired = streams_->sweep_response_send_deadlines(self)) {
+    r = Error::from(ProtoError::from_io(*expired));
+  } else {
+    r = main_loop(self);
+  }
   if (auto* err = std::get_if<Error>(&r)) {
     // Streams keep the inner error; rebuild it from the boundary value.
     if (err->is_io()) {
@@ -37,6 +43,7 @@ ConnPoll Connection::poll(Waiter* self) {
       streams_->handle_error(ProtoError::go_away(g->debug_data, g->reason, g->initiator));
     }
   }
+  if (!std::holds_alternative<Pending>(r)) streams_->clear_response_send_deadlines();
   if (std::holds_alternative<Pending>(r) && was_in_use && !streams_->is_in_use()) self->wake();
   return r;
 }
@@ -255,6 +262,7 @@ std::optional<ProtoError> Connection::apply_acknowledged_settings(const Settings
 }
 
 std::optional<ConnPoll> Connection::write_pending(Waiter* self) {
+  if (auto expired = streams_->sweep_response_send_deadlines(self)) return Error::from(ProtoError::from_io(*expired));
   for (;;) {
     if (!writer_->has_capacity()) {
       FlushResult f = writer_->flush();

@@ -168,6 +168,28 @@ TEST(Request, DroppingAnOpenRequestCancelsItAndReceivedDataIsAbsorbed) {
   EXPECT_EQ(h.written(), (Lines{"RST_STREAM 1 STREAM_CLOSED"}));
 }
 
+TEST(Request, AForgottenWaiterIsNeverWokenAgain) {
+  Harness h;
+  h.establish();
+  auto r = h.request();
+  h.poll();
+  CountingWaiter gone, stays;
+  EXPECT_TRUE(std::holds_alternative<Pending>(r.response.poll_response(&gone)));
+  h.streams().set_conn_task(&gone);
+  h.streams().forget_waiter(&gone);
+  h.peer(headers(1, {{":status", "200"}}, true));
+  h.poll();
+  EXPECT_EQ(gone.wakes, 0);
+  // Another waiter parked in the same slot is still woken.
+  auto r2 = h.request();
+  h.poll();
+  EXPECT_TRUE(std::holds_alternative<Pending>(r2.response.poll_response(&stays)));
+  h.streams().forget_waiter(&gone);
+  h.peer(headers(3, {{":status", "200"}}, true));
+  h.poll();
+  EXPECT_EQ(stays.wakes, 1);
+}
+
 TEST(Request, UserResetOfAFinishedStreamWritesNothing) {
   Harness h;
   h.establish();

@@ -178,6 +178,16 @@ std::optional<Frame> Streams::pop_frame(uint32_t max_frame_len) {
         s.pending_send.push_front(frames_, Frame{std::move(rest)});
       }
     }
+    // The response's final frame goes to the writer: its deadline is staged.
+    if (s.response_deadline) {
+      const auto* d = std::get_if<Data>(&*frame);
+      const auto* h = std::get_if<Headers>(&*frame);
+      if ((d && d->is_end_stream()) || (h && h->is_end_stream())) {
+        auto& stage = s.response_deadline->stage;
+        uint8_t from = static_cast<uint8_t>(DeadlineStage::Registered);
+        stage.compare_exchange_strong(from, static_cast<uint8_t>(DeadlineStage::Attached));
+      }
+    }
     if (!s.pending_send.is_empty() || s.state.is_scheduled_reset()) send_.pending_send.push_back(store_, *k);
     update_counts(*k, is_pending_reset);
     return frame;

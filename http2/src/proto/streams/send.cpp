@@ -148,9 +148,10 @@ void Streams::send_reset(Key k, Reason reason) {
   }
 }
 
-std::optional<ProtoError> Streams::send_library_reset(Key k, Reason reason, Initiator initiator) {
+std::optional<ProtoError> Streams::send_library_reset(Key k, Reason reason, Initiator initiator,
+                                                     bool counts_against_limit) {
   const bool flag = store_[k].is_pending_reset_expiration();
-  if (initiator == Initiator::Library) {
+  if (initiator == Initiator::Library && counts_against_limit) {
     if (!counts_.can_inc_num_local_error_resets()) {
       events::emit_with(events::Level::Warn, "muxwell::proto::streams::streams", [&] {
         return "locally-reset streams reached limit (" + std::to_string(*counts_.max_local_error_resets()) + ")";

@@ -36,6 +36,19 @@ Streams::Streams(const StreamsConfig& config, Clock clock)
 
 // --- References ---
 
+void Streams::forget_waiter(const Waiter* w) {
+  auto clear = [w](WakerSlot& slot) {
+    if (slot == w) slot = nullptr;
+  };
+  clear(conn_task_);
+  store_.for_each([&](Key k) {
+    Stream& s = store_[k];
+    clear(s.send_task);
+    clear(s.recv_task);
+    clear(s.push_task);
+  });
+}
+
 void Streams::clone_ref(Key k) {
   store_[k].ref_inc();
   ++handle_count_;

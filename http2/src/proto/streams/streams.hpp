@@ -141,7 +141,22 @@ class Streams {
   std::optional<ProtoError> apply_local_settings(const Settings& s);
   bool has_queued_frames() const { return !send_.pending_send.is_empty() || !frames_.empty(); }
 
+  // --- Response send deadlines (server role; the client never registers one) ---
+  // Registers a deadline for the stream's response; stage Registered.
+  void register_response_deadline(Key k, std::shared_ptr<ResponseDeadline> d);
+  // Gives up on expired responses (the stream is reset with CANCEL while its
+  // final frame is still queued; past that the connection fails), retires
+  // finished ones, keeps the earliest remaining instant as the timer and
+  // stores `conn` as the connection task. Woken when the timer is already due.
+  std::optional<IoError> sweep_response_send_deadlines(Waiter* conn);
+  void clear_response_send_deadlines();
+  std::optional<Instant> deadline_timer() const { return deadline_timer_; }
+  size_t response_deadline_count() const { return response_deadlines_.size(); }
+
   void set_conn_task(Waiter* w) { conn_task_ = w; }
+  // Clears every slot that still holds `w`: a waiter that goes away (its task
+  // was cancelled) must not be woken afterwards.
+  void forget_waiter(const Waiter* w);
   void wake_conn_task() { take_and_wake(conn_task_); }
   const std::optional<ProtoError>& connection_error() const { return connection_error_; }
 
@@ -207,7 +222,8 @@ class Streams {
   std::optional<Key> schedule_pending_open();
   void clear_queue(Key k);
   std::optional<UserError> send_headers(Headers frame, Key k);
-  std::optional<ProtoError> send_library_reset(Key k, Reason reason, Initiator initiator);
+  std::optional<ProtoError> send_library_reset(Key k, Reason reason, Initiator initiator,
+                                              bool counts_against_limit = true);
   void reset_stream(Key k, Reason reason, Initiator initiator);  // send_reset
   bool recv_stream_window_update(Key k, uint32_t inc);
   void update_counts(Key k, bool was_reset_counted) { counts_.update_stream_counts(store_, k, was_reset_counted); }
@@ -238,6 +254,12 @@ class Streams {
   Buffer<Frame> frames_;
   std::optional<ProtoError> connection_error_;
   WakerSlot conn_task_ = nullptr;
+  struct DeadlineEntry {
+    StreamId stream_id;
+    std::shared_ptr<ResponseDeadline> record;
+  };
+  std::vector<DeadlineEntry> response_deadlines_;
+  std::optional<Instant> deadline_timer_;
   Store store_;
   uint64_t handle_count_ = 1;
 };

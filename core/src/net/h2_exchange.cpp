@@ -1,0 +1,223 @@
+#include "net/h2_exchange.hpp"
+
+#include <boost/beast/http/status.hpp>
+
+#include <algorithm>
+
+namespace corvane::net {
+namespace http = boost::beast::http;
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool hop_by_hop(std::string_view lower_name) {
+    for (std::string_view n : {"host", "connection", "keep-alive", "proxy-connection", "transfer-encoding", "upgrade"})
+        if (lower_name == n) return true;
+    return false;
+}
+
+// The standard phrase of a status; none for a code without one.
+std::string standard_reason(uint16_t status) {
+    const auto s = http::int_to_status(status);
+    if (s == http::status::unknown) return {};
+    return std::string(http::obsolete_reason(s));
+}
+
+// The value of a poll that is ready, nullopt while pending; throws the
+// client's error for an engine error.
+template <class T>
+std::optional<T> ready_or_throw(h2::Poll<T> p, bool retry = false) {
+    if (auto* e = std::get_if<h2::Error>(&p)) throw H2Failure(h2_client_error(*e), retry);
+    if (std::holds_alternative<h2::Pending>(p)) return std::nullopt;
+    return std::move(std::get<T>(p));
+}
+
+[[noreturn]] void throw_user_error(h2::UserError u) { throw H2Failure(h2_client_error(h2::Error::from(u)), false); }
+
+// The turn of one request to dispatch on a connection; the next one waiting
+// is woken when it ends, however it ends.
+class DispatchTurn {
+public:
+    DispatchTurn(H2Entry& entry, Notify& w) : entry_(entry), w_(w) {}
+    asio::awaitable<void> acquire() {
+        while (entry_.dispatching) {
+            entry_.waiting.push_back(&w_);
+            queued_ = true;
+            co_await w_.wait();
+        }
+        std::erase(entry_.waiting, &w_);
+        queued_ = false;
+        entry_.dispatching = true;
+        held_ = true;
+    }
+    ~DispatchTurn() {
+        // Woken for its turn but gone before taking it: the turn passes on.
+        const bool handed = queued_ && std::find(entry_.waiting.begin(), entry_.waiting.end(), &w_) == entry_.waiting.end();
+        if (queued_) std::erase(entry_.waiting, &w_);
+        if (held_) entry_.dispatching = false;
+        if ((held_ || handed) && !entry_.dispatching && !entry_.waiting.empty()) {
+            Notify* next = entry_.waiting.front();
+            entry_.waiting.erase(entry_.waiting.begin());
+            next->wake();
+        }
+    }
+
+private:
+    H2Entry& entry_;
+    Notify& w_;
+    bool queued_ = false;
+    bool held_ = false;
+};
+
+// The answer's body, read from the stream; capacity is released after each
+// chunk so the peer may send more.
+class H2Body final : public ResponseBody {
+public:
+    H2Body(std::shared_ptr<H2Connection> conn, h2::StreamRef stream)
+        : conn_(std::move(conn)), stream_(std::move(stream)), waiter_(conn_->executor(), conn_->streams()) {}
+    ~H2Body() override {
+        if (!done_) stream_.close_recv_side();
+    }
+
+    asio::awaitable<bool> read_chunk(std::string& out) override {
+        out.clear();
+        while (!data_done_) {
+            auto chunk = ready_or_throw(stream_.poll_data(&waiter_));
+            if (!chunk) {
+                co_await waiter_.wait();
+                continue;
+            }
+            if (!*chunk) {
+                data_done_ = true;
+                break;
+            }
+            const h2::Bytes& b = **chunk;
+            if (auto e = stream_.release_capacity(b.size())) throw_user_error(*e);
+            if (b.empty()) continue;
+            out.assign(b.view());
+            co_return true;
+        }
+        // The trailers end the answer; this client passes them over.
+        for (;;) {
+            auto trailers = ready_or_throw(stream_.poll_trailers(&waiter_));
+            if (trailers) break;
+            co_await waiter_.wait();
+        }
+        done_ = true;
+        co_return false;
+    }
+
+private:
+    std::shared_ptr<H2Connection> conn_;
+    h2::StreamRef stream_;
+    Notify waiter_;  // after stream_: leaves the stream's slots before the reference goes
+    bool data_done_ = false;
+    bool done_ = false;
+};
+
+// Sends the request body through the stream's flow control.
+asio::awaitable<void> pump_body(h2::StreamRef& stream, Notify& w, const std::string& body) {
+    size_t sent = 0;
+    while (sent < body.size()) {
+        const size_t rest = body.size() - sent;
+        stream.reserve_capacity(static_cast<uint32_t>(std::min<size_t>(rest, 1 << 20)));
+        auto cap = ready_or_throw(stream.poll_capacity(&w));
+        if (!cap) {
+            co_await w.wait();
+            continue;
+        }
+        if (!*cap) {
+            // No longer sending: the stream was reset.
+            auto reason = ready_or_throw(stream.poll_reset(&w));
+            throw H2Failure(h2_client_error(h2::Error::from(reason.value_or(h2::Reason::CANCEL))), false);
+        }
+        const size_t n = std::min<size_t>(**cap, rest);
+        if (n == 0) continue;
+        const bool last = sent + n == body.size();
+        if (auto e = stream.send_data(h2::Bytes::copy_from(std::string_view(body).substr(sent, n)), last))
+            throw_user_error(*e);
+        sent += n;
+    }
+}
+
+}  // namespace
+
+Error h2_client_error(const h2::Error& e) {
+    if (e.is_io()) return Error(e.into_io().text());
+    return Error("http2 error").caused_by(e.display());
+}
+
+h2::Request h2_request(const http::request<http::string_body>& wire, const Target& target) {
+    h2::Request req;
+    if (auto m = h2::Method::from_text(std::string(wire.method_string()))) req.method = *m;
+    req.scheme = target.scheme;
+    req.authority = target.authority();
+    req.path_and_query = target.path_and_query;
+    for (const auto& field : wire) {
+        std::string name = lower(field.name_string());
+        if (hop_by_hop(name)) continue;
+        if (name == "te" && lower(field.value()) != "trailers") continue;
+        req.headers.append(name, field.value(), name == "authorization" || name == "proxy-authorization");
+    }
+    return req;
+}
+
+asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry, const http::request<http::string_body>& wire,
+                                    const Target& target) {
+    auto conn = entry->conn;
+    Notify w(conn->executor(), conn->streams());
+    std::optional<h2::RequestStreams> opened;
+    {
+        DispatchTurn turn(*entry, w);
+        co_await turn.acquire();
+        // Every failure before send_request leaves the request unsent.
+        for (;;) {
+            auto ready = ready_or_throw(entry->send_request.poll_ready(&w), true);
+            if (ready) {
+                if (*ready) throw H2Failure(h2_client_error(**ready), true);
+                break;
+            }
+            co_await w.wait();
+        }
+        const bool eos = wire.body().empty() && wire.method_string() != "CONNECT";
+        auto sent = entry->send_request.send_request(h2_request(wire, target), eos);
+        if (auto* e = std::get_if<h2::Error>(&sent)) throw H2Failure(h2_client_error(*e), true);
+        opened.emplace(std::move(std::get<h2::RequestStreams>(sent)));
+    }
+    const h2::StreamId id = opened->response.key().stream_id;
+    // Never processed by the server: above the last stream of its GOAWAY, or
+    // refused with REFUSED_STREAM.
+    auto unprocessed = [&](const h2::Error& e) {
+        if (const auto* g = std::get_if<h2::Error::GoAway>(&e.kind()))
+            return g->initiator == h2::Initiator::Remote && conn->streams()->send_max_stream_id() < id;
+        if (const auto* r = std::get_if<h2::Error::Reset>(&e.kind()))
+            return r->initiator == h2::Initiator::Remote && r->reason == h2::Reason::REFUSED_STREAM;
+        return false;
+    };
+    auto fail_with = [&](const h2::Error& e) -> H2Failure { return H2Failure(h2_client_error(e), unprocessed(e)); };
+
+    co_await pump_body(opened->body, w, wire.body());
+    for (;;) {
+        auto p = opened->response.poll_response(&w);
+        if (auto* e = std::get_if<h2::Error>(&p)) throw fail_with(*e);
+        if (auto* head = std::get_if<h2::Response>(&p)) {
+            Answer answer;
+            answer.status = head->status;
+            answer.reason = standard_reason(head->status);
+            head->headers.for_each_in_arrival_order([&](std::string_view name, const h2::HeaderValue& v) {
+                answer.headers.push_back({std::string(name), std::string(v.view())});
+            });
+            answer.peer = conn->peer();
+            answer.body = std::make_unique<H2Body>(conn, std::move(opened->response));
+            co_return answer;
+        }
+        co_await w.wait();
+    }
+}
+
+}  // namespace corvane::net

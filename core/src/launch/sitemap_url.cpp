@@ -3,19 +3,13 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
-#include <algorithm>
-#include <cctype>
+#include "util/ascii_case.hpp"
 
 namespace corvane::launch {
 
 namespace urls = boost::urls;
 
 namespace {
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 std::optional<uint16_t> default_port(std::string_view scheme) {
     if (scheme == "http") return 80;
@@ -41,11 +35,11 @@ std::string_view written_host(std::string_view url) {
 
 Result<SitemapUrl> from_url(urls::url u) {
     SitemapUrl out;
-    out.scheme = lower(u.scheme());
+    out.scheme = ascii::lowered(u.scheme());
     u.set_scheme(out.scheme);
     if (u.has_authority()) {
         const std::string_view written = written_host(u.buffer());
-        out.host = lower(written);
+        out.host = ascii::lowered(written);
         // Rewritten only where the parser saw the whole host: the text of a
         // mis-split name keeps its letters' case.
         if (!out.host.empty() && u.encoded_host() == written) u.set_encoded_host(out.host);

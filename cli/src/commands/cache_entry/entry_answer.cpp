@@ -1,6 +1,6 @@
 #include "commands/cache_entry/entry_answer.hpp"
 
-#include "commands/admin/answer_fields.hpp"
+#include "admin_api/answer_fields.hpp"
 #include "config/engine/writers.hpp"
 
 namespace corvane::cli::admin {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/admin/answer_reader.hpp"
+#include "admin_api/answer_reader.hpp"
 #include "commands/cache_entry/cache_entry.hpp"
 
 namespace corvane::cli {

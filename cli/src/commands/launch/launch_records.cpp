@@ -2,8 +2,8 @@
 // presence, through the admin API's answer reader.
 #include "commands/launch/launch_records.hpp"
 
-#include "commands/admin/answer_fields.hpp"
-#include "commands/admin/answer_reader.hpp"
+#include "admin_api/answer_fields.hpp"
+#include "admin_api/answer_reader.hpp"
 
 namespace corvane::cli::admin {
 

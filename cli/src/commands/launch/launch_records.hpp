@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/admin/records.hpp"
+#include "admin_api/records.hpp"
 
 namespace corvane::cli {
 

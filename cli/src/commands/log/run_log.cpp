@@ -3,7 +3,7 @@
 #include "commands/bodies.hpp"
 #include "commands/log/log_options.hpp"
 #include "commands/log/parallel_request_log.hpp"
-#include "commands/reconnect/event_stream_loop.hpp"
+#include "event_stream/event_stream_loop.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/console.hpp"
 #include "util/url_redaction.hpp"

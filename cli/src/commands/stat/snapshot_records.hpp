@@ -1,6 +1,6 @@
 #pragma once
 // The statistics answers as answer records of the admin API reader.
-#include "commands/admin/answer_fields.hpp"
+#include "admin_api/answer_fields.hpp"
 #include "commands/stat/snapshot.hpp"
 
 namespace corvane::cli::admin {

@@ -1,8 +1,8 @@
-#include "commands/admin/answer_reader.hpp"
+#include "admin_api/answer_reader.hpp"
 
 #include <gtest/gtest.h>
 
-#include "commands/admin/records.hpp"
+#include "admin_api/records.hpp"
 
 using namespace corvane;
 using namespace corvane::cli::admin;

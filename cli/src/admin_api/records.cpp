@@ -1,10 +1,10 @@
 // The descriptions of the admin API answer records: one per record, in
 // declaration order, with each key's presence and, for counts, their "usize"
 // integer name.
-#include "commands/admin/records.hpp"
+#include "admin_api/records.hpp"
 
-#include "commands/admin/answer_fields.hpp"
-#include "commands/admin/answer_reader.hpp"
+#include "admin_api/answer_fields.hpp"
+#include "admin_api/answer_reader.hpp"
 
 namespace corvane::cli::admin {
 

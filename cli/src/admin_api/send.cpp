@@ -4,7 +4,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <iostream>
 
-#include "commands/admin/request.hpp"
+#include "admin_api/request.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/retry_delay.hpp"
 

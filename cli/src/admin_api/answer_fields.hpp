@@ -25,7 +25,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "commands/admin/records.hpp"
+#include "admin_api/records.hpp"
 #include "config/engine/json_reader.hpp"
 #include "config/engine/read_error.hpp"
 #include "config/engine/value.hpp"

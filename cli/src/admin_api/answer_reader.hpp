@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/admin/request.hpp"
+#include "admin_api/request.hpp"
 #include "net/http_client.hpp"
 #include "util/error.hpp"
 

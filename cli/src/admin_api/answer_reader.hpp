@@ -28,6 +28,14 @@ Result<R> decode_answer(const net::Response& answer, std::string_view context = 
     return record;
 }
 
+// The same for an answer of send_admin; a body that was not received whole
+// fails with `context` above the client's error.
+template <class R>
+Result<R> decode_answer(const AdminAnswer& answer, std::string_view context = "Failed to parse response") {
+    if (answer.body_error) return answer.body_error->context(std::string(context));
+    return decode_answer<R>(static_cast<const net::Response&>(answer), context);
+}
+
 // One request whose success answer is read as R. `failure` names a status
 // outside 200-299 ("Failed to get bans" -> "Failed to get bans: 404 Not Found - body").
 // With a busy rule the request goes through send_with_busy_retry.
@@ -36,7 +44,7 @@ boost::asio::awaitable<Result<R>> fetch_answer(net::HttpClient& client, std::str
                                                const AdminRequest& req, std::string_view failure,
                                                std::optional<BusyRule> busy = std::nullopt) {
     // (Two statements: g++ 12 miscompiles co_await inside a conditional expression.)
-    Result<net::Response> answer = Error("no request sent");
+    Result<AdminAnswer> answer = Error("no request sent");
     if (busy) {
         answer = co_await send_with_busy_retry(client, admin_url, req, *busy);
     } else {

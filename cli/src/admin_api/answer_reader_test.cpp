@@ -110,3 +110,14 @@ TEST(AnswerReader, DecodeFailureCarriesContextLines) {
               "Error: Failed to parse stats\n\nCaused by:\n    0: error decoding response body\n"
               "    1: missing field `entries` at line 1 column 2\n");
 }
+
+TEST(AnswerReader, UnreceivedBodyFailsWithTheReadersContextAboveTheClientError) {
+    corvane::cli::AdminAnswer r;
+    r.status = 200;
+    r.body = "{\"entr";
+    r.body_error = corvane::Error("error reading response body").caused_by("end of stream");
+    auto got = decode_answer<CacheStats>(r, "Failed to parse stats");
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().report(),
+              "Error: Failed to parse stats\n\nCaused by:\n    0: error reading response body\n    1: end of stream\n");
+}

@@ -14,7 +14,7 @@ namespace {
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-void line_to_stderr(std::string_view text, std::string_view colour) {
+void line_to_stderr(std::string_view text, TextStyle colour) {
     std::string line = paint(text, colour);
     line.push_back('\n');
     write_stderr(line);

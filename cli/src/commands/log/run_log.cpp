@@ -12,7 +12,7 @@ namespace corvane::cli {
 
 namespace {
 
-std::string line(std::string_view text, std::string_view colour) {
+std::string line(std::string_view text, TextStyle colour) {
     std::string out = paint(text, colour);
     out.push_back('\n');
     return out;

@@ -1,20 +1,64 @@
 #pragma once
-// Reading admin API answers into the records of records.hpp: object or array
-// form, unknown keys skipped, repeated, missing and mistyped keys refused with
-// the reader's text and position ("missing field `purged` at line 1 column 2").
+// Reading admin API answers into their records. Each answer record is a
+// configuration-engine record (config/engine/record.hpp) declared once with
+// `answer_record`:
+//
+//   const config::Record<PurgeResponse>& PurgeResponse::record() {
+//       static const config::Record<PurgeResponse> r = answer_record<PurgeResponse>("PurgeResponse")
+//           .field("purged", &PurgeResponse::purged, codecs::usize).required()
+//           .field("warning", &PurgeResponse::warning).defaulted();
+//       return r;
+//   }
+//
+// Object or array form; keys the program does not know are skipped; repeated,
+// missing and mistyped keys are refused with the reader's text and position
+// ("missing field `purged` at line 1 column 2"). A field the array form may
+// leave out is `.defaulted()`; `.alias("key")` reads a second key into it.
+// `answer_json` writes a record for the `--format json` outputs.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "admin_api/request.hpp"
+#include "config/engine/record.hpp"
 #include "net/http_client.hpp"
 #include "util/error.hpp"
 
+namespace corvane::cli {
+
+namespace codecs = config::codecs;
+
+// The declaration of an answer record named `name` ("struct {name}" in
+// messages): unknown keys are skipped.
+template <class R>
+config::Record<R> answer_record(std::string name) {
+    config::Record<R> record(std::move(name));
+    record.ignore_unknown_keys();
+    return record;
+}
+
+// Pretty JSON of every field in declaration order, absent ones as null (no
+// final line break).
+template <class R>
+std::string answer_json(const R& record) {
+    auto tree = config::to_value(record, config::Syntax::Json);
+    return tree ? config::write_json(*tree) : std::string();
+}
+
+}  // namespace corvane::cli
+
 namespace corvane::cli::admin {
 
-// Defined for every record of records.hpp (and nothing else).
+using cli::answer_json;
+using cli::answer_record;
+
+// A JSON answer body read as the record R; a failure carries the reader's text.
 template <class R>
-Result<R> read_answer(std::string_view body);
+Result<R> read_answer(std::string_view body) {
+    auto record = config::read_json<R>(body);
+    if (!record) return record.error().to_error();
+    return std::move(*record);
+}
 
 // A success answer's record; a body that does not decode fails with `context`
 // ("Failed to parse response"), then "error decoding response body", then the

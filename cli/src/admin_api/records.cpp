@@ -1,210 +1,189 @@
-// The descriptions of the admin API answer records: one per record, in
+// The declarations of the admin API answer records: one per record, in
 // declaration order, with each key's presence and, for counts, their "usize"
 // integer name.
 #include "admin_api/records.hpp"
 
-#include "admin_api/answer_fields.hpp"
 #include "admin_api/answer_reader.hpp"
 
 namespace corvane::cli::admin {
 
-template <>
-const RecordDesc<ErrorResponse>& describe<ErrorResponse>() {
-    using R = ErrorResponse;
-    static const RecordDesc<R> d{"ErrorResponse",
-                                 {field(&R::error, "error", required), field(&R::code, "code", optional)}};
-    return d;
+const config::Record<ErrorResponse>& ErrorResponse::record() {
+    static const config::Record<ErrorResponse> r = answer_record<ErrorResponse>("ErrorResponse")
+        .field("error", &ErrorResponse::error).required()
+        .field("code", &ErrorResponse::code).defaulted();
+    return r;
 }
 
-template <>
-const RecordDesc<PurgeResponse>& describe<PurgeResponse>() {
-    using R = PurgeResponse;
-    static const RecordDesc<R> d{"PurgeResponse",
-                                 {field(&R::purged, "purged", required, usize), field(&R::mode, "mode", optional),
-                                  field(&R::message, "message", optional), field(&R::warning, "warning", optional)}};
-    return d;
+const config::Record<PurgeResponse>& PurgeResponse::record() {
+    static const config::Record<PurgeResponse> r = answer_record<PurgeResponse>("PurgeResponse")
+        .field("purged", &PurgeResponse::purged, codecs::usize).required()
+        .field("mode", &PurgeResponse::mode).defaulted()
+        .field("message", &PurgeResponse::message).defaulted()
+        .field("warning", &PurgeResponse::warning).defaulted();
+    return r;
 }
 
-template <>
-const RecordDesc<BanEntry>& describe<BanEntry>() {
-    using R = BanEntry;
-    static const RecordDesc<R> d{
-        "BanEntry",
-        {field(&R::ban_type, "ban_type", required), field(&R::pattern, "pattern", required),
-         field(&R::affected, "affected", required, usize), field(&R::created_at, "created_at", required),
-         field(&R::age_secs, "age_secs", required), field(&R::active, "active", required)}};
-    return d;
+const config::Record<BanEntry>& BanEntry::record() {
+    static const config::Record<BanEntry> r = answer_record<BanEntry>("BanEntry")
+        .field("ban_type", &BanEntry::ban_type).required()
+        .field("pattern", &BanEntry::pattern).required()
+        .field("affected", &BanEntry::affected, codecs::usize).required()
+        .field("created_at", &BanEntry::created_at).required()
+        .field("age_secs", &BanEntry::age_secs).required()
+        .field("active", &BanEntry::active).required();
+    return r;
 }
 
-template <>
-const RecordDesc<BanListResponse>& describe<BanListResponse>() {
-    using R = BanListResponse;
-    static const RecordDesc<R> d{"BanListResponse",
-                                 {field(&R::total, "total", required, usize),
-                                  field(&R::active, "active", required, usize), field(&R::bans, "bans", required)}};
-    return d;
+const config::Record<BanListResponse>& BanListResponse::record() {
+    static const config::Record<BanListResponse> r = answer_record<BanListResponse>("BanListResponse")
+        .field("total", &BanListResponse::total, codecs::usize).required()
+        .field("active", &BanListResponse::active, codecs::usize).required()
+        .field("bans", &BanListResponse::bans).required();
+    return r;
 }
 
-template <>
-const RecordDesc<BackendSummary>& describe<BackendSummary>() {
-    using R = BackendSummary;
-    static const RecordDesc<R> d{
-        "BackendSummary",
-        {field(&R::name, "name", required), field(&R::host, "host", required), field(&R::port, "port", required),
-         field(&R::status, "status", required), field(&R::healthy, "healthy", required),
-         field(&R::total_requests, "total_requests", required), field(&R::total_errors, "total_errors", required),
-         field(&R::active_connections, "active_connections", required, usize),
-         field(&R::avg_response_ms, "avg_response_ms", required)}};
-    return d;
+const config::Record<BackendSummary>& BackendSummary::record() {
+    static const config::Record<BackendSummary> r = answer_record<BackendSummary>("BackendSummary")
+        .field("name", &BackendSummary::name).required()
+        .field("host", &BackendSummary::host).required()
+        .field("port", &BackendSummary::port).required()
+        .field("status", &BackendSummary::status).required()
+        .field("healthy", &BackendSummary::healthy).required()
+        .field("total_requests", &BackendSummary::total_requests).required()
+        .field("total_errors", &BackendSummary::total_errors).required()
+        .field("active_connections", &BackendSummary::active_connections, codecs::usize).required()
+        .field("avg_response_ms", &BackendSummary::avg_response_ms).required();
+    return r;
 }
 
-template <>
-const RecordDesc<BackendListResponse>& describe<BackendListResponse>() {
-    using R = BackendListResponse;
-    static const RecordDesc<R> d{
-        "BackendListResponse",
-        {field(&R::total, "total", required, usize), field(&R::healthy, "healthy", required, usize),
-         field(&R::unhealthy, "unhealthy", required, usize), field(&R::backends, "backends", required)}};
-    return d;
+const config::Record<BackendListResponse>& BackendListResponse::record() {
+    static const config::Record<BackendListResponse> r = answer_record<BackendListResponse>("BackendListResponse")
+        .field("total", &BackendListResponse::total, codecs::usize).required()
+        .field("healthy", &BackendListResponse::healthy, codecs::usize).required()
+        .field("unhealthy", &BackendListResponse::unhealthy, codecs::usize).required()
+        .field("backends", &BackendListResponse::backends).required();
+    return r;
 }
 
-template <>
-const RecordDesc<DnsBackendStats>& describe<DnsBackendStats>() {
-    using R = DnsBackendStats;
-    static const RecordDesc<R> d{
-        "DnsBackendStats",
-        {field(&R::attempts, "attempts", defaulted), field(&R::successes, "successes", defaulted),
-         field(&R::failures, "failures", defaulted), field(&R::changes, "changes", defaulted),
-         field(&R::current_addresses, "current_addresses", defaulted, usize)}};
-    return d;
+const config::Record<DnsBackendStats>& DnsBackendStats::record() {
+    static const config::Record<DnsBackendStats> r = answer_record<DnsBackendStats>("DnsBackendStats")
+        .field("attempts", &DnsBackendStats::attempts)
+        .field("successes", &DnsBackendStats::successes)
+        .field("failures", &DnsBackendStats::failures)
+        .field("changes", &DnsBackendStats::changes)
+        .field("current_addresses", &DnsBackendStats::current_addresses, codecs::usize);
+    return r;
 }
 
-template <>
-const RecordDesc<DnsBackendEntry>& describe<DnsBackendEntry>() {
-    using R = DnsBackendEntry;
-    static const RecordDesc<R> d{
-        "DnsBackendEntry",
-        {field(&R::backend_name, "backend_name", required), field(&R::hostname, "hostname", required),
-         field(&R::port, "port", defaulted), field(&R::method, "method", required),
-         field(&R::addresses, "addresses", defaulted), field(&R::primary, "primary", optional),
-         field(&R::from_cache, "from_cache", defaulted), field(&R::stats, "stats", optional)}};
-    return d;
+const config::Record<DnsBackendEntry>& DnsBackendEntry::record() {
+    static const config::Record<DnsBackendEntry> r = answer_record<DnsBackendEntry>("DnsBackendEntry")
+        .field("backend_name", &DnsBackendEntry::backend_name).required()
+        .field("hostname", &DnsBackendEntry::hostname).required()
+        .field("port", &DnsBackendEntry::port)
+        .field("method", &DnsBackendEntry::method).required()
+        .field("addresses", &DnsBackendEntry::addresses)
+        .field("primary", &DnsBackendEntry::primary).defaulted()
+        .field("from_cache", &DnsBackendEntry::from_cache)
+        .field("stats", &DnsBackendEntry::stats).defaulted();
+    return r;
 }
 
-template <>
-const RecordDesc<DnsDiscoveryListResponse>& describe<DnsDiscoveryListResponse>() {
-    using R = DnsDiscoveryListResponse;
-    static const RecordDesc<R> d{
-        "DnsDiscoveryListResponse",
-        {field(&R::count, "count", required, usize), field(&R::backends, "backends", required)}};
-    return d;
+const config::Record<DnsDiscoveryListResponse>& DnsDiscoveryListResponse::record() {
+    static const config::Record<DnsDiscoveryListResponse> r = answer_record<DnsDiscoveryListResponse>("DnsDiscoveryListResponse")
+        .field("count", &DnsDiscoveryListResponse::count, codecs::usize).required()
+        .field("backends", &DnsDiscoveryListResponse::backends).required();
+    return r;
 }
 
-template <>
-const RecordDesc<DnsRefreshResponse>& describe<DnsRefreshResponse>() {
-    using R = DnsRefreshResponse;
-    static const RecordDesc<R> d{"DnsRefreshResponse",
-                                 {field(&R::success, "success", required),
-                                  field(&R::addresses, "addresses", defaulted), field(&R::error, "error", optional)}};
-    return d;
+const config::Record<DnsRefreshResponse>& DnsRefreshResponse::record() {
+    static const config::Record<DnsRefreshResponse> r = answer_record<DnsRefreshResponse>("DnsRefreshResponse")
+        .field("success", &DnsRefreshResponse::success).required()
+        .field("addresses", &DnsRefreshResponse::addresses)
+        .field("error", &DnsRefreshResponse::error).defaulted();
+    return r;
 }
 
-template <>
-const RecordDesc<CacheClearResponse>& describe<CacheClearResponse>() {
-    using R = CacheClearResponse;
-    static const RecordDesc<R> d{"CacheClearResponse",
-                                 {field(&R::cleared, "cleared", required),
-                                  field(&R::entries_removed, "entries_removed", required, usize),
-                                  field(&R::bytes_freed, "bytes_freed", required, usize)}};
-    return d;
+const config::Record<CacheClearResponse>& CacheClearResponse::record() {
+    static const config::Record<CacheClearResponse> r = answer_record<CacheClearResponse>("CacheClearResponse")
+        .field("cleared", &CacheClearResponse::cleared).required()
+        .field("entries_removed", &CacheClearResponse::entries_removed, codecs::usize).required()
+        .field("bytes_freed", &CacheClearResponse::bytes_freed, codecs::usize).required();
+    return r;
 }
 
-template <>
-const RecordDesc<SnapshotResponse>& describe<SnapshotResponse>() {
-    using R = SnapshotResponse;
-    static const RecordDesc<R> d{
-        "SnapshotResponse",
-        {field(&R::success, "success", required), field(&R::path, "path", optional),
-         field(&R::entry_count, "entry_count", optional, usize), field(&R::file_size, "file_size", optional),
-         field(&R::duration_ms, "duration_ms", optional), field(&R::compressed, "compressed", optional),
-         field(&R::error, "error", optional)}};
-    return d;
+const config::Record<SnapshotResponse>& SnapshotResponse::record() {
+    static const config::Record<SnapshotResponse> r = answer_record<SnapshotResponse>("SnapshotResponse")
+        .field("success", &SnapshotResponse::success).required()
+        .field("path", &SnapshotResponse::path).defaulted()
+        .field("entry_count", &SnapshotResponse::entry_count, codecs::optional(codecs::usize)).defaulted()
+        .field("file_size", &SnapshotResponse::file_size).defaulted()
+        .field("duration_ms", &SnapshotResponse::duration_ms).defaulted()
+        .field("compressed", &SnapshotResponse::compressed).defaulted()
+        .field("error", &SnapshotResponse::error).defaulted();
+    return r;
 }
 
-template <>
-const RecordDesc<LaunchProgress>& describe<LaunchProgress>() {
-    using R = LaunchProgress;
-    static const RecordDesc<R> d{
-        "LaunchProgress",
-        {field(&R::total, "total", required, usize), field(&R::completed, "completed", required, usize),
-         field(&R::failed, "failed", required, usize), field(&R::percent, "percent", required)}};
-    return d;
+const config::Record<LaunchProgress>& LaunchProgress::record() {
+    static const config::Record<LaunchProgress> r = answer_record<LaunchProgress>("LaunchProgress")
+        .field("total", &LaunchProgress::total, codecs::usize).required()
+        .field("completed", &LaunchProgress::completed, codecs::usize).required()
+        .field("failed", &LaunchProgress::failed, codecs::usize).required()
+        .field("percent", &LaunchProgress::percent).required();
+    return r;
 }
 
-template <>
-const RecordDesc<CacheStats>& describe<CacheStats>() {
-    using R = CacheStats;
-    static const RecordDesc<R> d{
-        "CacheStats",
-        {field(&R::entries, "entries", required, usize), field(&R::memory_used, "memory_used", required, usize),
-         field(&R::max_memory, "max_memory", required, usize), field(&R::evictions, "evictions", required),
-         field(&R::evicted_bytes, "evicted_bytes", defaulted),
-         field(&R::memory_usage_percent, "memory_usage_percent", defaulted),
-         field(&R::compressions_total, "compressions_total", defaulted, usize, "compressed_entries"),
-         field(&R::current_compressed_entries, "current_compressed_entries", defaulted, usize),
-         field(&R::compression_ratio, "compression_ratio", defaulted),
-         field(&R::compression_bytes_saved, "compression_bytes_saved", defaulted, usize)}};
-    return d;
+const config::Record<CacheStats>& CacheStats::record() {
+    static const config::Record<CacheStats> r = answer_record<CacheStats>("CacheStats")
+        .field("entries", &CacheStats::entries, codecs::usize).required()
+        .field("memory_used", &CacheStats::memory_used, codecs::usize).required()
+        .field("max_memory", &CacheStats::max_memory, codecs::usize).required()
+        .field("evictions", &CacheStats::evictions).required()
+        .field("evicted_bytes", &CacheStats::evicted_bytes)
+        .field("memory_usage_percent", &CacheStats::memory_usage_percent)
+        .field("compressions_total", &CacheStats::compressions_total, codecs::usize).alias("compressed_entries")
+        .field("current_compressed_entries", &CacheStats::current_compressed_entries, codecs::usize)
+        .field("compression_ratio", &CacheStats::compression_ratio)
+        .field("compression_bytes_saved", &CacheStats::compression_bytes_saved, codecs::usize);
+    return r;
 }
 
-template <>
-const RecordDesc<BackendStatsDetail>& describe<BackendStatsDetail>() {
-    using R = BackendStatsDetail;
-    static const RecordDesc<R> d{
-        "BackendStatsDetail",
-        {field(&R::total_requests, "total_requests", required),
-         field(&R::successful_requests, "successful_requests", required),
-         field(&R::failed_requests, "failed_requests", required), field(&R::error_rate, "error_rate", required),
-         field(&R::active_connections, "active_connections", required, usize),
-         field(&R::bytes_sent, "bytes_sent", required), field(&R::bytes_received, "bytes_received", required)}};
-    return d;
+const config::Record<BackendStatsDetail>& BackendStatsDetail::record() {
+    static const config::Record<BackendStatsDetail> r = answer_record<BackendStatsDetail>("BackendStatsDetail")
+        .field("total_requests", &BackendStatsDetail::total_requests).required()
+        .field("successful_requests", &BackendStatsDetail::successful_requests).required()
+        .field("failed_requests", &BackendStatsDetail::failed_requests).required()
+        .field("error_rate", &BackendStatsDetail::error_rate).required()
+        .field("active_connections", &BackendStatsDetail::active_connections, codecs::usize).required()
+        .field("bytes_sent", &BackendStatsDetail::bytes_sent).required()
+        .field("bytes_received", &BackendStatsDetail::bytes_received).required();
+    return r;
 }
 
-template <>
-const RecordDesc<BackendLatencyDetail>& describe<BackendLatencyDetail>() {
-    using R = BackendLatencyDetail;
-    static const RecordDesc<R> d{
-        "BackendLatencyDetail",
-        {field(&R::avg_ms, "avg_ms", required), field(&R::min_ms, "min_ms", required),
-         field(&R::max_ms, "max_ms", required), field(&R::p50_ms, "p50_ms", required),
-         field(&R::p95_ms, "p95_ms", required), field(&R::p99_ms, "p99_ms", required)}};
-    return d;
+const config::Record<BackendLatencyDetail>& BackendLatencyDetail::record() {
+    static const config::Record<BackendLatencyDetail> r = answer_record<BackendLatencyDetail>("BackendLatencyDetail")
+        .field("avg_ms", &BackendLatencyDetail::avg_ms).required()
+        .field("min_ms", &BackendLatencyDetail::min_ms).required()
+        .field("max_ms", &BackendLatencyDetail::max_ms).required()
+        .field("p50_ms", &BackendLatencyDetail::p50_ms).required()
+        .field("p95_ms", &BackendLatencyDetail::p95_ms).required()
+        .field("p99_ms", &BackendLatencyDetail::p99_ms).required();
+    return r;
 }
 
-template <>
-const RecordDesc<BackendDetail>& describe<BackendDetail>() {
-    using R = BackendDetail;
-    static const RecordDesc<R> d{
-        "BackendDetail",
-        {field(&R::name, "name", required), field(&R::host, "host", required), field(&R::port, "port", required),
-         field(&R::address, "address", required), field(&R::status, "status", required),
-         field(&R::healthy, "healthy", required), field(&R::weight, "weight", required),
-         field(&R::max_connections, "max_connections", required, usize), field(&R::tls, "tls", required),
-         field(&R::stats, "stats", required), field(&R::latency, "latency", required)}};
-    return d;
+const config::Record<BackendDetail>& BackendDetail::record() {
+    static const config::Record<BackendDetail> r = answer_record<BackendDetail>("BackendDetail")
+        .field("name", &BackendDetail::name).required()
+        .field("host", &BackendDetail::host).required()
+        .field("port", &BackendDetail::port).required()
+        .field("address", &BackendDetail::address).required()
+        .field("status", &BackendDetail::status).required()
+        .field("healthy", &BackendDetail::healthy).required()
+        .field("weight", &BackendDetail::weight).required()
+        .field("max_connections", &BackendDetail::max_connections, codecs::usize).required()
+        .field("tls", &BackendDetail::tls).required()
+        .field("stats", &BackendDetail::stats).required()
+        .field("latency", &BackendDetail::latency).required();
+    return r;
 }
-
-CORVANE_ANSWER_RECORD(ErrorResponse)
-CORVANE_ANSWER_RECORD(PurgeResponse)
-CORVANE_ANSWER_RECORD(BanListResponse)
-CORVANE_ANSWER_RECORD(BackendListResponse)
-CORVANE_ANSWER_RECORD(DnsDiscoveryListResponse)
-CORVANE_ANSWER_RECORD(DnsRefreshResponse)
-CORVANE_ANSWER_RECORD(CacheClearResponse)
-CORVANE_ANSWER_RECORD(SnapshotResponse)
-CORVANE_ANSWER_RECORD(LaunchProgress)
-CORVANE_ANSWER_RECORD(CacheStats)
-CORVANE_ANSWER_RECORD(BackendDetail)
-
 
 }  // namespace corvane::cli::admin

@@ -14,8 +14,3 @@ namespace corvane::cli {
 std::string cache_entry_json(const CacheEntryResponse& entry);
 
 }  // namespace corvane::cli
-
-namespace corvane::cli::admin {
-template <>
-Result<CacheEntryResponse> read_answer<CacheEntryResponse>(std::string_view body);
-}  // namespace corvane::cli::admin

@@ -13,8 +13,3 @@ namespace corvane::cli {
 std::string top_urls_json(const TopUrlsResponse& top);
 
 }  // namespace corvane::cli
-
-namespace corvane::cli::admin {
-template <>
-Result<TopUrlsResponse> read_answer<TopUrlsResponse>(std::string_view body);
-}  // namespace corvane::cli::admin

@@ -4,6 +4,7 @@
 #include "admin_api/records.hpp"
 
 #include "admin_api/answer_reader.hpp"
+#include "admin_api/backend_list.hpp"
 
 namespace corvane::cli::admin {
 
@@ -56,14 +57,7 @@ const config::Record<BackendSummary>& BackendSummary::record() {
     return r;
 }
 
-const config::Record<BackendListResponse>& BackendListResponse::record() {
-    static const config::Record<BackendListResponse> r = answer_record<BackendListResponse>("BackendListResponse")
-        .field("total", &BackendListResponse::total, codecs::usize).required()
-        .field("healthy", &BackendListResponse::healthy, codecs::usize).required()
-        .field("unhealthy", &BackendListResponse::unhealthy, codecs::usize).required()
-        .field("backends", &BackendListResponse::backends).required();
-    return r;
-}
+template struct BackendList<BackendSummary>;
 
 const config::Record<DnsBackendStats>& DnsBackendStats::record() {
     static const config::Record<DnsBackendStats> r = answer_record<DnsBackendStats>("DnsBackendStats")

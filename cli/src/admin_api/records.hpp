@@ -61,14 +61,21 @@ struct BackendSummary {
     static const config::Record<BackendSummary>& record();
 };
 
-struct BackendListResponse {
+// GET /admin/backends: the counts and the list. `admin backend.list` and the
+// `stat` dashboard read the same answer, each list element into its own
+// summary record (an answer that satisfies one need not satisfy the other).
+// The record is declared once, in backend_list.hpp.
+template <class Summary>
+struct BackendList {
     uint64_t total = 0;
     uint64_t healthy = 0;
     uint64_t unhealthy = 0;
-    std::vector<BackendSummary> backends;
+    std::vector<Summary> backends;
 
-    static const config::Record<BackendListResponse>& record();
+    static const config::Record<BackendList>& record();
 };
+
+using BackendListResponse = BackendList<BackendSummary>;
 
 struct DnsBackendStats {
     uint64_t attempts = 0;

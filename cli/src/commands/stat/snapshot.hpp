@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "admin_api/records.hpp"
 #include "config/engine/record_fwd.hpp"
 
 namespace corvane::cli::stat {
@@ -63,14 +64,7 @@ struct BackendSummary {
 };
 
 // GET /admin/backends, as the dashboard reads it.
-struct BackendListResponse {
-    uint64_t total = 0;
-    uint64_t healthy = 0;
-    uint64_t unhealthy = 0;
-    std::vector<BackendSummary> backends;
-
-    static const config::Record<BackendListResponse>& record();
-};
+using BackendListResponse = admin::BackendList<BackendSummary>;
 
 struct StatsSnapshot {
     BackendListResponse backends;

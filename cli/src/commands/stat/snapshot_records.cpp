@@ -3,6 +3,7 @@
 #include "commands/stat/snapshot.hpp"
 
 #include "admin_api/answer_reader.hpp"
+#include "admin_api/backend_list.hpp"
 
 namespace corvane::cli::stat {
 
@@ -54,13 +55,6 @@ const config::Record<BackendSummary>& BackendSummary::record() {
     return r;
 }
 
-const config::Record<BackendListResponse>& BackendListResponse::record() {
-    static const config::Record<BackendListResponse> r = answer_record<BackendListResponse>("BackendListResponse")
-        .field("total", &BackendListResponse::total, codecs::usize).required()
-        .field("healthy", &BackendListResponse::healthy, codecs::usize).required()
-        .field("unhealthy", &BackendListResponse::unhealthy, codecs::usize).required()
-        .field("backends", &BackendListResponse::backends).required();
-    return r;
-}
-
 }  // namespace corvane::cli::stat
+
+template struct corvane::cli::admin::BackendList<corvane::cli::stat::BackendSummary>;

@@ -337,8 +337,8 @@ constexpr CommandDef kRoot = {
 // Every leaf names the body that runs it, and no command with sub-commands
 // has one: a leaf added without its body does not compile.
 consteval bool bodies_on_leaves_only(const CommandDef& c) {
-    if (c.subcommand_count == 0) return c.body != nullptr;
-    if (c.body != nullptr) return false;
+    if (c.subcommand_count == 0) return c.body.given;
+    if (c.body.given) return false;
     for (size_t i = 0; i < c.subcommand_count; ++i)
         if (!bodies_on_leaves_only(c.subcommands[i])) return false;
     return true;

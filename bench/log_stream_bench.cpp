@@ -18,7 +18,7 @@
 #include "commands/log/parallel_request_log.hpp"
 #include "commands/log/request_event_printer.hpp"
 #include "commands/log/request_event.hpp"
-#include "commands/sse/sse_receiver.hpp"
+#include "sse/sse_receiver.hpp"
 
 namespace {
 

@@ -37,6 +37,12 @@ class Answer:
         self.hold_open = hold_open
         self.reason = reason
 
+    def __repr__(self):
+        if self.close:
+            return "Answer(close=True)"
+        body = self.body if self.body is None or len(repr(self.body)) <= 60 else "..."
+        return f"Answer({self.status}, {body!r})"
+
 
 class Recorded:
     def __init__(self, method, target, headers, body):

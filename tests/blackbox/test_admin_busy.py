@@ -35,13 +35,14 @@ class BusyRetry(unittest.TestCase):
             (Answer(429, {"retry_after_ms": 12000}), 5000),
         ]
         for busy, shown in cases:
-            with FakeAdmin({"POST /admin/purge/tag": [busy, ok]}) as api:
-                r, took = self.run_timed(api, ["ban", "t"])
-                self.assertEqual(r.returncode, 0, r.stderr)
-                self.assertEqual(r.stderr.decode(), NOTICE.format(shown))
-                self.assertEqual(len(api.requests), 2)
-                self.assertEqual(api.requests[0].body, api.requests[1].body)
-                self.assertGreaterEqual(took, shown / 1000 - 0.05)
+            with self.subTest(busy=busy, shown=shown):
+                with FakeAdmin({"POST /admin/purge/tag": [busy, ok]}) as api:
+                    r, took = self.run_timed(api, ["ban", "t"])
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertEqual(r.stderr.decode(), NOTICE.format(shown))
+                    self.assertEqual(len(api.requests), 2)
+                    self.assertEqual(api.requests[0].body, api.requests[1].body)
+                    self.assertGreaterEqual(took, shown / 1000 - 0.05)
 
     def test_every_state_changing_command_retries_and_reading_ones_do_not(self):
         busy = Answer(429, {"retry_after_ms": 10})
@@ -53,10 +54,11 @@ class BusyRetry(unittest.TestCase):
             (["config.reload"], "POST /admin/config/reload", Answer(200)),
         ]
         for args, route, ok in cases:
-            with FakeAdmin({route: [busy, busy, ok]}) as api:
-                r, _ = self.run_timed(api, args)
-                self.assertEqual((r.returncode, r.stderr.decode()), (0, NOTICE.format(10) * 2), args)
-                self.assertEqual(len(api.requests), 3, args)
+            with self.subTest(args=args, route=route, ok=ok):
+                with FakeAdmin({route: [busy, busy, ok]}) as api:
+                    r, _ = self.run_timed(api, args)
+                    self.assertEqual((r.returncode, r.stderr.decode()), (0, NOTICE.format(10) * 2), args)
+                    self.assertEqual(len(api.requests), 3, args)
         with FakeAdmin({"GET /admin/discovery": [busy, Answer(200, {"count": 0, "backends": []})]}) as api:
             r, _ = self.run_timed(api, ["dns.list"])
             self.assertEqual(r.returncode, 1)

@@ -55,9 +55,10 @@ class CacheReloadSnapshot(unittest.TestCase):
         ]
         with FakeAdmin({}) as api:
             for body, want in cases:
-                api.set("POST /admin/snapshot", Answer(200, body))
-                r = run(["admin", "snapshot"], env=env(api.url))
-                self.assertEqual((r.returncode, r.stdout.decode()), (0, "Creating cache snapshot...\n" + want))
+                with self.subTest(body=body, want=want):
+                    api.set("POST /admin/snapshot", Answer(200, body))
+                    r = run(["admin", "snapshot"], env=env(api.url))
+                    self.assertEqual((r.returncode, r.stdout.decode()), (0, "Creating cache snapshot...\n" + want))
             api.set("POST /admin/snapshot", Answer(507, "full"))
             r = run(["admin", "snapshot"], env=env(api.url))
             self.assertEqual(r.stderr.decode(), "Error: Snapshot failed: 507 Insufficient Storage - full\n")

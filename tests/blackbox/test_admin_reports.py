@@ -53,6 +53,9 @@ def env(api_url):
     return admin_env(api_url, token=None)
 
 
+# A head that promises a longer body than the server sends before closing.
+BROKEN_BODY = {"Content-Length": "100", "Connection": "close"}
+
 class StatusReport(unittest.TestCase):
     def test_report_plain_and_coloured(self):
         with FakeAdmin({"GET /admin/stats": Answer(200, STATS),
@@ -90,9 +93,13 @@ class StatusReport(unittest.TestCase):
              "    1: trailing characters at line 1 column 15\n"),
             (Answer(200, {"entries": 1, "memory_used": 1, "max_memory": 1, "evictions": 0,
                           "compressed_entries": 7, "compressions_total": 7}), "duplicate field `compressions_total`"),
+            # The head promises more body than arrives before the server closes.
+            (Answer(200, "{\"entries\":1", headers=BROKEN_BODY),
+             "Error: Failed to parse stats\n\nCaused by:\n    0: error reading response body\n"),
         ]
         for answer, want in cases:
-            with FakeAdmin({"GET /admin/stats": answer, "GET /admin/health": Answer(200)}) as api:
+            with self.subTest(want=want), \
+                    FakeAdmin({"GET /admin/stats": answer, "GET /admin/health": Answer(200)}) as api:
                 r = run(["admin", "status"], env=env(api.url))
                 self.assertEqual(r.returncode, 1)
                 self.assertEqual(r.stdout, b"")
@@ -136,9 +143,14 @@ class BackendHealth(unittest.TestCase):
                                     "    0: error decoding response body\n    1: missing field `stats`"),
             (Answer(200, dict(DETAIL, stats=None)), "invalid type: null, expected struct BackendStatsDetail"),
             (Answer(200, dict(DETAIL, port=70000)), "invalid value: integer `70000`, expected u16"),
+            (Answer(200, "{\"name\":", headers=BROKEN_BODY),
+             "Error: Failed to parse response\n\nCaused by:\n    0: error reading response body\n"),
+            # The body of a failure that breaks off counts as empty.
+            (Answer(500, "overloa", headers=BROKEN_BODY),
+             "Error: Failed to get backend health: 500 Internal Server Error - \n"),
         ]
         for answer, want in cases:
-            with FakeAdmin({"GET /admin/backends/detail": answer}) as api:
+            with self.subTest(want=want), FakeAdmin({"GET /admin/backends/detail": answer}) as api:
                 r = run(["admin", "backend.health", "x"], env=env(api.url))
                 self.assertEqual(r.returncode, 1)
                 self.assertEqual(r.stdout, b"")

@@ -37,15 +37,16 @@ class Requests(unittest.TestCase):
         ]
         with FakeAdmin(ok) as api:
             for args, method, target, body in cases:
-                before = len(api.requests)
-                r = run(["admin", *args], env=env(api.url), input=b"")
-                self.assertEqual(r.returncode, 0, (args, r.stderr))
-                self.assertEqual(len(api.requests), before + 1, args)
-                req = api.requests[-1]
-                self.assertEqual((req.method, req.target), (method, target), args)
-                self.assertEqual(req.body, body or b"", args)
-                self.assertEqual(req.headers.get("content-type"), "application/json" if body else None, args)
-                self.assertEqual(req.headers.get("authorization"), "Bearer tok", args)
+                with self.subTest(args=args, method=method, target=target, body=body):
+                    before = len(api.requests)
+                    r = run(["admin", *args], env=env(api.url), input=b"")
+                    self.assertEqual(r.returncode, 0, (args, r.stderr))
+                    self.assertEqual(len(api.requests), before + 1, args)
+                    req = api.requests[-1]
+                    self.assertEqual((req.method, req.target), (method, target), args)
+                    self.assertEqual(req.body, body or b"", args)
+                    self.assertEqual(req.headers.get("content-type"), "application/json" if body else None, args)
+                    self.assertEqual(req.headers.get("authorization"), "Bearer tok", args)
 
 
 class Purge(unittest.TestCase):
@@ -62,8 +63,9 @@ class Purge(unittest.TestCase):
             ({"purged": 2, "warning": ""}, "Purging: /products/1\nOK Purged 2 entries\n  warning: \n"),
         ]
         for body, want in cases:
-            r = self.run_purge(Answer(200, body))
-            self.assertEqual((r.returncode, r.stdout.decode(), r.stderr), (0, want, b""))
+            with self.subTest(body=body, want=want):
+                r = self.run_purge(Answer(200, body))
+                self.assertEqual((r.returncode, r.stdout.decode(), r.stderr), (0, want, b""))
         r = self.run_purge(Answer(200, {"purged": 2, "warning": "slow\x1b]0;x"}), colour=True)
         self.assertEqual(r.stdout.decode(), f"{E}2mPurging:{E}0m /products/1\n{E}1;32mOK{E}0m Purged 2 entries\n"
                                             f"  {E}33mwarning:{E}0m slow\\u{{1b}}]0;x\n")
@@ -85,10 +87,11 @@ class Purge(unittest.TestCase):
             ("/a", Answer(200, {"mode": "hard"}), "    1: missing field `purged` at line 1 column 16\n"),
         ]
         for url, answer, want in cases:
-            r = self.run_purge(answer, url)
-            self.assertEqual(r.returncode, 1)
-            self.assertEqual(r.stdout.decode(), f"Purging: {url}\n")
-            self.assertIn(want, r.stderr.decode())
+            with self.subTest(url=url, answer=answer, want=want):
+                r = self.run_purge(answer, url)
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(r.stdout.decode(), f"Purging: {url}\n")
+                self.assertIn(want, r.stderr.decode())
 
     def test_ban(self):
         r = self.run_purge(Answer(200, {"purged": 0, "warning": "w"}), "product:1", "ban")

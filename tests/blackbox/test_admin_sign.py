@@ -57,12 +57,13 @@ class Signatures(unittest.TestCase):
             ("PUT", "/", b"x" * 5000),
         ]
         for method, path, body in cases:
-            args = ["admin", "sign", "--method", method, "--path", path]
-            if body is not None:
-                args += ["--body", body.decode()]
-            r = run(args, env=env)
-            self.assertEqual(r.stderr, b"")
-            self.check(r, secret.encode(), method, path, body)
+            with self.subTest(method=method, path=path, body=body):
+                args = ["admin", "sign", "--method", method, "--path", path]
+                if body is not None:
+                    args += ["--body", body.decode()]
+                r = run(args, env=env)
+                self.assertEqual(r.stderr, b"")
+                self.check(r, secret.encode(), method, path, body)
 
     def test_default_method_and_fresh_nonces(self):
         env = {"CORVANE_SIGNING_SECRET": "s"}

@@ -27,9 +27,10 @@ class SecretSources(unittest.TestCase):
                 (["--secret", "typed"], {"CORVANE_SIGNING_SECRET": "from-env"}, None, b"typed", WARNING),
             ]
             for extra, env, stdin, secret, stderr in ok_cases:
-                r = self.sign(extra, env, stdin)
-                self.assertEqual(r.stderr.decode(), stderr, extra)
-                check_signature(self, r, secret, "POST", "/p", None)
+                with self.subTest(extra=extra, env=env, stdin=stdin, secret=secret, stderr=stderr):
+                    r = self.sign(extra, env, stdin)
+                    self.assertEqual(r.stderr.decode(), stderr, extra)
+                    check_signature(self, r, secret, "POST", "/p", None)
 
             empty_file = secret_file(b"\r\n\n")
             bad_utf8 = secret_file(b"\xff\xfe")
@@ -50,8 +51,9 @@ class SecretSources(unittest.TestCase):
                 ([], {"CORVANE_SIGNING_SECRET": ""}, None, NO_SECRET),
             ]
             for extra, env, stdin, message in fail_cases:
-                r = self.sign(extra, env, stdin if stdin is not None else b"")
-                self.assertEqual((r.returncode, r.stdout, r.stderr.decode()), (1, b"", message), extra)
+                with self.subTest(extra=extra, env=env, stdin=stdin, message=message):
+                    r = self.sign(extra, env, stdin if stdin is not None else b"")
+                    self.assertEqual((r.returncode, r.stdout, r.stderr.decode()), (1, b"", message), extra)
 
     def test_secret_never_printed(self):
         r = self.sign(["--secret", "hunter2-secret"])

@@ -96,8 +96,9 @@ class Tables(unittest.TestCase):
             ({"success": False, "error": "NXDOMAIN"}, "ERROR DNS refresh failed: NXDOMAIN\n\n"),
         ]
         for body, want in cases:
-            r = self.fetch("POST /admin/discovery/refresh", Answer(200, body), ["dns.refresh", "api pool/1"])
-            self.assertEqual((r.returncode, r.stdout.decode()), (0, "Refreshing DNS for: api pool/1\n" + want))
+            with self.subTest(body=body, want=want):
+                r = self.fetch("POST /admin/discovery/refresh", Answer(200, body), ["dns.refresh", "api pool/1"])
+                self.assertEqual((r.returncode, r.stdout.decode()), (0, "Refreshing DNS for: api pool/1\n" + want))
         r = self.fetch("POST /admin/discovery/refresh", Answer(404, "unknown"), ["dns.refresh", "x"])
         self.assertEqual((r.returncode, r.stdout.decode(), r.stderr.decode()),
                          (1, "Refreshing DNS for: x\n", "Error: DNS refresh failed: 404 Not Found - unknown\n"))

@@ -15,9 +15,12 @@ KEYS = ["found", "storage_key", "status", "ttl_remaining", "age", "tags", "hits"
         "compression_algorithm", "original_size", "grace_remaining"]
 
 
-def look_up(args, answer):
+def look_up(args, answer, colour=False):
     with FakeAdmin({"GET /admin/cache/entry": answer}) as api:
-        r = run(["inspect", *args], env={"CORVANE_ADMIN_URL": api.url})
+        env = {"CORVANE_ADMIN_URL": api.url}
+        if colour:
+            env["CLICOLOR_FORCE"] = "1"
+        r = run(["inspect", *args], env=env)
         return r, api.requests
 
 
@@ -56,6 +59,28 @@ class InspectOutput(unittest.TestCase):
                          "\nCache Tags\n" + rule40 + "  • product\n" +
                          "\nValidation\n" + rule40 + row("ETag:", "\"v1\"") +
                          "\nInternal\n" + rule40 + row("Storage Key:", "k" * 40 + "...") + "\n")
+
+    def test_colour_writes_one_sequence_per_style(self):
+        E = "\x1b["
+        cases = [
+            (FULL, [f"{E}1mCache Entry: GET localhost:28120/p{E}0m\n",
+                    f"{E}2mStatus:             {E}0m {E}1;32mFRESH{E}0m\n",
+                    f"{E}2mHTTP Status:        {E}0m {E}32m200{E}0m\n",
+                    f"\n{E}1;36mTiming{E}0m\n",
+                    f"{E}2mGrace Remaining:    {E}0m {E}31mexpired{E}0m\n"]),
+            (dict(FULL, status="stale"), [f"{E}1;33mSTALE{E}0m\n"]),
+            (dict(FULL, status="expired"), [f"{E}1;31mEXPIRED{E}0m\n"]),
+            ({"found": False}, [f"{E}1;31mNOT FOUND{E}0m\n"]),
+        ]
+        for body, lines in cases:
+            with self.subTest(status=body.get("status", "not found")):
+                r, _ = look_up(["/p"], Answer(200, body), colour=True)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                out = r.stdout.decode()
+                for line in lines:
+                    self.assertIn(line, out)
+                # An attribute and a colour are never two sequences in a row.
+                self.assertNotRegex(out, "\x1b\\[[1-9][0-9;]*m\x1b\\[")
 
     def test_json_golden(self):
         r, _ = look_up(["--format", "json", "/p"], Answer(200, dict(FULL, extra={"x": 1})))

@@ -35,10 +35,11 @@ class AdminAddressTest(unittest.TestCase):
             ('', "http://127.0.0.1:9000", False),
         ]
         for text, url, warns in cases:
-            path = self.config(SERVER + text)
-            err = self.stderr(["--config", path])
-            self.assertTrue(err.startswith(self.note(url, path)), (text, err))
-            self.assertEqual("WARNING: Using HTTP" in err, warns, (text, err))
+            with self.subTest(text=text, url=url, warns=warns):
+                path = self.config(SERVER + text)
+                err = self.stderr(["--config", path])
+                self.assertTrue(err.startswith(self.note(url, path)), (text, err))
+                self.assertEqual("WARNING: Using HTTP" in err, warns, (text, err))
 
     def test_json_configuration_and_environment_path(self):
         path = self.config('{"server": {"listeners": []}, "admin": {"address": "192.0.2.7:9100"}}', "c.json")

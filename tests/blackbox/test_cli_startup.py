@@ -100,9 +100,10 @@ class SecretFileTest(Dirs):
             "too large": self.secret(b"a" * (64 * 1024 + 1), 0o600),
         }
         for name, path in cases.items():
-            r = self.purge(path)
-            self.assertEqual(r.returncode, 1, name)
-            self.assertEqual(r.stderr, GATE, name)
+            with self.subTest(name=name, path=path):
+                r = self.purge(path)
+                self.assertEqual(r.returncode, 1, name)
+                self.assertEqual(r.stderr, GATE, name)
         r = self.purge(self.secret(b"a" * (64 * 1024), 0o600))
         self.assertNotIn(b"Auth token required", r.stderr)
 
@@ -213,9 +214,10 @@ class OutputTest(Dirs):
                              "Allowed directories: home directory, /tmp, /var/tmp, or current working directory."),
         ]
         for path, message in cases:
-            r = self.cli(["--output", path, "completions", "bash"])
-            self.assertEqual(r.returncode, 1, path)
-            self.assertEqual(r.stderr.decode(), "Error: " + message + "\n", path)
+            with self.subTest(path=path, message=message):
+                r = self.cli(["--output", path, "completions", "bash"])
+                self.assertEqual(r.returncode, 1, path)
+                self.assertEqual(r.stderr.decode(), "Error: " + message + "\n", path)
 
     def test_symlink_to_an_outside_file_is_refused_and_the_file_untouched(self):
         target = os.path.join(self.outside.name, "precious")

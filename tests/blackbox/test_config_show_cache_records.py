@@ -214,12 +214,13 @@ class CacheRecordsShown(unittest.TestCase):
              ":3:52: invalid value: integer `70000`, expected u16"),
         ]
         for member, tail in cases:
-            text = '{\n  "server": {"listeners": []},\n  "cache": {' + member + "}\n}\n"
-            path = write_file(self.dir.name, "bad.json", text)
-            r = run(["--config", path, "config.show"])
-            self.assertEqual(r.returncode, 1, member)
-            err = r.stderr.decode()
-            self.assertIn(path + tail, err, member)
+            with self.subTest(member=member, tail=tail):
+                text = '{\n  "server": {"listeners": []},\n  "cache": {' + member + "}\n}\n"
+                path = write_file(self.dir.name, "bad.json", text)
+                r = run(["--config", path, "config.show"])
+                self.assertEqual(r.returncode, 1, member)
+                err = r.stderr.decode()
+                self.assertIn(path + tail, err, member)
 
     def test_toml_errors_name_the_key_path(self):
         cases = [
@@ -235,10 +236,11 @@ class CacheRecordsShown(unittest.TestCase):
              "invalid type: integer `86400`, expected a duration"),
         ]
         for snippet, message in cases:
-            path = write_file(self.dir.name, "bad.toml", SERVER + snippet)
-            r = run(["--config", path, "config.show"])
-            self.assertEqual(r.returncode, 1, snippet)
-            self.assertIn(message, r.stderr.decode(), snippet)
+            with self.subTest(snippet=snippet, message=message):
+                path = write_file(self.dir.name, "bad.toml", SERVER + snippet)
+                r = run(["--config", path, "config.show"])
+                self.assertEqual(r.returncode, 1, snippet)
+                self.assertIn(message, r.stderr.decode(), snippet)
 
 
 if __name__ == "__main__":

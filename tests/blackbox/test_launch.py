@@ -54,10 +54,11 @@ class LaunchStatus(unittest.TestCase):
             (Answer(200, {"state": "warming"}), "Error: Failed to parse response\n"),
         ]
         for answer, first_line in cases:
-            with FakeAdmin({"GET /admin/launch/status": answer}) as api:
-                p = run(["launch", "status"], env=env_for(api))
-            self.assertEqual(p.returncode, 1)
-            self.assertTrue(err(p).startswith(first_line), err(p))
+            with self.subTest(answer=answer, first_line=first_line):
+                with FakeAdmin({"GET /admin/launch/status": answer}) as api:
+                    p = run(["launch", "status"], env=env_for(api))
+                self.assertEqual(p.returncode, 1)
+                self.assertTrue(err(p).startswith(first_line), err(p))
 
 
 class LaunchComplete(unittest.TestCase):
@@ -93,11 +94,12 @@ class LaunchComplete(unittest.TestCase):
             (Answer(200, {"success": True, "message": "x", "duration_seconds": 12.5}), None, 1),
         ]
         for answer, text, requests in cases:
-            with FakeAdmin({"POST /admin/launch/complete": answer}) as api:
-                p = run(["launch", "complete"], env=env_for(api))
-                self.assertEqual(len(api.requests), requests)
-            self.assertEqual(p.returncode, 1)
-            self.assertIn("Launch complete failed " + text if text else "Failed to parse response", err(p))
+            with self.subTest(answer=answer, text=text, requests=requests):
+                with FakeAdmin({"POST /admin/launch/complete": answer}) as api:
+                    p = run(["launch", "complete"], env=env_for(api))
+                    self.assertEqual(len(api.requests), requests)
+                self.assertEqual(p.returncode, 1)
+                self.assertIn("Launch complete failed " + text if text else "Failed to parse response", err(p))
 
     def test_unreachable_server(self):
         p = run(["launch", "complete"], env={"CORVANE_ADMIN_URL": "http://127.0.0.1:1", **TOKEN})
@@ -187,10 +189,11 @@ class LaunchStart(unittest.TestCase):
             ("/nonexistent/urls.txt", "Error: URLs file validation failed: /nonexistent/urls.txt\n"),
         ]
         for path, start in cases:
-            p, bodies = self.start(["--urls-file", path])
-            self.assertEqual(bodies, [])
-            self.assertEqual(p.returncode, 1)
-            self.assertTrue(err(p).startswith(start.split("\n\n")[0]), err(p))
+            with self.subTest(path=path, start=start):
+                p, bodies = self.start(["--urls-file", path])
+                self.assertEqual(bodies, [])
+                self.assertEqual(p.returncode, 1)
+                self.assertTrue(err(p).startswith(start.split("\n\n")[0]), err(p))
         p, _ = self.start(["--urls-file", big])
         self.assertIn(f"File '{big}' is too large: 104857601 bytes (max: 104857600 bytes = 100 MB).", err(p))
 

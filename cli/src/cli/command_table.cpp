@@ -197,24 +197,25 @@ constexpr sv kSignLongAbout =
     "      --path /admin/purge/tag --body '{\"tag\":\"product:1\"}'";
 
 constexpr CommandDef kAdminCommands[] = {
-    {.name = "status", .about = "Show server status and statistics", .body = run_admin},
-    {.name = "purge", .about = "Purge cache entry by URL", .options = kPurgeOptions, .body = run_admin,
+    {.name = "status", .about = "Show server status and statistics", .body = run_admin_status},
+    {.name = "purge", .about = "Purge cache entry by URL", .options = kPurgeOptions, .body = run_admin_purge,
      .changes_state = true},
-    {.name = "ban", .about = "Invalidate cache entries by tag", .options = kBanOptions, .body = run_admin,
+    {.name = "ban", .about = "Invalidate cache entries by tag", .options = kBanOptions, .body = run_admin_ban,
      .changes_state = true},
-    {.name = "ban.list", .about = "List all active bans/soft-purges", .body = run_admin},
-    {.name = "backend.list", .about = "List configured backends", .body = run_admin},
+    {.name = "ban.list", .about = "List all active bans/soft-purges", .body = run_admin_ban_list},
+    {.name = "backend.list", .about = "List configured backends", .body = run_admin_backend_list},
     {.name = "backend.health", .about = "Show backend health details", .options = kBackendHealthOptions,
-     .body = run_admin},
-    {.name = "dns.list", .about = "List backends with DNS discovery", .body = run_admin},
+     .body = run_admin_backend_health},
+    {.name = "dns.list", .about = "List backends with DNS discovery", .body = run_admin_dns_list},
     {.name = "dns.refresh", .about = "Force DNS refresh for a backend", .options = kDnsRefreshOptions,
-     .body = run_admin, .changes_state = true},
-    {.name = "cache.clear", .about = "Clear entire cache", .options = kCacheClearOptions, .body = run_admin,
+     .body = run_admin_dns_refresh, .changes_state = true},
+    {.name = "cache.clear", .about = "Clear entire cache", .options = kCacheClearOptions,
+     .body = run_admin_cache_clear, .changes_state = true},
+    {.name = "config.reload", .about = "Reload configuration and rules", .body = run_admin_config_reload,
      .changes_state = true},
-    {.name = "config.reload", .about = "Reload configuration and rules", .body = run_admin, .changes_state = true},
-    {.name = "snapshot", .about = "Create cache snapshot", .body = run_admin, .changes_state = true},
+    {.name = "snapshot", .about = "Create cache snapshot", .body = run_admin_snapshot, .changes_state = true},
     {.name = "sign", .about = "H-10: print HMAC headers for a signed admin request", .long_about = kSignLongAbout,
-     .options = kSignOptions, .body = run_admin},
+     .options = kSignOptions, .body = run_admin_sign},
 };
 
 // ---- launch ----
@@ -237,17 +238,17 @@ constexpr CommandDef kLaunchCommands[] = {
     {.name = "start", .about = "Start launch mode with URL list",
      .long_about = "Start launch mode with URL list\n\nStarts coordinated cache warming with a maintenance page. "
                    "Provide URLs via file, sitemap, or inline list.",
-     .options = kLaunchStartOptions, .body = run_launch, .changes_state = true},
-    {.name = "status", .about = "Show current launch status", .body = run_launch},
+     .options = kLaunchStartOptions, .body = run_launch_start, .changes_state = true},
+    {.name = "status", .about = "Show current launch status", .body = run_launch_status},
     {.name = "watch", .about = "Watch launch progress in real-time",
      .long_about = "Watch launch progress in real-time\n\nStreams SSE events showing warming progress.",
-     .body = run_launch},
+     .body = run_launch_watch},
     {.name = "complete", .about = "Complete launch mode (go live)",
      .long_about = "Complete launch mode (go live)\n\nRemoves the maintenance page and serves cached content.",
-     .body = run_launch, .changes_state = true},
+     .body = run_launch_complete, .changes_state = true},
     {.name = "abort", .about = "Abort launch mode",
      .long_about = "Abort launch mode\n\nStops warming and removes the maintenance page.",
-     .options = kLaunchAbortOptions, .body = run_launch, .changes_state = true},
+     .options = kLaunchAbortOptions, .body = run_launch_abort, .changes_state = true},
 };
 
 // ---- configuration, completions, support bundle ----
@@ -332,6 +333,17 @@ constexpr CommandDef kRoot = {
     .subcommands = kTopLevelCommands,
     .subcommand_count = std::size(kTopLevelCommands),
 };
+
+// Every leaf names the body that runs it, and no command with sub-commands
+// has one: a leaf added without its body does not compile.
+consteval bool bodies_on_leaves_only(const CommandDef& c) {
+    if (c.subcommand_count == 0) return c.body.given;
+    if (c.body.given) return false;
+    for (size_t i = 0; i < c.subcommand_count; ++i)
+        if (!bodies_on_leaves_only(c.subcommands[i])) return false;
+    return true;
+}
+static_assert(bodies_on_leaves_only(kRoot), "every leaf command names its body");
 
 }  // namespace
 

@@ -46,6 +46,18 @@ struct OptionDef {
     std::span<const std::string_view> conflicts = {};     // names that must not be given too
 };
 
+// The body that runs a leaf command. Whether one was given is known at
+// compile time (a function's address is not a constant for every build).
+struct CommandBody {
+    CommandResult (*run)(CommandContext&) = nullptr;
+    bool given = false;
+
+    constexpr CommandBody() = default;
+    constexpr CommandBody(CommandResult (*body)(CommandContext&)) : run(body), given(true) {}
+    explicit operator bool() const { return run != nullptr; }
+    CommandResult operator()(CommandContext& ctx) const { return run(ctx); }
+};
+
 struct CommandDef {
     std::string_view name;
     std::string_view about;           // the short description (-h, command lists)
@@ -54,7 +66,7 @@ struct CommandDef {
     const CommandDef* subcommands = nullptr;
     size_t subcommand_count = 0;
     // The body that runs this command (leaf commands only).
-    CommandResult (*body)(CommandContext&) = nullptr;
+    CommandBody body = {};
     bool changes_state = false;  // refused without an admin token
 
     std::span<const CommandDef> children() const { return {subcommands, subcommand_count}; }

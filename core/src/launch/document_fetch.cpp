@@ -7,7 +7,9 @@
 #include "launch/limits.hpp"
 #include "launch/sitemap_url.hpp"
 #include "net/http_client.hpp"
+#include "util/ascii_case.hpp"
 #include "util/http_status.hpp"
+#include "util/ip_addr.hpp"
 #include "util/utf8.hpp"
 #include "util/version.hpp"
 
@@ -16,13 +18,6 @@ namespace corvane::launch {
 namespace asio = boost::asio;
 
 namespace {
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    return out;
-}
-
 bool usable_location(std::string_view value) {
     for (unsigned char c : value)
         if (!(c == '\t' || (c >= 0x20 && c <= 0x7E))) return false;
@@ -60,10 +55,10 @@ Result<std::shared_ptr<net::HttpClient>> build_client(asio::any_io_executor exec
         const uint16_t port = url.port.value_or(url.scheme == "https" ? 443 : 80);
         std::vector<std::string> addresses;
         for (const auto& ip : *pinned)
-            addresses.push_back((ip.v6 ? "[" + ip.to_string() + "]" : ip.to_string()) + ":" + std::to_string(port));
+            addresses.push_back(SocketAddr{ip, port}.text());
         const std::string host = std::string(unbracketed_host(url.host));
         options.pinned_addresses = [host, addresses](std::string_view asked) -> std::optional<std::vector<std::string>> {
-            if (lower_ascii(unbracketed_host(asked)) == host) return addresses;
+            if (ascii::lowered(unbracketed_host(asked)) == host) return addresses;
             return std::nullopt;
         };
     }

@@ -7,21 +7,13 @@
 
 #include "launch/reserved_address.hpp"
 #include "launch/sitemap_url.hpp"
+#include "util/ascii_case.hpp"
 
 namespace corvane::launch {
 
 namespace asio = boost::asio;
 
 namespace {
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
-
 // A blocking lookup that the resolver runs on its own background thread, so
 // the fetching task only waits for it.
 asio::awaitable<std::optional<std::vector<IpAddr>>> system_lookup(std::string name) {
@@ -53,15 +45,9 @@ Error reserved_failure(std::string_view host) {
 
 // The address part of a peer text: "a.b.c.d", "a.b.c.d:p", "v6", "[v6]:p".
 std::optional<IpAddr> peer_ip(std::string_view peer) {
-    if (auto ip = IpAddr::parse(peer)) return ip;
-    if (!peer.empty() && peer.front() == '[') {
-        const size_t close = peer.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        return IpAddr::parse(peer.substr(1, close - 1));
-    }
-    const size_t colon = peer.rfind(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    return IpAddr::parse(peer.substr(0, colon));
+    auto address = HostPort::parse(peer);
+    if (!address) return std::nullopt;
+    return address->ip;
 }
 }  // namespace
 
@@ -71,8 +57,8 @@ bool host_is_allowed(const std::vector<std::string>& allowed_hosts, std::string_
                      std::optional<uint16_t> port) {
     const std::string with_port = port ? std::string(host) + ":" + std::to_string(*port) : std::string();
     for (const auto& entry : allowed_hosts) {
-        if (equal_ignoring_ascii_case(entry, host)) return true;
-        if (port && equal_ignoring_ascii_case(entry, with_port)) return true;
+        if (ascii::equal_ignoring_case(entry, host)) return true;
+        if (port && ascii::equal_ignoring_case(entry, with_port)) return true;
     }
     return false;
 }

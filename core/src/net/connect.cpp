@@ -12,8 +12,10 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <algorithm>
 
 #include "net/async_util.hpp"
+#include "util/ip_addr.hpp"
 
 namespace corvane::net {
 namespace {
@@ -160,31 +162,18 @@ std::optional<std::string> proxy_authorization(const Target& proxy) {
 }
 
 std::optional<tcp::endpoint> parse_socket_address(std::string_view text, uint16_t default_port) {
-    std::string_view addr = text;
-    std::optional<uint16_t> port;
-    auto parse_port = [](std::string_view p) -> std::optional<uint16_t> {
-        if (p.empty() || p.size() > 5 || p.find_first_not_of("0123456789") != std::string_view::npos)
-            return std::nullopt;
-        unsigned long v = std::stoul(std::string(p));
-        if (v == 0 || v > 65535) return std::nullopt;
-        return static_cast<uint16_t>(v);
-    };
-    if (!text.empty() && text.front() == '[') {
-        auto close = text.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        addr = text.substr(1, close - 1);
-        std::string_view rest = text.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':' || !(port = parse_port(rest.substr(1)))) return std::nullopt;
-        }
-    } else if (auto colon = text.find(':'); colon != std::string_view::npos && text.rfind(':') == colon) {
-        addr = text.substr(0, colon);
-        if (!(port = parse_port(text.substr(colon + 1)))) return std::nullopt;
+    auto address = HostPort::parse(text);
+    if (!address || address->port == 0) return std::nullopt;
+    const auto& o = address->ip.octets;
+    asio::ip::address ip;
+    if (address->ip.v6) {
+        asio::ip::address_v6::bytes_type bytes;
+        std::copy(o.begin(), o.end(), bytes.begin());
+        ip = asio::ip::address_v6(bytes);
+    } else {
+        ip = asio::ip::address_v4(asio::ip::address_v4::bytes_type{o[0], o[1], o[2], o[3]});
     }
-    boost::system::error_code ec;
-    auto ip = asio::ip::make_address(std::string(addr), ec);
-    if (ec) return std::nullopt;
-    return tcp::endpoint(ip, port.value_or(default_port));
+    return tcp::endpoint(ip, address->port.value_or(default_port));
 }
 
 asio::awaitable<std::unique_ptr<Connection>> establish(const Route& route, const ConnectSettings& settings) {

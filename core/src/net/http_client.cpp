@@ -145,6 +145,20 @@ asio::awaitable<Result<std::string>> ResponseStream::read_rest(size_t limit) {
     co_return out;
 }
 
+asio::awaitable<Result<std::string>> ResponseStream::read_all(size_t max_body) {
+    std::string body;
+    for (;;) {
+        auto chunk = co_await next_chunk();
+        if (!chunk) co_return fail(std::move(chunk).error());
+        if (!*chunk) break;
+        if (body.size() + (*chunk)->size() > max_body)
+            co_return fail(Error("error reading response body")
+                               .caused_by("the body is larger than " + std::to_string(max_body) + " bytes"));
+        body += **chunk;
+    }
+    co_return body;
+}
+
 class HttpClient::Impl {
 public:
     Impl(asio::any_io_executor ex, ClientOptions opts, std::shared_ptr<TlsContext> tls)
@@ -297,6 +311,20 @@ HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HttpClient::~HttpClient() = default;
 
 asio::awaitable<Result<Response>> HttpClient::send(Request request, size_t max_body) {
+    Result<ResponseStream> stream = co_await open_following(std::move(request));
+    if (!stream) co_return fail(std::move(stream).error());
+    Response response;
+    response.status = stream->status();
+    response.reason = stream->reason();
+    response.headers = stream->headers();
+    response.peer_address = stream->peer_address();
+    auto body = co_await stream->read_all(max_body);
+    if (!body) co_return fail(std::move(body).error());
+    response.body = std::move(*body);
+    co_return response;
+}
+
+asio::awaitable<Result<ResponseStream>> HttpClient::open_following(Request request) {
     const Deadline deadline = impl_->total_deadline();
     auto first = parse_target(request.url);
     bool same_origin_so_far = true;
@@ -327,22 +355,7 @@ asio::awaitable<Result<Response>> HttpClient::send(Request request, size_t max_b
         request.url = std::move(*next);
         stream = co_await impl_->open(request, deadline, same_origin_so_far);
     }
-    if (!stream) co_return fail(std::move(stream).error());
-    Response response;
-    response.status = stream->status();
-    response.reason = stream->reason();
-    response.headers = stream->headers();
-    response.peer_address = stream->peer_address();
-    for (;;) {
-        auto chunk = co_await stream->next_chunk();
-        if (!chunk) co_return fail(std::move(chunk).error());
-        if (!*chunk) break;
-        if (response.body.size() + (*chunk)->size() > max_body)
-            co_return fail(Error("error reading response body")
-                               .caused_by("the body is larger than " + std::to_string(max_body) + " bytes"));
-        response.body += **chunk;
-    }
-    co_return response;
+    co_return stream;
 }
 
 asio::awaitable<Result<ResponseStream>> HttpClient::open(Request request) {

@@ -122,6 +122,9 @@ public:
     boost::asio::awaitable<Result<bool>> next_chunk(std::string& into);
     // Reads the rest of the body (for error answers), at most `limit` bytes.
     boost::asio::awaitable<Result<std::string>> read_rest(size_t limit);
+    // Reads the rest of the body whole; a body longer than `max_body` bytes
+    // fails ("error reading response body").
+    boost::asio::awaitable<Result<std::string>> read_all(size_t max_body);
 
 private:
     std::unique_ptr<Impl> impl_;
@@ -130,6 +133,7 @@ private:
 class HttpClient {
 public:
     class Impl;
+    static constexpr size_t kMaxBody = 64 * 1024 * 1024;
     // Builds a client; fails when the TLS settings cannot be applied.
     static Result<std::shared_ptr<HttpClient>> build(boost::asio::any_io_executor executor,
                                                      ClientOptions options);
@@ -141,7 +145,13 @@ public:
     // an Error whose chain holds the transport's own texts; callers add their
     // context ("Failed to connect to admin server").
     boost::asio::awaitable<Result<Response>> send(Request request,
-                                                  size_t max_body = 64 * 1024 * 1024);
+                                                  size_t max_body = kMaxBody);
+
+    // The first half of `send`: sends the request, follows redirects as `send`
+    // does, and returns once the final answer's head has arrived. A caller
+    // that tells a failed request from an answer whose body broke off reads
+    // the body itself (`read_all`), within the same total timeout.
+    boost::asio::awaitable<Result<ResponseStream>> open_following(Request request);
 
     // Sends the request and returns once the answer's head has arrived.
     boost::asio::awaitable<Result<ResponseStream>> open(Request request);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "util/ascii_case.hpp"
 #include "util/ip_addr.hpp"
 
 namespace corvane::net {
@@ -11,13 +12,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // `text` as an address or a CIDR network ("10.0.0.0/8"); prefix -1 for a plain address.
@@ -94,7 +88,7 @@ bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
             if (host_ip && in_network(*host_ip, net->first, net->second)) return true;
             continue;
         }
-        std::string domain = lower(entry);
+        std::string domain = ascii::lowered(entry);
         if (domain.rfind("*.", 0) == 0) domain.erase(0, 2);
         else if (!domain.empty() && domain.front() == '.') domain.erase(0, 1);
         if (domain.empty() || host_ip) continue;

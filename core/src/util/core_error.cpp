@@ -6,6 +6,11 @@
 
 namespace corvane {
 
+// Completing each family runs its check that every kind has exactly one text.
+static_assert(sizeof(ConfigError) && sizeof(CoreError) && sizeof(CacheError) && sizeof(ServerError) &&
+              sizeof(BackendError) && sizeof(TlsError) && sizeof(RequestError) && sizeof(AdminApiError) &&
+              sizeof(MaintenanceError));
+
 std::string render_template(std::string_view tmpl, std::initializer_list<std::string_view> args) {
     std::string out;
     out.reserve(tmpl.size() + 32);

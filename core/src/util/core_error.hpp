@@ -21,10 +21,13 @@ std::string path_text(const std::filesystem::path& p);     // invalid UTF-8 -> U
 std::string io_error_text(int os_errno);                   // "No such file or directory (os error 2)"
 std::string join_list(const std::vector<std::string>& items);  // "a, b"
 
-// One enumeration of the family: `Kind` lists the cases in declaration order and
-// `Texts` holds one template per case.
+// One enumeration of the family: `Kind` lists the cases in declaration order,
+// closed by `Count` (not a case: the number of cases), and `Texts` holds one
+// template per case, in the same order.
 template <class KindT, const auto& Texts>
 struct TypedError {
+    static_assert(Texts.size() == static_cast<size_t>(KindT::Count), "one text per error kind");
+
     using Kind = KindT;
     Kind kind;
     std::string text;
@@ -36,7 +39,7 @@ struct TypedError {
 };
 
 namespace error_texts {
-inline constexpr std::array<std::string_view, 11> config = {
+inline constexpr auto config = std::to_array<std::string_view>({
     "Configuration reload busy; retry after the current reload completes",
     "Configuration file not found: {}",
     "Failed to parse configuration: {}",
@@ -49,12 +52,12 @@ inline constexpr std::array<std::string_view, 11> config = {
     "I/O error: {}",
     "TOML parse error: {}",
     "JSON parse error: {}",
-};
-inline constexpr std::array<std::string_view, 8> core = {
+});
+inline constexpr auto core = std::to_array<std::string_view>({
     "Configuration error: {}", "Cache error: {}", "Server error: {}", "Backend error: {}",
     "TLS error: {}",           "I/O error: {}",   "HTTP error: {}",   "{}",
-};
-inline constexpr std::array<std::string_view, 11> cache = {
+});
+inline constexpr auto cache = std::to_array<std::string_view>({
     "Cache entry too large: {} bytes (max: {} bytes)",
     "Cache key too long: {} bytes (max: {} bytes)",
     "Cache memory pressure: usage at pass threshold with all sampled entries hot; refusing to "
@@ -67,8 +70,8 @@ inline constexpr std::array<std::string_view, 11> cache = {
     "Cache entry not found: {}",
     "Serialization error: {}",
     "Persistence error: {}",
-};
-inline constexpr std::array<std::string_view, 12> server = {
+});
+inline constexpr auto server = std::to_array<std::string_view>({
     "Failed to bind to {}: {}",
     "TLS error: {}",
     "Connection error: {}",
@@ -81,18 +84,18 @@ inline constexpr std::array<std::string_view, 12> server = {
     "Internal state corrupted (mutex poisoned): {}",
     "No site configured for host: {}",
     "Backend '{}' not found in site '{}'",
-};
-inline constexpr std::array<std::string_view, 5> backend = {
+});
+inline constexpr auto backend = std::to_array<std::string_view>({
     "Failed to connect to backend {} ({}): {}", "Backend {} is unhealthy",
     "No healthy backends available in director {}", "Backend {} timeout: {}",
     "Backend {} response error: {}",
-};
-inline constexpr std::array<std::string_view, 6> tls = {
+});
+inline constexpr auto tls = std::to_array<std::string_view>({
     "Failed to load certificate from {}: {}", "Failed to load private key from {}: {}",
     "TLS configuration error: {}",            "TLS handshake failed: {}",
     "Certificate validation failed: {}",      "SNI error for host {}: {}",
-};
-inline constexpr std::array<std::string_view, 10> request = {
+});
+inline constexpr auto request = std::to_array<std::string_view>({
     "Invalid HTTP method",
     "Invalid URI: {}",
     "Header too large: {} bytes (max: {} bytes)",
@@ -103,44 +106,49 @@ inline constexpr std::array<std::string_view, 10> request = {
     "Request timeout: {}",
     "Malformed request: {}",
     "Request smuggling rejected: {}",
-};
-inline constexpr std::array<std::string_view, 8> admin_api = {
+});
+inline constexpr auto admin_api = std::to_array<std::string_view>({
     "Authentication required",     "IP address {} not allowed",
     "Payload too large: {} bytes (max: {} bytes)", "Invalid JSON: {}",
     "Invalid request: {}",         "Resource not found: {}",
     "Operation failed: {} - {}",   "Service unavailable: {}",
-};
-inline constexpr std::array<std::string_view, 5> maintenance = {
+});
+inline constexpr auto maintenance = std::to_array<std::string_view>({
     "Invalid maintenance configuration: {}", "Failed to read maintenance page from {}: {}",
     "Async maintenance source not yet fetched", "Failed to fetch maintenance page from URL: {}",
     "Failed to fetch maintenance page from backend: {}",
-};
+});
 }  // namespace error_texts
 
 enum class ConfigErrorKind {
     ReloadBusy, FileNotFound, Parse, Validation, MissingField, InvalidValue,
-    EnvVarNotFound, HotReloadRejected, Io, Toml, Json
+    EnvVarNotFound, HotReloadRejected, Io, Toml, Json,
+    Count
 };
-enum class CoreErrorKind { Config, Cache, Server, Backend, Tls, Io, Http, Other };
+enum class CoreErrorKind { Config, Cache, Server, Backend, Tls, Io, Http, Other, Count };
 enum class CacheErrorKind {
     EntryTooLarge, KeyTooLong, MemoryPressure, UrlIndexFull, TooManyTags, TagTooLong,
-    InvalidTagFormat, CacheFull, EntryNotFound, Serialization, Persistence
+    InvalidTagFormat, CacheFull, EntryNotFound, Serialization, Persistence,
+    Count
 };
 enum class ServerErrorKind {
     Bind, Tls, Connection, Request, Shutdown, ResponseBuild, RateLimitExceeded, AdminApi,
-    Handler, StatePoisoned, NoSiteForHost, BackendNotInSite
+    Handler, StatePoisoned, NoSiteForHost, BackendNotInSite,
+    Count
 };
-enum class BackendErrorKind { ConnectFailed, Unhealthy, NoHealthyBackends, Timeout, ResponseError };
-enum class TlsErrorKind { CertificateLoad, PrivateKeyLoad, Config, Handshake, CertificateValidation, Sni };
+enum class BackendErrorKind { ConnectFailed, Unhealthy, NoHealthyBackends, Timeout, ResponseError, Count };
+enum class TlsErrorKind { CertificateLoad, PrivateKeyLoad, Config, Handshake, CertificateValidation, Sni, Count };
 enum class RequestErrorKind {
     InvalidMethod, InvalidUri, HeaderTooLarge, TooManyHeaders, BodyTooLarge, BodyBudgetExhausted,
-    UriTooLong, Timeout, Malformed, SmugglingRejected
+    UriTooLong, Timeout, Malformed, SmugglingRejected,
+    Count
 };
 enum class AdminApiErrorKind {
     AuthenticationRequired, IpNotAllowed, PayloadTooLarge, InvalidJson, InvalidRequest, NotFound,
-    OperationFailed, ServiceUnavailable
+    OperationFailed, ServiceUnavailable,
+    Count
 };
-enum class MaintenanceErrorKind { InvalidConfig, FileRead, SourceNotFetched, UrlFetch, BackendFetch };
+enum class MaintenanceErrorKind { InvalidConfig, FileRead, SourceNotFetched, UrlFetch, BackendFetch, Count };
 
 using ConfigError = TypedError<ConfigErrorKind, error_texts::config>;
 using CoreError = TypedError<CoreErrorKind, error_texts::core>;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <charconv>
 #include <cstring>
 
 namespace corvane {
@@ -13,6 +14,7 @@ IpAddr IpAddr::v4_from(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
 }
 
 std::optional<IpAddr> IpAddr::parse(std::string_view text) {
+    if (text.empty() || text.size() > INET6_ADDRSTRLEN) return std::nullopt;
     std::string s(text);
     IpAddr ip;
     if (inet_pton(AF_INET, s.c_str(), ip.octets.data()) == 1) return ip;
@@ -28,10 +30,81 @@ std::optional<IpAddr> IpAddr::mapped_v4() const {
     return v4_from(octets[12], octets[13], octets[14], octets[15]);
 }
 
-std::string IpAddr::to_string() const {
+std::string IpAddr::text() const {
     char buf[INET6_ADDRSTRLEN] = {};
     inet_ntop(v6 ? AF_INET6 : AF_INET, octets.data(), buf, sizeof buf);
     return buf;
+}
+
+namespace {
+std::optional<uint16_t> parse_port(std::string_view digits) {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    uint16_t port = 0;
+    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (r.ec != std::errc()) return std::nullopt;
+    return port;
+}
+}  // namespace
+
+std::optional<HostPort> HostPort::parse(std::string_view text) {
+    if (!text.empty() && text.front() == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        auto ip = IpAddr::parse(text.substr(1, close - 1));
+        if (!ip || !ip->v6) return std::nullopt;
+        HostPort out{*ip, std::nullopt, true};
+        std::string_view rest = text.substr(close + 1);
+        if (rest.empty()) return out;
+        if (rest.front() != ':' || !(out.port = parse_port(rest.substr(1)))) return std::nullopt;
+        return out;
+    }
+    if (auto ip = IpAddr::parse(text)) return HostPort{*ip, std::nullopt, false};
+    const size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    auto ip = IpAddr::parse(text.substr(0, colon));
+    auto port = parse_port(text.substr(colon + 1));
+    if (!ip || ip->v6 || !port) return std::nullopt;
+    return HostPort{*ip, port, false};
+}
+
+std::optional<SocketAddr> SocketAddr::parse(std::string_view text) {
+    auto hp = HostPort::parse(text);
+    if (!hp || !hp->port || hp->ip.v6 != hp->bracketed) return std::nullopt;
+    return SocketAddr{hp->ip, *hp->port};
+}
+
+std::string SocketAddr::text() const {
+    std::string out = ip.v6 ? "[" + ip.text() + "]" : ip.text();
+    out += ':';
+    out += std::to_string(port);
+    return out;
+}
+
+std::optional<IpNetwork> IpNetwork::parse(std::string_view text) {
+    size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    auto ip = IpAddr::parse(text.substr(0, slash));
+    std::string_view len = text.substr(slash + 1);
+    if (!ip || len.empty() || len.size() > 3 || len.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    unsigned prefix = 0;
+    std::from_chars(len.data(), len.data() + len.size(), prefix);
+    if (prefix > (ip->v6 ? 128u : 32u)) return std::nullopt;
+    return IpNetwork{*ip, uint8_t(prefix)};
+}
+
+std::string IpNetwork::text() const { return addr.text() + "/" + std::to_string(prefix); }
+
+bool IpNetwork::contains(const IpAddr& ip) const {
+    if (ip.v6 != addr.v6) return false;
+    unsigned bits = prefix;
+    for (size_t i = 0; bits > 0; ++i) {
+        unsigned take = bits >= 8 ? 8 : bits;
+        uint8_t mask = uint8_t(0xFF << (8 - take));
+        if ((ip.octets[i] & mask) != (addr.octets[i] & mask)) return false;
+        bits -= take;
+    }
+    return true;
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "util/url_redaction.hpp"
 
 #include <array>
+#include "util/ascii_case.hpp"
 
 namespace corvane {
 namespace {
@@ -10,15 +11,6 @@ constexpr std::string_view kMarker = "[REDACTED]";
 constexpr std::array<std::string_view, 11> kSensitiveQueryNames = {
     "key", "token", "apikey", "secret", "passwd", "api_key", "access_token", "password", "pwd", "sig", "signature",
 };
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // Where the user information of the URL starting at `rest` (just after its
 // "://") ends: the position of its last "@", or npos when it has none.
@@ -36,7 +28,7 @@ size_t user_info_end(std::string_view rest) {
 
 bool is_sensitive_query_name(std::string_view name) {
     for (std::string_view s : kSensitiveQueryNames)
-        if (ascii_iequal(name, s)) return true;
+        if (ascii::equal_ignoring_case(name, s)) return true;
     return false;
 }
 

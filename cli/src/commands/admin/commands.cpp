@@ -8,11 +8,11 @@
 #include <iostream>
 #include <optional>
 
-#include "commands/admin/answer_reader.hpp"
+#include "admin_api/answer_reader.hpp"
 #include "commands/admin/confirm_prompt.hpp"
-#include "commands/admin/records.hpp"
+#include "admin_api/records.hpp"
 #include "commands/admin/reports.hpp"
-#include "commands/admin/request.hpp"
+#include "admin_api/request.hpp"
 #include "commands/utils/color.hpp"
 #include "config/engine/writers.hpp"
 

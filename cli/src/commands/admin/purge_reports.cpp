@@ -1,6 +1,6 @@
 // The result lines of `admin purge` and `admin ban`, and the failure text of a purge.
 #include "commands/admin/reports.hpp"
-#include "commands/admin/request.hpp"
+#include "admin_api/request.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/text.hpp"
 #include "config/engine/json_reader.hpp"

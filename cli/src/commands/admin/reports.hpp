@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/admin/records.hpp"
+#include "admin_api/records.hpp"
 
 namespace corvane::cli::admin {
 

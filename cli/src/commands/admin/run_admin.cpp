@@ -1,5 +1,6 @@
-// `admin`: selects the sub-command's body. `sign` resolves its secret and body
-// here; their failures print their own message and end with status 1.
+// The bodies of the `admin` sub-commands, one per leaf of the command table:
+// each takes its options and runs its command. `sign` resolves its secret and
+// body here; their failures print their own message and end with status 1.
 #include <iostream>
 
 #include "commands/admin/commands.hpp"
@@ -10,7 +11,7 @@ namespace corvane::cli {
 
 namespace {
 
-Result<void> run_sign(const ParsedArgs& args) {
+Result<void> sign(const ParsedArgs& args) {
     admin::SecretSources sources;
     sources.secret = args.secret("secret");
     sources.secret_typed_as_separate_argument = args.source("secret") == ValueSource::Separate;
@@ -39,32 +40,62 @@ Result<void> run_sign(const ParsedArgs& args) {
     return {};
 }
 
+// Named values, not temporaries, go into the coroutine calls: g++ 12
+// mishandles temporaries that live across a co_await.
+std::string option_text(const CommandContext& ctx, std::string_view name) {
+    return ctx.args.get(name).value_or("");
+}
+
 }  // namespace
 
-CommandResult run_admin(CommandContext& ctx) {
-    const ParsedArgs& args = ctx.args;
-    const std::string sub = args.command.size() >= 2 ? args.command[1] : std::string();
-    const std::string& url = args.admin_url;
-    net::HttpClient& client = ctx.call_client;
-    // Named values, not temporaries, go into the coroutine calls: g++ 12 mishandles
-    // temporaries that live across a co_await.
-    const std::string url_arg = args.get("url").value_or("");
-    const std::string tag_arg = args.get("tag").value_or("");
-    const std::string name_arg = args.get("name").value_or("");
-
-    if (sub == "status") co_return co_await admin::print_admin_status(client, url);
-    if (sub == "purge") co_return co_await admin::purge_url(client, url, url_arg);
-    if (sub == "ban") co_return co_await admin::ban_tag(client, url, tag_arg);
-    if (sub == "ban.list") co_return co_await admin::list_bans(client, url);
-    if (sub == "backend.list") co_return co_await admin::list_backends(client, url);
-    if (sub == "backend.health") co_return co_await admin::print_backend_health(client, url, name_arg);
-    if (sub == "dns.list") co_return co_await admin::list_dns_backends(client, url);
-    if (sub == "dns.refresh") co_return co_await admin::refresh_dns(client, url, name_arg);
-    if (sub == "cache.clear") co_return co_await admin::clear_cache(client, url, args.flag("confirm"));
-    if (sub == "config.reload") co_return co_await admin::reload_config(client, url);
-    if (sub == "snapshot") co_return co_await admin::create_snapshot(client, url);
-    if (sub == "sign") co_return run_sign(args);
-    co_return Error("the subcommand '" + sub + "' wasn't recognized");
+CommandResult run_admin_status(CommandContext& ctx) {
+    co_return co_await admin::print_admin_status(ctx.call_client, ctx.args.admin_url);
 }
+
+CommandResult run_admin_purge(CommandContext& ctx) {
+    const std::string url = option_text(ctx, "url");
+    co_return co_await admin::purge_url(ctx.call_client, ctx.args.admin_url, url);
+}
+
+CommandResult run_admin_ban(CommandContext& ctx) {
+    const std::string tag = option_text(ctx, "tag");
+    co_return co_await admin::ban_tag(ctx.call_client, ctx.args.admin_url, tag);
+}
+
+CommandResult run_admin_ban_list(CommandContext& ctx) {
+    co_return co_await admin::list_bans(ctx.call_client, ctx.args.admin_url);
+}
+
+CommandResult run_admin_backend_list(CommandContext& ctx) {
+    co_return co_await admin::list_backends(ctx.call_client, ctx.args.admin_url);
+}
+
+CommandResult run_admin_backend_health(CommandContext& ctx) {
+    const std::string name = option_text(ctx, "name");
+    co_return co_await admin::print_backend_health(ctx.call_client, ctx.args.admin_url, name);
+}
+
+CommandResult run_admin_dns_list(CommandContext& ctx) {
+    co_return co_await admin::list_dns_backends(ctx.call_client, ctx.args.admin_url);
+}
+
+CommandResult run_admin_dns_refresh(CommandContext& ctx) {
+    const std::string name = option_text(ctx, "name");
+    co_return co_await admin::refresh_dns(ctx.call_client, ctx.args.admin_url, name);
+}
+
+CommandResult run_admin_cache_clear(CommandContext& ctx) {
+    co_return co_await admin::clear_cache(ctx.call_client, ctx.args.admin_url, ctx.args.flag("confirm"));
+}
+
+CommandResult run_admin_config_reload(CommandContext& ctx) {
+    co_return co_await admin::reload_config(ctx.call_client, ctx.args.admin_url);
+}
+
+CommandResult run_admin_snapshot(CommandContext& ctx) {
+    co_return co_await admin::create_snapshot(ctx.call_client, ctx.args.admin_url);
+}
+
+CommandResult run_admin_sign(CommandContext& ctx) { co_return sign(ctx.args); }
 
 }  // namespace corvane::cli

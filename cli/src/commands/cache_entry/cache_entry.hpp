@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "config/engine/record_fwd.hpp"
+
 namespace corvane::cli {
 
 struct CacheEntryResponse {
@@ -25,6 +27,8 @@ struct CacheEntryResponse {
     std::optional<std::string> compression_algorithm;
     std::optional<uint64_t> original_size;
     std::optional<int64_t> grace_remaining;
+
+    static const config::Record<CacheEntryResponse>& record();
 };
 
 }  // namespace corvane::cli

@@ -1,34 +1,29 @@
 #include "commands/cache_entry/entry_answer.hpp"
 
-#include "commands/admin/answer_fields.hpp"
-#include "config/engine/writers.hpp"
-
-namespace corvane::cli::admin {
-
-template <>
-const RecordDesc<CacheEntryResponse>& describe<CacheEntryResponse>() {
-    using R = CacheEntryResponse;
-    static const RecordDesc<R> d{
-        "CacheEntryResponse",
-        {field(&R::found, "found", required), field(&R::storage_key, "storage_key", optional),
-         field(&R::status, "status", optional), field(&R::ttl_remaining, "ttl_remaining", optional),
-         field(&R::age, "age", optional), field(&R::tags, "tags", optional), field(&R::hits, "hits", optional),
-         field(&R::status_code, "status_code", optional),
-         field(&R::content_length, "content_length", optional, usize), field(&R::vary, "vary", optional),
-         field(&R::etag, "etag", optional), field(&R::last_modified, "last_modified", optional),
-         field(&R::content_type, "content_type", optional), field(&R::compressed, "compressed", optional),
-         field(&R::compression_algorithm, "compression_algorithm", optional),
-         field(&R::original_size, "original_size", optional, usize),
-         field(&R::grace_remaining, "grace_remaining", optional)}};
-    return d;
-}
-
-CORVANE_ANSWER_RECORD(CacheEntryResponse)
-
-}  // namespace corvane::cli::admin
-
 namespace corvane::cli {
 
-std::string cache_entry_json(const CacheEntryResponse& e) { return config::write_json(admin::record_value(e)); }
+const config::Record<CacheEntryResponse>& CacheEntryResponse::record() {
+    static const config::Record<CacheEntryResponse> r = answer_record<CacheEntryResponse>("CacheEntryResponse")
+        .field("found", &CacheEntryResponse::found).required()
+        .field("storage_key", &CacheEntryResponse::storage_key).defaulted()
+        .field("status", &CacheEntryResponse::status).defaulted()
+        .field("ttl_remaining", &CacheEntryResponse::ttl_remaining).defaulted()
+        .field("age", &CacheEntryResponse::age).defaulted()
+        .field("tags", &CacheEntryResponse::tags).defaulted()
+        .field("hits", &CacheEntryResponse::hits).defaulted()
+        .field("status_code", &CacheEntryResponse::status_code).defaulted()
+        .field("content_length", &CacheEntryResponse::content_length, codecs::optional(codecs::usize)).defaulted()
+        .field("vary", &CacheEntryResponse::vary).defaulted()
+        .field("etag", &CacheEntryResponse::etag).defaulted()
+        .field("last_modified", &CacheEntryResponse::last_modified).defaulted()
+        .field("content_type", &CacheEntryResponse::content_type).defaulted()
+        .field("compressed", &CacheEntryResponse::compressed).defaulted()
+        .field("compression_algorithm", &CacheEntryResponse::compression_algorithm).defaulted()
+        .field("original_size", &CacheEntryResponse::original_size, codecs::optional(codecs::usize)).defaulted()
+        .field("grace_remaining", &CacheEntryResponse::grace_remaining).defaulted();
+    return r;
+}
+
+std::string cache_entry_json(const CacheEntryResponse& e) { return answer_json(e); }
 
 }  // namespace corvane::cli

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/admin/answer_reader.hpp"
+#include "admin_api/answer_reader.hpp"
 #include "commands/cache_entry/cache_entry.hpp"
 
 namespace corvane::cli {
@@ -14,8 +14,3 @@ namespace corvane::cli {
 std::string cache_entry_json(const CacheEntryResponse& entry);
 
 }  // namespace corvane::cli
-
-namespace corvane::cli::admin {
-template <>
-Result<CacheEntryResponse> read_answer<CacheEntryResponse>(std::string_view body);
-}  // namespace corvane::cli::admin

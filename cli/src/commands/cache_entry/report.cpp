@@ -34,18 +34,13 @@ class Report {
 public:
     explicit Report(bool color) : color_(color) {}
 
-    std::string paint(std::string_view text, std::string_view code) const {
-        return color_ ? paint_always(text, code) : std::string(text);
-    }
-    std::string paint2(std::string_view text, std::string_view a, std::string_view b) const {
-        return color_ ? paint_always(text, std::string(a) + std::string(b)) : std::string(text);
-    }
+    std::string paint(std::string_view text, TextStyle style) const { return styled(text, style, color_); }
     void line(const std::string& s) { out_ += s + "\n"; }
     void row(std::string_view label, const std::string& value) {
         out_ += paint(left20(label), sgr::dim) + " " + value + "\n";
     }
     void section(std::string_view title) {
-        out_ += "\n" + paint2(title, sgr::cyan, sgr::bold) + "\n" + repeat("─", 40) + "\n";
+        out_ += "\n" + paint(title, sgr::bold_cyan) + "\n" + repeat("─", 40) + "\n";
     }
     std::string take() { return std::move(out_); }
 
@@ -82,7 +77,7 @@ std::string format_cache_entry(const CacheEntryResponse& e, std::string_view url
                    sgr::bold));
     r.line(repeat("─", 60));
     if (!e.found) {
-        r.line(r.paint2("NOT FOUND", sgr::red, sgr::bold));
+        r.line(r.paint("NOT FOUND", sgr::bold_red));
         r.line("");
         r.line("The URL is not currently in the cache.");
         r.line("This could mean:");
@@ -95,9 +90,9 @@ std::string format_cache_entry(const CacheEntryResponse& e, std::string_view url
 
     std::string status = "unknown";
     if (e.status) {
-        if (*e.status == "fresh") status = r.paint2("FRESH", sgr::green, sgr::bold);
-        else if (*e.status == "stale") status = r.paint2("STALE", sgr::yellow, sgr::bold);
-        else if (*e.status == "expired") status = r.paint2("EXPIRED", sgr::red, sgr::bold);
+        if (*e.status == "fresh") status = r.paint("FRESH", sgr::bold_green);
+        else if (*e.status == "stale") status = r.paint("STALE", sgr::bold_yellow);
+        else if (*e.status == "expired") status = r.paint("EXPIRED", sgr::bold_red);
         else status = esc(*e.status);
     }
     r.row("Status:", status);
@@ -109,7 +104,7 @@ std::string format_cache_entry(const CacheEntryResponse& e, std::string_view url
 
     r.section("Timing");
     if (e.age) r.row("Age:", format_duration_secs(*e.age));
-    auto remaining = [&](int64_t v, std::string_view code) {
+    auto remaining = [&](int64_t v, TextStyle code) {
         return v > 0 ? r.paint(format_duration_secs(static_cast<uint64_t>(v)), code) : r.paint("expired", sgr::red);
     };
     if (e.ttl_remaining) r.row("TTL Remaining:", remaining(*e.ttl_remaining, sgr::green));

@@ -126,10 +126,10 @@ TEST(CacheEntryReport, Colours) {
     e.ttl_remaining = 0;
     e.grace_remaining = 100;
     const std::string out = format_cache_entry(e, "/", "h", "GET", true);
-    EXPECT_NE(out.find("\x1b[2mStatus:             \x1b[0m \x1b[31m\x1b[1mEXPIRED\x1b[0m"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[2mStatus:             \x1b[0m \x1b[1;31mEXPIRED\x1b[0m"), std::string::npos);
     EXPECT_NE(out.find("\x1b[31mexpired\x1b[0m"), std::string::npos);
     EXPECT_NE(out.find("\x1b[33m1m 40s\x1b[0m"), std::string::npos);
-    EXPECT_NE(out.find("\x1b[36m\x1b[1mTiming\x1b[0m\n"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[1;36mTiming\x1b[0m\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "commands/launch/launch_answers.hpp"
 
-#include "commands/admin/records.hpp"
+#include "admin_api/records.hpp"
 #include "commands/utils/text.hpp"
 
 namespace corvane::cli {

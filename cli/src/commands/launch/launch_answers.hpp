@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "commands/admin/answer_reader.hpp"
-#include "commands/admin/request.hpp"
+#include "admin_api/answer_reader.hpp"
+#include "admin_api/request.hpp"
 #include "net/http_client.hpp"
 #include "util/error.hpp"
 

@@ -2,52 +2,42 @@
 // presence, through the admin API's answer reader.
 #include "commands/launch/launch_records.hpp"
 
-#include "commands/admin/answer_fields.hpp"
-#include "commands/admin/answer_reader.hpp"
+#include "admin_api/answer_reader.hpp"
 
-namespace corvane::cli::admin {
+namespace corvane::cli {
 
-template <>
-const RecordDesc<LaunchStatusResponse>& describe<LaunchStatusResponse>() {
-    using R = LaunchStatusResponse;
-    static const RecordDesc<R> d{"LaunchStatusResponse",
-                                 {field(&R::active, "active", required), field(&R::state, "state", required),
-                                  field(&R::progress, "progress", optional),
-                                  field(&R::started_at, "started_at", optional)}};
-    return d;
+const config::Record<LaunchStatusResponse>& LaunchStatusResponse::record() {
+    static const config::Record<LaunchStatusResponse> r = answer_record<LaunchStatusResponse>("LaunchStatusResponse")
+        .field("active", &LaunchStatusResponse::active).required()
+        .field("state", &LaunchStatusResponse::state).required()
+        .field("progress", &LaunchStatusResponse::progress).defaulted()
+        .field("started_at", &LaunchStatusResponse::started_at).defaulted();
+    return r;
 }
 
-template <>
-const RecordDesc<LaunchStartResponse>& describe<LaunchStartResponse>() {
-    using R = LaunchStartResponse;
-    static const RecordDesc<R> d{"LaunchStartResponse",
-                                 {field(&R::success, "success", required), field(&R::message, "message", required),
-                                  field(&R::total_urls, "total_urls", required, usize)}};
-    return d;
+const config::Record<LaunchStartResponse>& LaunchStartResponse::record() {
+    static const config::Record<LaunchStartResponse> r = answer_record<LaunchStartResponse>("LaunchStartResponse")
+        .field("success", &LaunchStartResponse::success).required()
+        .field("message", &LaunchStartResponse::message).required()
+        .field("total_urls", &LaunchStartResponse::total_urls, codecs::usize).required();
+    return r;
 }
 
-template <>
-const RecordDesc<LaunchCompleteResponse>& describe<LaunchCompleteResponse>() {
-    using R = LaunchCompleteResponse;
-    static const RecordDesc<R> d{"LaunchCompleteResponse",
-                                 {field(&R::success, "success", required), field(&R::message, "message", required),
-                                  field(&R::urls_warmed, "urls_warmed", optional, usize),
-                                  field(&R::urls_failed, "urls_failed", optional, usize),
-                                  field(&R::duration_seconds, "duration_seconds", optional)}};
-    return d;
+const config::Record<LaunchCompleteResponse>& LaunchCompleteResponse::record() {
+    static const config::Record<LaunchCompleteResponse> r = answer_record<LaunchCompleteResponse>("LaunchCompleteResponse")
+        .field("success", &LaunchCompleteResponse::success).required()
+        .field("message", &LaunchCompleteResponse::message).required()
+        .field("urls_warmed", &LaunchCompleteResponse::urls_warmed, codecs::optional(codecs::usize)).defaulted()
+        .field("urls_failed", &LaunchCompleteResponse::urls_failed, codecs::optional(codecs::usize)).defaulted()
+        .field("duration_seconds", &LaunchCompleteResponse::duration_seconds).defaulted();
+    return r;
 }
 
-template <>
-const RecordDesc<LaunchAbortResponse>& describe<LaunchAbortResponse>() {
-    using R = LaunchAbortResponse;
-    static const RecordDesc<R> d{"LaunchAbortResponse",
-                                 {field(&R::success, "success", required), field(&R::message, "message", required)}};
-    return d;
+const config::Record<LaunchAbortResponse>& LaunchAbortResponse::record() {
+    static const config::Record<LaunchAbortResponse> r = answer_record<LaunchAbortResponse>("LaunchAbortResponse")
+        .field("success", &LaunchAbortResponse::success).required()
+        .field("message", &LaunchAbortResponse::message).required();
+    return r;
 }
 
-CORVANE_ANSWER_RECORD(LaunchStatusResponse)
-CORVANE_ANSWER_RECORD(LaunchStartResponse)
-CORVANE_ANSWER_RECORD(LaunchCompleteResponse)
-CORVANE_ANSWER_RECORD(LaunchAbortResponse)
-
-}  // namespace corvane::cli::admin
+}  // namespace corvane::cli

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/admin/records.hpp"
+#include "admin_api/records.hpp"
 
 namespace corvane::cli {
 
@@ -13,12 +13,16 @@ struct LaunchStatusResponse {
     std::string state;
     std::optional<admin::LaunchProgress> progress;
     std::optional<std::string> started_at;
+
+    static const config::Record<LaunchStatusResponse>& record();
 };
 
 struct LaunchStartResponse {
     bool success = false;
     std::string message;
     uint64_t total_urls = 0;
+
+    static const config::Record<LaunchStartResponse>& record();
 };
 
 struct LaunchCompleteResponse {
@@ -27,22 +31,15 @@ struct LaunchCompleteResponse {
     std::optional<uint64_t> urls_warmed;
     std::optional<uint64_t> urls_failed;
     std::optional<uint64_t> duration_seconds;
+
+    static const config::Record<LaunchCompleteResponse>& record();
 };
 
 struct LaunchAbortResponse {
     bool success = false;
     std::string message;
+
+    static const config::Record<LaunchAbortResponse>& record();
 };
 
 }  // namespace corvane::cli
-
-namespace corvane::cli::admin {
-template <>
-inline constexpr bool is_answer_record<LaunchStatusResponse> = true;
-template <>
-inline constexpr bool is_answer_record<LaunchStartResponse> = true;
-template <>
-inline constexpr bool is_answer_record<LaunchCompleteResponse> = true;
-template <>
-inline constexpr bool is_answer_record<LaunchAbortResponse> = true;
-}  // namespace corvane::cli::admin

@@ -1,7 +1,7 @@
 // launch status, complete and abort: one request each, the answer decoded
 // tolerantly and reported.
-#include "commands/admin/answer_reader.hpp"
-#include "commands/admin/request.hpp"
+#include "admin_api/answer_reader.hpp"
+#include "admin_api/request.hpp"
 #include "commands/launch/launch_commands.hpp"
 #include "commands/launch/launch_records.hpp"
 #include "commands/launch/launch_reports.hpp"

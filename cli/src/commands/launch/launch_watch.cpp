@@ -2,7 +2,7 @@
 // rendered as it arrives.
 #include "commands/launch/event_render.hpp"
 #include "commands/launch/launch_commands.hpp"
-#include "commands/reconnect/event_stream_loop.hpp"
+#include "event_stream/event_stream_loop.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/console.hpp"
 

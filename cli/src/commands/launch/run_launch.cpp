@@ -1,4 +1,5 @@
-// The `launch` family: picks the sub-command and hands it its options.
+// The bodies of the `launch` sub-commands, one per leaf of the command table:
+// each hands its command its options.
 #include "commands/bodies.hpp"
 #include "commands/launch/launch_commands.hpp"
 
@@ -13,22 +14,28 @@ std::optional<bool> auto_complete_option(const ParsedArgs& args) {
 }
 }  // namespace
 
-CommandResult run_launch(CommandContext& ctx) {
+CommandResult run_launch_start(CommandContext& ctx) {
     const ParsedArgs& args = ctx.args;
-    const std::string& admin_url = args.admin_url;
-    if (args.is("launch", "start")) {
-        LaunchStartOptions options{args.get("urls-file"), args.get("sitemap"), args.get("urls"),
-                                   auto_complete_option(args)};
-        co_return co_await start_launch(std::move(options), admin_url, ctx.call_client);
-    }
-    if (args.is("launch", "status")) co_return co_await show_launch_status(admin_url, ctx.call_client);
-    if (args.is("launch", "watch")) co_return co_await watch_launch(admin_url, ctx.stream_client);
-    if (args.is("launch", "complete")) co_return co_await complete_launch(admin_url, ctx.call_client);
-    if (args.is("launch", "abort")) {
-        std::optional<std::string> reason = args.get("reason");
-        co_return co_await abort_launch(std::move(reason), admin_url, ctx.call_client);
-    }
-    co_return not_built("launch");
+    LaunchStartOptions options{args.get("urls-file"), args.get("sitemap"), args.get("urls"),
+                               auto_complete_option(args)};
+    co_return co_await start_launch(std::move(options), args.admin_url, ctx.call_client);
+}
+
+CommandResult run_launch_status(CommandContext& ctx) {
+    co_return co_await show_launch_status(ctx.args.admin_url, ctx.call_client);
+}
+
+CommandResult run_launch_watch(CommandContext& ctx) {
+    co_return co_await watch_launch(ctx.args.admin_url, ctx.stream_client);
+}
+
+CommandResult run_launch_complete(CommandContext& ctx) {
+    co_return co_await complete_launch(ctx.args.admin_url, ctx.call_client);
+}
+
+CommandResult run_launch_abort(CommandContext& ctx) {
+    std::optional<std::string> reason = ctx.args.get("reason");
+    co_return co_await abort_launch(std::move(reason), ctx.args.admin_url, ctx.call_client);
 }
 
 }  // namespace corvane::cli

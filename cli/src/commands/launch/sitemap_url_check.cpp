@@ -19,7 +19,7 @@ Result<void> check_sitemap_url(const std::string& text) {
     if (host == "localhost" || host == "ip6-localhost")
         return fail("SSRF protection: sitemap URL points to localhost: " + text + kInternalNote);
     if (auto ip = IpAddr::parse(launch::unbracketed_host(host)); ip && is_private_or_internal_ip(*ip))
-        return fail("SSRF protection: sitemap URL points to private/internal IP " + ip->to_string() + ": " + text +
+        return fail("SSRF protection: sitemap URL points to private/internal IP " + ip->text() + ": " + text +
                     kInternalNote);
     return {};
 }

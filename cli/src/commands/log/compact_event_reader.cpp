@@ -8,7 +8,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "commands/log/json_cursor.hpp"
+#include "commands/utils/json_cursor.hpp"
 #include "commands/log/request_event_field_index.hpp"
 #include "commands/log/request_event_fields.hpp"
 #include "commands/log/reused_storage.hpp"
@@ -90,7 +90,7 @@ private:
     [[gnu::always_inline]] bool plain_string(std::string_view& text) {
         if (p_ == end_ || *p_ != '"') return false;
         const char* start = p_ + 1;
-        const char* stop = JsonCursor::plain_run(start, end_);
+        const char* stop = json_scan::plain_run(start, end_);
         if (stop == end_ || *stop != '"') return false;
         text = std::string_view(start, size_t(stop - start));
         p_ = stop + 1;
@@ -194,7 +194,7 @@ private:
         uint64_t v = 0;
         size_t digits = 0;
         if (end_ - q >= 8) {
-            digits = JsonCursor::eight_digits(q, v);
+            digits = json_scan::eight_digits(q, v);
             if (digits == 8) return false;
         } else {
             for (; q + digits != end_ && q[digits] >= '0' && q[digits] <= '9'; ++digits) {

@@ -1,19 +1,9 @@
 #include "commands/log/log_filters.hpp"
+#include "util/ascii_case.hpp"
 
 namespace corvane::cli {
 
 namespace {
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -58,12 +48,12 @@ bool passes(const LogFilters& f, const RequestEvent& e) {
     if (f.request_id && !contains(e.request_id, *f.request_id)) return false;
     if (f.url && !url_matches(*f.url, e.path, e.query)) return false;
     if (f.status && e.status != *f.status) return false;
-    if (f.cache && !equals_ignoring_ascii_case(e.cache_status, *f.cache)) return false;
-    if (f.method && !equals_ignoring_ascii_case(e.method, *f.method)) return false;
+    if (f.cache && !ascii::equal_ignoring_case(e.cache_status, *f.cache)) return false;
+    if (f.method && !ascii::equal_ignoring_case(e.method, *f.method)) return false;
     if (f.min_duration && e.duration_ms < *f.min_duration) return false;
     if (f.client_ip && !contains(e.client_ip, *f.client_ip)) return false;
-    if (f.backend && !(e.backend && equals_ignoring_ascii_case(*e.backend, *f.backend))) return false;
-    if (f.exclude_pass && equals_ignoring_ascii_case(e.cache_status, "pass")) return false;
+    if (f.backend && !(e.backend && ascii::equal_ignoring_case(*e.backend, *f.backend))) return false;
+    if (f.exclude_pass && ascii::equal_ignoring_case(e.cache_status, "pass")) return false;
     return true;
 }
 

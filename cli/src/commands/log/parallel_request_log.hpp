@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "commands/log/log_options.hpp"
-#include "commands/sse/sse_receiver.hpp"
+#include "sse/sse_receiver.hpp"
 
 namespace corvane::cli {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "commands/log/json_cursor.hpp"
+#include "commands/utils/json_cursor.hpp"
 #include "commands/log/request_event_fields.hpp"
 #include "commands/log/reused_storage.hpp"
 
@@ -83,7 +83,7 @@ private:
         if (i == kEmpty || heads_[i] != head) return -1;
         const std::string_view known = kRequestEventFields[i].key;
         if (known.size() != key.size()) return -1;
-        if (key.size() > 8 && !JsonCursor::same_bytes(known.data() + 8, key.data() + 8, key.size() - 8)) return -1;
+        if (key.size() > 8 && !json_scan::same_bytes(known.data() + 8, key.data() + 8, key.size() - 8)) return -1;
         return i;
     }
 

@@ -18,7 +18,7 @@ namespace {
 using raw_out::write_raw;
 using raw_out::write_uint;
 
-// The most bytes a painted piece adds besides its text: two codes and the reset.
+// The most bytes a painted piece adds besides its text: its code and the reset.
 constexpr size_t kPaintBound = 24;
 
 // The line is written through a raw cursor into room made once for the
@@ -27,19 +27,19 @@ constexpr size_t kPaintBound = 24;
 class Painter {
 public:
     explicit Painter(bool colour) : colour_(colour) {}
-    // Starts a painted piece: the SGR codes when colour is on.
-    char* open(char* at, std::string_view code1, std::string_view code2 = {}) const {
-        if (colour_ && !code1.empty()) at = write_raw(write_raw(at, code1), code2);
+    // Starts a painted piece: the style's SGR sequence when colour is on.
+    char* open(char* at, TextStyle style) const {
+        if (colour_ && !style.empty()) at = write_raw(at, style.code());
         return at;
     }
-    // Ends a piece started with the same first code.
-    char* close(char* at, std::string_view code1) const {
-        if (colour_ && !code1.empty()) at = write_raw(at, sgr::reset);
+    // Ends a piece started with the same style.
+    char* close(char* at, TextStyle style) const {
+        if (colour_ && !style.empty()) at = write_raw(at, sgr::reset);
         return at;
     }
     // Writes `text` as one painted piece.
-    char* add(char* at, std::string_view text, std::string_view code1, std::string_view code2 = {}) const {
-        return close(write_raw(open(at, code1, code2), text), code1);
+    char* add(char* at, std::string_view text, TextStyle style) const {
+        return close(write_raw(open(at, style), text), style);
     }
 
 private:
@@ -127,7 +127,7 @@ const char* time_of_day(std::string_view ts) {
     return "??:??:??";
 }
 
-std::string_view status_colour(uint16_t status) {
+TextStyle status_colour(uint16_t status) {
     if (status >= 200 && status <= 299) return sgr::green;
     if (status >= 300 && status <= 399) return sgr::blue;
     if (status >= 400 && status <= 499) return sgr::yellow;
@@ -197,18 +197,18 @@ uint64_t upper_key(const std::string& s) {
 
 char* cache_status(char* at, const Painter& paint, const std::string& cache_status) {
     struct Look {
-        constexpr Look(std::string_view w, std::string_view c1, std::string_view c2) : code1(c1), code2(c2) {
+        constexpr Look(std::string_view w, TextStyle s) : style(s) {
             for (size_t i = 0; i < w.size(); ++i) bytes[i] = w[i];
             bytes[7] = char(w.size());
         }
         // The word as `upper_key` gives it: copied as one block too.
         std::array<char, 8> bytes{};
-        std::string_view code1, code2;
+        TextStyle style;
     };
     static constexpr Look looks[] = {
-        {"HIT", sgr::green, sgr::bold},  {"MISS", sgr::yellow, {}},
-        {"PASS", sgr::blue, {}},         {"STALE", sgr::yellow, {}},
-        {"EXPIRED", sgr::yellow, sgr::dim}, {"ERROR", sgr::red, sgr::bold},
+        {"HIT", sgr::bold_green},        {"MISS", sgr::yellow}, {"PASS", sgr::blue},
+        {"STALE", sgr::yellow},          {"EXPIRED", sgr::dim | sgr::yellow},
+        {"ERROR", sgr::bold_red},
     };
     // Every word compared, without a branch on which one matches.
     const uint64_t key = upper_key(cache_status);
@@ -222,9 +222,9 @@ char* cache_status(char* at, const Painter& paint, const std::string& cache_stat
     }
     const Look& look = looks[std::countr_zero(matches)];
     // The bytes past the word lie in the room of the piece.
-    char* const word = paint.open(at, look.code1, look.code2);
+    char* const word = paint.open(at, look.style);
     std::memcpy(word, look.bytes.data(), 8);
-    return paint.close(word + size_t(look.bytes[7]), look.code1);
+    return paint.close(word + size_t(look.bytes[7]), look.style);
 }
 
 // The most bytes of the line besides the event's texts: six painted pieces,
@@ -252,7 +252,7 @@ char* line(char* at, const RequestEvent& e, const Painter& paint) {
     at = path_column(at, e);
     *at++ = ' ';
 
-    const std::string_view colour = status_colour(e.status);
+    const TextStyle colour = status_colour(e.status);
     at = paint.close(write_uint(paint.open(at, colour), e.status), colour);
     *at++ = ' ';
     at = cache_status(at, paint, e.cache_status);
@@ -300,9 +300,9 @@ size_t headers_bound(const std::optional<HeaderMap>& headers) {
     return n;
 }
 
-char* headers_block(char* at, const Painter& paint, std::string_view title, std::string_view colour,
+char* headers_block(char* at, const Painter& paint, std::string_view title, TextStyle colour,
                     const HeaderMap& headers) {
-    at = paint.add(write_raw(at, "  "), title, colour, sgr::bold);
+    at = paint.add(write_raw(at, "  "), title, sgr::bold | colour);
     *at++ = ' ';
     at = paint.open(at, sgr::dim);
     at = write_raw(write_uint(write_raw(at, "("), headers.size()), ")");

@@ -1,6 +1,6 @@
 #include "commands/log/request_event_run.hpp"
 
-#include "commands/sse/sse_parser.hpp"
+#include "sse/sse_parser.hpp"
 #include "util/unicode_space.hpp"
 
 namespace corvane::cli {

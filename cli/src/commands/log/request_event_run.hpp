@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "commands/log/request_log_printer.hpp"
-#include "commands/sse/sse_event.hpp"
+#include "sse/sse_event.hpp"
 
 namespace corvane::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/sse/sse_parser.hpp"
+#include "sse/sse_parser.hpp"
 
 namespace corvane::cli {
 namespace {

@@ -407,7 +407,7 @@ TEST(PrintRequestEvent, ColoursOnlyWhenAsked) {
     RequestEvent e = sample();
     const std::string coloured = pretty(e, false, true);
     EXPECT_NE(coloured.find("\x1b[32m200\x1b[0m"), std::string::npos);
-    EXPECT_NE(coloured.find("\x1b[32m\x1b[1mHIT\x1b[0m"), std::string::npos);
+    EXPECT_NE(coloured.find("\x1b[1;32mHIT\x1b[0m"), std::string::npos);
     e.status = 600;
     EXPECT_NE(pretty(e, false, true).find(" 600 "), std::string::npos);
     EXPECT_EQ(pretty(e).find('\x1b'), std::string::npos);
@@ -418,10 +418,10 @@ TEST(PrintRequestEvent, ColoursOnlyWhenAsked) {
 TEST(PrintRequestEvent, CacheStatusByUpperCase) {
     const std::pair<std::string, std::string> cases[] = {
         {"Miss", "\x1b[33mMISS\x1b[0m"},
-        {"expired", "\x1b[33m\x1b[2mEXPIRED\x1b[0m"},
-        {"eRRoR", "\x1b[31m\x1b[1mERROR\x1b[0m"},
+        {"expired", "\x1b[2;33mEXPIRED\x1b[0m"},
+        {"eRRoR", "\x1b[1;31mERROR\x1b[0m"},
         {"\xc5\xbftale", "\x1b[33mSTALE\x1b[0m"},  // long s
-        {"h\xc4\xb1t", "\x1b[32m\x1b[1mHIT\x1b[0m"},  // dotless i
+        {"h\xc4\xb1t", "\x1b[1;32mHIT\x1b[0m"},  // dotless i
         {"pa\xef\xac\x86", "pa\xef\xac\x86"},        // "st" ligature: PAST is no word
         {"EXPIREDX", "EXPIREDX"},
         {"HI", "HI"},

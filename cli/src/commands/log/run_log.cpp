@@ -3,7 +3,7 @@
 #include "commands/bodies.hpp"
 #include "commands/log/log_options.hpp"
 #include "commands/log/parallel_request_log.hpp"
-#include "commands/reconnect/event_stream_loop.hpp"
+#include "event_stream/event_stream_loop.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/console.hpp"
 #include "util/url_redaction.hpp"
@@ -12,7 +12,7 @@ namespace corvane::cli {
 
 namespace {
 
-std::string line(std::string_view text, std::string_view colour) {
+std::string line(std::string_view text, TextStyle colour) {
     std::string out = paint(text, colour);
     out.push_back('\n');
     return out;

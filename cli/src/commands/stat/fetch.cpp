@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "commands/stat/snapshot_records.hpp"
+#include "admin_api/answer_reader.hpp"
+#include "commands/stat/snapshot.hpp"
 
 namespace corvane::cli::stat {
 
@@ -16,7 +17,7 @@ boost::asio::awaitable<std::variant<R, std::string>> fetch_one(net::HttpClient& 
     auto answer = co_await client.send(std::move(req));
     if (!answer) co_return url + ": " + answer.error().joined(": ");
     if (answer->status < 200 || answer->status > 299) co_return url + ": HTTP " + std::to_string(answer->status);
-    auto record = admin::read_json_record<R>(answer->body);
+    auto record = admin::read_answer<R>(answer->body);
     // The decoding failure is told in the client's fixed words, without the
     // reader's detail.
     if (!record) co_return url + ": unreadable response: error decoding response body";

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "admin_api/records.hpp"
+#include "config/engine/record_fwd.hpp"
+
 namespace corvane::cli::stat {
 
 // GET /admin/stats, as the dashboard reads it.
@@ -19,6 +22,8 @@ struct CacheStats {
     uint64_t passes = 0;
     uint64_t evictions = 0;
     double hit_ratio = 0.0;  // a fraction: 0.873 is 87.3 %
+
+    static const config::Record<CacheStats>& record();
 };
 
 struct LatencyStats {
@@ -27,11 +32,15 @@ struct LatencyStats {
     double p50_ms = 0.0;
     double p95_ms = 0.0;
     double p99_ms = 0.0;
+
+    static const config::Record<LatencyStats>& record();
 };
 
 // GET /admin/stats/latency.
 struct LatencyResponse {
     LatencyStats latency;
+
+    static const config::Record<LatencyResponse>& record();
 };
 
 // GET /admin/stats/errors; kept, not displayed.
@@ -39,6 +48,8 @@ struct ErrorStats {
     uint64_t total_requests = 0;
     uint64_t total_errors = 0;
     double error_rate = 0.0;
+
+    static const config::Record<ErrorStats>& record();
 };
 
 struct BackendSummary {
@@ -48,15 +59,12 @@ struct BackendSummary {
     uint64_t total_requests = 0;
     uint64_t total_errors = 0;
     double avg_response_ms = 0.0;
+
+    static const config::Record<BackendSummary>& record();
 };
 
 // GET /admin/backends, as the dashboard reads it.
-struct BackendListResponse {
-    uint64_t total = 0;
-    uint64_t healthy = 0;
-    uint64_t unhealthy = 0;
-    std::vector<BackendSummary> backends;
-};
+using BackendListResponse = admin::BackendList<BackendSummary>;
 
 struct StatsSnapshot {
     BackendListResponse backends;

@@ -1,72 +1,60 @@
 // How the four statistics answers are read: their keys in declaration order
 // with their presences.
-#include "commands/stat/snapshot_records.hpp"
+#include "commands/stat/snapshot.hpp"
 
+#include "admin_api/answer_reader.hpp"
+#include "admin_api/backend_list.hpp"
 
-namespace corvane::cli::admin {
+namespace corvane::cli::stat {
 
-using namespace corvane::cli::stat;
-
-template <>
-const RecordDesc<stat::CacheStats>& describe<stat::CacheStats>() {
-    using R = stat::CacheStats;
-    static const RecordDesc<R> d{
-        "CacheStats",
-        {field(&R::entries, "entries", required), field(&R::memory_used, "memory_used", required, {}, "bytes"),
-         field(&R::max_memory, "max_memory", required, {}, "max_bytes"), field(&R::hits, "hits", required),
-         field(&R::misses, "misses", required), field(&R::passes, "passes", defaulted),
-         field(&R::evictions, "evictions", required), field(&R::hit_ratio, "hit_ratio", required)}};
-    return d;
+const config::Record<CacheStats>& CacheStats::record() {
+    static const config::Record<CacheStats> r = answer_record<CacheStats>("CacheStats")
+        .field("entries", &CacheStats::entries).required()
+        .field("memory_used", &CacheStats::memory_used).required().alias("bytes")
+        .field("max_memory", &CacheStats::max_memory).required().alias("max_bytes")
+        .field("hits", &CacheStats::hits).required()
+        .field("misses", &CacheStats::misses).required()
+        .field("passes", &CacheStats::passes)
+        .field("evictions", &CacheStats::evictions).required()
+        .field("hit_ratio", &CacheStats::hit_ratio).required();
+    return r;
 }
 
-template <>
-const RecordDesc<LatencyStats>& describe<LatencyStats>() {
-    using R = LatencyStats;
-    static const RecordDesc<R> d{
-        "LatencyStats",
-        {field(&R::count, "count", required), field(&R::avg_ms, "avg_ms", required),
-         field(&R::p50_ms, "p50_ms", required), field(&R::p95_ms, "p95_ms", required),
-         field(&R::p99_ms, "p99_ms", required)}};
-    return d;
+const config::Record<LatencyStats>& LatencyStats::record() {
+    static const config::Record<LatencyStats> r = answer_record<LatencyStats>("LatencyStats")
+        .field("count", &LatencyStats::count).required()
+        .field("avg_ms", &LatencyStats::avg_ms).required()
+        .field("p50_ms", &LatencyStats::p50_ms).required()
+        .field("p95_ms", &LatencyStats::p95_ms).required()
+        .field("p99_ms", &LatencyStats::p99_ms).required();
+    return r;
 }
 
-template <>
-const RecordDesc<LatencyResponse>& describe<LatencyResponse>() {
-    using R = LatencyResponse;
-    static const RecordDesc<R> d{"LatencyResponse", {field(&R::latency, "latency", required)}};
-    return d;
+const config::Record<LatencyResponse>& LatencyResponse::record() {
+    static const config::Record<LatencyResponse> r = answer_record<LatencyResponse>("LatencyResponse")
+        .field("latency", &LatencyResponse::latency).required();
+    return r;
 }
 
-template <>
-const RecordDesc<ErrorStats>& describe<ErrorStats>() {
-    using R = ErrorStats;
-    static const RecordDesc<R> d{
-        "ErrorStats",
-        {field(&R::total_requests, "total_requests", required), field(&R::total_errors, "total_errors", required),
-         field(&R::error_rate, "error_rate", required)}};
-    return d;
+const config::Record<ErrorStats>& ErrorStats::record() {
+    static const config::Record<ErrorStats> r = answer_record<ErrorStats>("ErrorStats")
+        .field("total_requests", &ErrorStats::total_requests).required()
+        .field("total_errors", &ErrorStats::total_errors).required()
+        .field("error_rate", &ErrorStats::error_rate).required();
+    return r;
 }
 
-template <>
-const RecordDesc<stat::BackendSummary>& describe<stat::BackendSummary>() {
-    using R = stat::BackendSummary;
-    static const RecordDesc<R> d{
-        "BackendSummary",
-        {field(&R::name, "name", required), field(&R::status, "status", required),
-         field(&R::healthy, "healthy", required), field(&R::total_requests, "total_requests", required),
-         field(&R::total_errors, "total_errors", required),
-         field(&R::avg_response_ms, "avg_response_ms", required)}};
-    return d;
+const config::Record<BackendSummary>& BackendSummary::record() {
+    static const config::Record<BackendSummary> r = answer_record<BackendSummary>("BackendSummary")
+        .field("name", &BackendSummary::name).required()
+        .field("status", &BackendSummary::status).required()
+        .field("healthy", &BackendSummary::healthy).required()
+        .field("total_requests", &BackendSummary::total_requests).required()
+        .field("total_errors", &BackendSummary::total_errors).required()
+        .field("avg_response_ms", &BackendSummary::avg_response_ms).required();
+    return r;
 }
 
-template <>
-const RecordDesc<stat::BackendListResponse>& describe<stat::BackendListResponse>() {
-    using R = stat::BackendListResponse;
-    static const RecordDesc<R> d{
-        "BackendListResponse",
-        {field(&R::total, "total", required, usize), field(&R::healthy, "healthy", required, usize),
-         field(&R::unhealthy, "unhealthy", required, usize), field(&R::backends, "backends", required)}};
-    return d;
-}
+}  // namespace corvane::cli::stat
 
-}  // namespace corvane::cli::admin
+template struct corvane::cli::admin::BackendList<corvane::cli::stat::BackendSummary>;

@@ -1,8 +1,8 @@
-#include "commands/stat/snapshot_records.hpp"
-
 #include <gtest/gtest.h>
 
+#include "commands/stat/snapshot.hpp"
 #include "config/engine/json_reader.hpp"
+#include "config/engine/record.hpp"
 
 namespace corvane::cli::stat {
 namespace {
@@ -11,7 +11,7 @@ template <class R>
 config::ReadResult<R> read(std::string_view body) {
     auto doc = config::parse_json(body);
     EXPECT_TRUE(doc.ok()) << body;
-    return admin::read_record<R>(*doc);
+    return config::read_value<R>(*doc, config::Road::JsonText);
 }
 
 constexpr const char* kStats =

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "commands/admin/request.hpp"
+#include "admin_api/request.hpp"
 #include "config/engine/json_reader.hpp"
 #include "config/engine/writers.hpp"
 

@@ -1,41 +1,30 @@
 #include "commands/top/top_answer.hpp"
 
-#include "commands/admin/answer_fields.hpp"
-#include "config/engine/writers.hpp"
-
-namespace corvane::cli::admin {
-
-template <>
-inline constexpr bool is_answer_record<UrlStats> = true;
-
-template <>
-const RecordDesc<UrlStats>& describe<UrlStats>() {
-    using R = UrlStats;
-    static const RecordDesc<R> d{
-        "UrlStats",
-        {field(&R::path, "path", required), field(&R::requests, "requests", required),
-         field(&R::bytes, "bytes", required), field(&R::hits, "hits", required), field(&R::misses, "misses", required),
-         field(&R::errors, "errors", required), field(&R::hit_ratio, "hit_ratio", required),
-         field(&R::avg_duration_ms, "avg_duration_ms", required)}};
-    return d;
-}
-
-template <>
-const RecordDesc<TopUrlsResponse>& describe<TopUrlsResponse>() {
-    using R = TopUrlsResponse;
-    static const RecordDesc<R> d{
-        "TopUrlsResponse",
-        {field(&R::window_secs, "window_secs", required), field(&R::tracked_urls, "tracked_urls", required, usize),
-         field(&R::sort, "sort", required), field(&R::urls, "urls", required), field(&R::totals, "totals", required)}};
-    return d;
-}
-
-CORVANE_ANSWER_RECORD(TopUrlsResponse)
-
-}  // namespace corvane::cli::admin
-
 namespace corvane::cli {
 
-std::string top_urls_json(const TopUrlsResponse& top) { return config::write_json(admin::record_value(top)); }
+const config::Record<UrlStats>& UrlStats::record() {
+    static const config::Record<UrlStats> r = answer_record<UrlStats>("UrlStats")
+        .field("path", &UrlStats::path).required()
+        .field("requests", &UrlStats::requests).required()
+        .field("bytes", &UrlStats::bytes).required()
+        .field("hits", &UrlStats::hits).required()
+        .field("misses", &UrlStats::misses).required()
+        .field("errors", &UrlStats::errors).required()
+        .field("hit_ratio", &UrlStats::hit_ratio).required()
+        .field("avg_duration_ms", &UrlStats::avg_duration_ms).required();
+    return r;
+}
+
+const config::Record<TopUrlsResponse>& TopUrlsResponse::record() {
+    static const config::Record<TopUrlsResponse> r = answer_record<TopUrlsResponse>("TopUrlsResponse")
+        .field("window_secs", &TopUrlsResponse::window_secs).required()
+        .field("tracked_urls", &TopUrlsResponse::tracked_urls, codecs::usize).required()
+        .field("sort", &TopUrlsResponse::sort).required()
+        .field("urls", &TopUrlsResponse::urls).required()
+        .field("totals", &TopUrlsResponse::totals).required();
+    return r;
+}
+
+std::string top_urls_json(const TopUrlsResponse& top) { return answer_json(top); }
 
 }  // namespace corvane::cli

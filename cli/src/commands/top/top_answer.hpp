@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/admin/answer_reader.hpp"
+#include "admin_api/answer_reader.hpp"
 #include "commands/top/top_records.hpp"
 
 namespace corvane::cli {
@@ -13,8 +13,3 @@ namespace corvane::cli {
 std::string top_urls_json(const TopUrlsResponse& top);
 
 }  // namespace corvane::cli
-
-namespace corvane::cli::admin {
-template <>
-Result<TopUrlsResponse> read_answer<TopUrlsResponse>(std::string_view body);
-}  // namespace corvane::cli::admin

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/engine/record_fwd.hpp"
 #include "util/error.hpp"
 
 namespace corvane::cli {
@@ -18,6 +19,8 @@ struct UrlStats {
     uint64_t errors = 0;
     double hit_ratio = 0.0;  // a percentage, 0 to 100
     uint64_t avg_duration_ms = 0;
+
+    static const config::Record<UrlStats>& record();
 };
 
 struct TopUrlsResponse {
@@ -26,6 +29,8 @@ struct TopUrlsResponse {
     std::string sort;
     std::vector<UrlStats> urls;
     UrlStats totals;
+
+    static const config::Record<TopUrlsResponse>& record();
 };
 
 enum class TopSortField { Requests, Bytes, Misses, Errors, Duration };

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "commands/top/top_records.hpp"
+#include "util/ascii_case.hpp"
 
 namespace corvane::cli {
 
@@ -24,12 +25,7 @@ constexpr std::array<SortName, 5> kSorts = {{
 // tell: besides the ASCII capitals only the Kelvin sign lower-cases to an
 // ASCII letter (k), which no sort word holds, so every other character can
 // stay as it is.
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
+std::string lower(std::string_view text) { return ascii::lowered(text); }
 
 }  // namespace
 

@@ -39,9 +39,7 @@ std::string columns(const std::string& a, const std::string& b, const std::strin
 }  // namespace
 
 std::string format_top_table(const TopUrlsResponse& top, TopSortField sort, bool color) {
-    auto style = [color](const std::string& text, std::string_view code) {
-        return color ? paint_always(text, code) : text;
-    };
+    auto style = [color](const std::string& text, TextStyle s) { return styled(text, s, color); };
     std::string out = "\n";
     out += style("Top " + std::to_string(top.urls.size()) + " URLs by " + std::string(sort_word(sort)), sgr::bold) +
            " (last " + std::to_string(top.window_secs / 60) + " min, " + std::to_string(top.tracked_urls) +
@@ -54,7 +52,7 @@ std::string format_top_table(const TopUrlsResponse& top, TopSortField sort, bool
     out += rule();
     for (const auto& u : top.urls) {
         const std::string hit = right(fixed1(u.hit_ratio), 6) + "%";
-        const std::string_view hit_color =
+        const TextStyle hit_color =
             u.hit_ratio >= 90.0 ? sgr::green : (u.hit_ratio >= 70.0 ? sgr::yellow : sgr::red);
         const std::string misses = right(std::to_string(u.misses), 8);
         const std::string errors = right(std::to_string(u.errors), 8);

@@ -32,15 +32,16 @@ bool color_enabled() {
 
 void reset_color_decision() { g_decision.store(-1, std::memory_order_relaxed); }
 
-std::string paint_always(std::string_view text, std::string_view code) {
+std::string styled(std::string_view text, TextStyle style, bool colour) {
+    if (!colour || style.empty()) return std::string(text);
     std::string out;
-    out.reserve(text.size() + code.size() + 4);
-    out.append(code).append(text).append(sgr::reset);
+    out.reserve(text.size() + style.code().size() + sgr::reset.size());
+    out.append(style.code()).append(text).append(sgr::reset);
     return out;
 }
 
-std::string paint(std::string_view text, std::string_view code) {
-    return color_enabled() ? paint_always(text, code) : std::string(text);
-}
+std::string paint_always(std::string_view text, TextStyle style) { return styled(text, style, true); }
+
+std::string paint(std::string_view text, TextStyle style) { return styled(text, style, color_enabled()); }
 
 }  // namespace corvane::cli

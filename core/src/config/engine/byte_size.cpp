@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "config/engine/value.hpp"
+#include "util/ascii_case.hpp"
 
 namespace corvane::config {
 namespace {
@@ -33,13 +34,6 @@ constexpr std::array<Unit, 26> kUnits = {{
 }};
 
 bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
 
 // The unit text as the reason shows it: cut after three bytes (at the next
 // character boundary) with "..." when it has four bytes or more.
@@ -81,7 +75,7 @@ std::variant<ByteSize, std::string> parse_byte_size(std::string_view text) {
     size_t u = n;
     while (u < text.size() && is_ws(text[u])) ++u;
     std::string_view unit = text.substr(u);
-    std::string key = lower(unit);
+    std::string key = ascii::lowered(unit);
     const Unit* found = nullptr;
     for (const Unit& candidate : kUnits)
         if (candidate.factor != 0 && candidate.name == key) found = &candidate;

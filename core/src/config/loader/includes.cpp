@@ -11,7 +11,7 @@
 #include "config/loader/merge.hpp"
 #include "config/loader/source_reader.hpp"
 #include "util/events.hpp"
-#include "util/secret_string.hpp"
+#include "util/wipe_guard.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::config {
@@ -106,8 +106,10 @@ ConfigResult<Value> parse_config_document(const fs::path& canonical, std::string
     // Integers beyond 64 bits are refused like those above the signed range:
     // a TOML document cannot hold them, and read as floats they would lose
     // their value silently.
-    ReadResult<Value> doc = parse_json(*stripped, JsonOptions{.integers_beyond_64_bits_fail = true});
-    corvane::wipe(*stripped);
+    ReadResult<Value> doc = [&] {
+        WipeOnExit wipe_stripped(*stripped);
+        return parse_json(*stripped, JsonOptions{.integers_beyond_64_bits_fail = true});
+    }();
     if (!doc) return syntax_error(canonical, doc.error().text());
     if (auto err = to_document_shape(*doc)) return syntax_error(canonical, err->text());
     return std::move(doc).value();
@@ -133,12 +135,14 @@ ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadS
 
     auto source = read_config_source(canonical);
     if (source.index() == 1) return ConfigError::make(ConfigErrorKind::Io, {std::get<1>(source)});
-    std::string& raw = std::get<0>(source);
-    auto substituted = substitute_env_vars(raw, text_kind_of(canonical));
-    corvane::wipe(raw);
-    if (!substituted) return std::move(substituted).error();
-    auto parsed = parse_config_document(canonical, *substituted);
-    corvane::wipe(*substituted);
+    ConfigResult<Value> parsed = [&]() -> ConfigResult<Value> {
+        std::string& raw = std::get<0>(source);
+        WipeOnExit wipe_raw(raw);
+        auto substituted = substitute_env_vars(raw, text_kind_of(canonical));
+        if (!substituted) return std::move(substituted).error();
+        WipeOnExit wipe_substituted(*substituted);
+        return parse_config_document(canonical, *substituted);
+    }();
     if (!parsed) return std::move(parsed).error();
     Value doc = std::move(parsed).value();
 

@@ -11,7 +11,7 @@
 #include "config/loader/post_load.hpp"
 #include "config/loader/source_reader.hpp"
 #include "util/events.hpp"
-#include "util/secret_string.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::config {
 namespace fs = std::filesystem;
@@ -25,11 +25,11 @@ std::optional<std::string> json_position_error(const fs::path& file) {
     auto source = read_config_source(file);
     if (source.index() != 0) return std::nullopt;
     std::string& text = std::get<0>(source);
+    WipeOnExit wipe_text(text);
     Result<std::string> plain = strip_json_comments(text);
-    corvane::wipe(text);
     if (!plain) return std::nullopt;
+    WipeOnExit wipe_plain(*plain);
     ReadResult<Config> again = Config::deserialize_json(*plain);
-    corvane::wipe(*plain);
     if (again) return std::nullopt;
     const ReadError& e = again.error();
     return path_text(file) + ":" + std::to_string(e.pos.line) + ":" + std::to_string(e.pos.column) + ": " +
@@ -51,19 +51,17 @@ ConfigError improve_read_error(const std::string& message, const LoadState& stat
 ConfigResult<Config> read_merged(const Value& merged, const LoadState& state) {
     Result<std::string> text = write_toml(merged);
     if (!text) return improve_read_error("failed to serialize merged config: " + text.error().message(), state);
+    WipeOnExit wipe_text(*text);
     ReadResult<Value> doc = parse_toml(*text);
-    if (!doc) {
-        corvane::wipe(*text);
-        return improve_read_error(add_removed_site_section_hint(doc.error().text()), state);
-    }
-    ReadResult<Config> config = Config::deserialize_toml(*doc);
-    wipe(*doc);
+    if (!doc) return improve_read_error(add_removed_site_section_hint(doc.error().text()), state);
+    ReadResult<Config> config = [&] {
+        WipeOnExit wipe_doc(*doc);
+        return Config::deserialize_toml(*doc);
+    }();
     if (!config) {
-        std::string message = add_removed_site_section_hint(describe_merged_text_error(config.error(), *text));
-        corvane::wipe(*text);
-        return improve_read_error(message, state);
+        return improve_read_error(add_removed_site_section_hint(describe_merged_text_error(config.error(), *text)),
+                                  state);
     }
-    corvane::wipe(*text);
     return std::move(config).value();
 }
 
@@ -71,8 +69,10 @@ ConfigResult<Config> load(const fs::path& path, bool validate) {
     LoadState state;
     ConfigResult<Value> merged = resolve_includes(path, 0, state);
     if (!merged) return std::move(merged).error();
-    ConfigResult<Config> config = read_merged(*merged, state);
-    wipe(*merged);
+    ConfigResult<Config> config = [&] {
+        WipeOnExit wipe_merged(*merged);
+        return read_merged(*merged, state);
+    }();
     if (!config) return config;
     if (auto err = apply_post_load_steps(*config)) return std::move(*err);
     // The configuration checks plug in here; `validate` asks for them.

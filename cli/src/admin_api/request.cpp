@@ -1,4 +1,4 @@
-#include "commands/admin/request.hpp"
+#include "admin_api/request.hpp"
 
 #include "commands/utils/text.hpp"
 #include "net/whatwg/form.hpp"

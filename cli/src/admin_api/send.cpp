@@ -4,7 +4,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <iostream>
 
-#include "commands/admin/request.hpp"
+#include "admin_api/request.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/retry_delay.hpp"
 
@@ -12,11 +12,21 @@ namespace corvane::cli {
 
 namespace asio = boost::asio;
 
-asio::awaitable<Result<net::Response>> send_admin(net::HttpClient& client, std::string_view admin_url,
-                                                  const AdminRequest& req) {
-    net::Request request = build_admin_request(admin_url, req);
-    auto answer = co_await client.send(std::move(request));
-    if (!answer) co_return std::move(answer).error().context("Failed to connect to admin server");
+asio::awaitable<Result<AdminAnswer>> send_admin(net::HttpClient& client, std::string_view admin_url,
+                                                 const AdminRequest& req) {
+    auto stream = co_await client.open_following(build_admin_request(admin_url, req));
+    if (!stream) co_return std::move(stream).error().context("Failed to connect to admin server");
+    AdminAnswer answer;
+    answer.status = stream->status();
+    answer.reason = stream->reason();
+    answer.headers = stream->headers();
+    answer.peer_address = stream->peer_address();
+    auto body = co_await stream->read_all(net::HttpClient::kMaxBody);
+    if (body) {
+        answer.body = std::move(*body);
+    } else if (is_success(answer)) {
+        answer.body_error = std::move(body).error();
+    }
     co_return answer;
 }
 
@@ -43,8 +53,8 @@ std::optional<BusyPause> busy_pause(const net::Response& r, BusyRule rule) {
 
 }  // namespace
 
-asio::awaitable<Result<net::Response>> send_with_busy_retry(net::HttpClient& client, std::string_view admin_url,
-                                                            const AdminRequest& req, BusyRule rule) {
+asio::awaitable<Result<AdminAnswer>> send_with_busy_retry(net::HttpClient& client, std::string_view admin_url,
+                                                          const AdminRequest& req, BusyRule rule) {
     for (int attempt = 1;; ++attempt) {
         auto answer = co_await send_admin(client, admin_url, req);
         if (!answer || attempt >= kMaxBusyAttempts) co_return answer;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "commands/sse/sse_event.hpp"
+#include "sse/sse_event.hpp"
 #include "net/http_client.hpp"
 #include "util/error.hpp"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/sse/sse_parser.hpp"
-#include "commands/sse/sse_receiver.hpp"
-#include "commands/sse/utf8_prefix.hpp"
+#include "sse/sse_parser.hpp"
+#include "sse/sse_receiver.hpp"
+#include "sse/utf8_prefix.hpp"
 
 namespace corvane::cli {
 namespace {

@@ -1,8 +1,8 @@
-#include "commands/admin/answer_reader.hpp"
+#include "admin_api/answer_reader.hpp"
 
 #include <gtest/gtest.h>
 
-#include "commands/admin/records.hpp"
+#include "admin_api/records.hpp"
 
 using namespace corvane;
 using namespace corvane::cli::admin;
@@ -109,4 +109,15 @@ TEST(AnswerReader, DecodeFailureCarriesContextLines) {
     EXPECT_EQ(got.error().report(),
               "Error: Failed to parse stats\n\nCaused by:\n    0: error decoding response body\n"
               "    1: missing field `entries` at line 1 column 2\n");
+}
+
+TEST(AnswerReader, UnreceivedBodyFailsWithTheReadersContextAboveTheClientError) {
+    corvane::cli::AdminAnswer r;
+    r.status = 200;
+    r.body = "{\"entr";
+    r.body_error = corvane::Error("error reading response body").caused_by("end of stream");
+    auto got = decode_answer<CacheStats>(r, "Failed to parse stats");
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().report(),
+              "Error: Failed to parse stats\n\nCaused by:\n    0: error reading response body\n    1: end of stream\n");
 }

@@ -1,18 +1,22 @@
 #pragma once
 // Answers of the admin API read by the admin sub-commands (and by launch for
 // ErrorResponse and LaunchProgress). Plain read-only values, one field per
-// JSON key in declaration order; read with `decode_answer` (answer_reader.hpp)
-// from the descriptions in records.cpp.
+// JSON key in declaration order, each declared once as a configuration-engine
+// record (records.cpp) and read with `decode_answer` (answer_reader.hpp).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "config/engine/record_fwd.hpp"
 
 namespace corvane::cli::admin {
 
 struct ErrorResponse {
     std::string error;
     std::optional<std::string> code;
+
+    static const config::Record<ErrorResponse>& record();
 };
 
 struct PurgeResponse {
@@ -20,6 +24,8 @@ struct PurgeResponse {
     std::optional<std::string> mode;
     std::optional<std::string> message;
     std::optional<std::string> warning;
+
+    static const config::Record<PurgeResponse>& record();
 };
 
 struct BanEntry {
@@ -29,12 +35,16 @@ struct BanEntry {
     std::string created_at;
     uint64_t age_secs = 0;
     bool active = false;
+
+    static const config::Record<BanEntry>& record();
 };
 
 struct BanListResponse {
     uint64_t total = 0;
     uint64_t active = 0;
     std::vector<BanEntry> bans;
+
+    static const config::Record<BanListResponse>& record();
 };
 
 struct BackendSummary {
@@ -47,14 +57,25 @@ struct BackendSummary {
     uint64_t total_errors = 0;
     uint64_t active_connections = 0;
     double avg_response_ms = 0;
+
+    static const config::Record<BackendSummary>& record();
 };
 
-struct BackendListResponse {
+// GET /admin/backends: the counts and the list. `admin backend.list` and the
+// `stat` dashboard read the same answer, each list element into its own
+// summary record (an answer that satisfies one need not satisfy the other).
+// The record is declared once, in backend_list.hpp.
+template <class Summary>
+struct BackendList {
     uint64_t total = 0;
     uint64_t healthy = 0;
     uint64_t unhealthy = 0;
-    std::vector<BackendSummary> backends;
+    std::vector<Summary> backends;
+
+    static const config::Record<BackendList>& record();
 };
+
+using BackendListResponse = BackendList<BackendSummary>;
 
 struct DnsBackendStats {
     uint64_t attempts = 0;
@@ -62,6 +83,8 @@ struct DnsBackendStats {
     uint64_t failures = 0;
     uint64_t changes = 0;
     uint64_t current_addresses = 0;
+
+    static const config::Record<DnsBackendStats>& record();
 };
 
 struct DnsBackendEntry {
@@ -73,23 +96,31 @@ struct DnsBackendEntry {
     std::optional<std::string> primary;
     bool from_cache = false;
     std::optional<DnsBackendStats> stats;
+
+    static const config::Record<DnsBackendEntry>& record();
 };
 
 struct DnsDiscoveryListResponse {
     uint64_t count = 0;
     std::vector<DnsBackendEntry> backends;
+
+    static const config::Record<DnsDiscoveryListResponse>& record();
 };
 
 struct DnsRefreshResponse {
     bool success = false;
     std::vector<std::string> addresses;
     std::optional<std::string> error;
+
+    static const config::Record<DnsRefreshResponse>& record();
 };
 
 struct CacheClearResponse {
     bool cleared = false;
     uint64_t entries_removed = 0;
     uint64_t bytes_freed = 0;
+
+    static const config::Record<CacheClearResponse>& record();
 };
 
 struct SnapshotResponse {
@@ -100,6 +131,8 @@ struct SnapshotResponse {
     std::optional<uint64_t> duration_ms;
     std::optional<bool> compressed;
     std::optional<std::string> error;
+
+    static const config::Record<SnapshotResponse>& record();
 };
 
 struct LaunchProgress {
@@ -107,6 +140,8 @@ struct LaunchProgress {
     uint64_t completed = 0;
     uint64_t failed = 0;
     double percent = 0;
+
+    static const config::Record<LaunchProgress>& record();
 };
 
 // GET /admin/stats as `admin status` reads it.
@@ -121,6 +156,8 @@ struct CacheStats {
     uint64_t current_compressed_entries = 0;
     double compression_ratio = 0;
     uint64_t compression_bytes_saved = 0;
+
+    static const config::Record<CacheStats>& record();
 };
 
 struct BackendStatsDetail {
@@ -131,6 +168,8 @@ struct BackendStatsDetail {
     uint64_t active_connections = 0;
     uint64_t bytes_sent = 0;
     uint64_t bytes_received = 0;
+
+    static const config::Record<BackendStatsDetail>& record();
 };
 
 struct BackendLatencyDetail {
@@ -140,6 +179,8 @@ struct BackendLatencyDetail {
     double p50_ms = 0;
     double p95_ms = 0;
     double p99_ms = 0;
+
+    static const config::Record<BackendLatencyDetail>& record();
 };
 
 struct BackendDetail {
@@ -154,45 +195,8 @@ struct BackendDetail {
     bool tls = false;
     BackendStatsDetail stats;
     BackendLatencyDetail latency;
-};
 
-// Records read by the answer reader (answer_fields.hpp); other families mark
-// their own records the same way.
-template <class T>
-inline constexpr bool is_answer_record = false;
-template <>
-inline constexpr bool is_answer_record<ErrorResponse> = true;
-template <>
-inline constexpr bool is_answer_record<PurgeResponse> = true;
-template <>
-inline constexpr bool is_answer_record<BanEntry> = true;
-template <>
-inline constexpr bool is_answer_record<BanListResponse> = true;
-template <>
-inline constexpr bool is_answer_record<BackendSummary> = true;
-template <>
-inline constexpr bool is_answer_record<BackendListResponse> = true;
-template <>
-inline constexpr bool is_answer_record<DnsBackendStats> = true;
-template <>
-inline constexpr bool is_answer_record<DnsBackendEntry> = true;
-template <>
-inline constexpr bool is_answer_record<DnsDiscoveryListResponse> = true;
-template <>
-inline constexpr bool is_answer_record<DnsRefreshResponse> = true;
-template <>
-inline constexpr bool is_answer_record<CacheClearResponse> = true;
-template <>
-inline constexpr bool is_answer_record<SnapshotResponse> = true;
-template <>
-inline constexpr bool is_answer_record<LaunchProgress> = true;
-template <>
-inline constexpr bool is_answer_record<CacheStats> = true;
-template <>
-inline constexpr bool is_answer_record<BackendStatsDetail> = true;
-template <>
-inline constexpr bool is_answer_record<BackendLatencyDetail> = true;
-template <>
-inline constexpr bool is_answer_record<BackendDetail> = true;
+    static const config::Record<BackendDetail>& record();
+};
 
 }  // namespace corvane::cli::admin

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "commands/sse/sse_event.hpp"
-#include "commands/sse/sse_parser.hpp"
+#include "sse/sse_event.hpp"
+#include "sse/sse_parser.hpp"
 
 namespace corvane::cli {
 

@@ -1,4 +1,4 @@
-#include "commands/log/json_cursor.hpp"
+#include "commands/utils/json_cursor.hpp"
 
 #include "config/engine/json_reader.hpp"
 #include "util/json_text.hpp"
@@ -19,7 +19,7 @@ bool JsonCursor::read_string_rest(std::string& out, const char* at) {
         const json::EscapeOutcome escape = json::decode_escape(text, size_t(at - begin_), out);
         if (escape.error) return fail_syntax(escape.error, begin_ + escape.end);
         const char* start = begin_ + escape.end;
-        at = plain_run(start, end_);
+        at = json_scan::plain_run(start, end_);
         out.append(start, at);
     }
 }

@@ -1,4 +1,4 @@
-#include "commands/sse/open_event_stream.hpp"
+#include "event_stream/open_event_stream.hpp"
 
 namespace corvane::cli {
 

@@ -1,4 +1,4 @@
-#include "commands/reconnect/ctrl_c.hpp"
+#include "event_stream/ctrl_c.hpp"
 
 #include <boost/asio/steady_timer.hpp>
 #include <csignal>

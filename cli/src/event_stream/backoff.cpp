@@ -1,4 +1,4 @@
-#include "commands/reconnect/backoff.hpp"
+#include "event_stream/backoff.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "commands/sse/sse_receiver.hpp"
+#include "sse/sse_receiver.hpp"
 
 #include <algorithm>
 
-#include "commands/sse/utf8_prefix.hpp"
+#include "sse/utf8_prefix.hpp"
 
 namespace corvane::cli {
 

@@ -1,4 +1,4 @@
-#include "commands/sse/sse_parser.hpp"
+#include "sse/sse_parser.hpp"
 
 #include <algorithm>
 #if defined(__SSE2__)

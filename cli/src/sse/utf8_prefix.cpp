@@ -1,4 +1,4 @@
-#include "commands/sse/utf8_prefix.hpp"
+#include "sse/utf8_prefix.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/sse/sse_event.hpp"
+#include "sse/sse_event.hpp"
 
 namespace corvane::cli {
 

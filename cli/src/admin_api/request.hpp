@@ -37,6 +37,14 @@ struct AdminRequest {
     std::optional<net::RequestBody> json_body = {};  // compact JSON text, shared by every attempt
 };
 
+// An admin API answer: its head, and its body as far as it was received.
+struct AdminAnswer : net::Response {
+    // Why the body of a success answer could not be received whole (the
+    // client's error); decoding the answer then fails with it. The body of any
+    // other answer that cannot be received counts as empty.
+    std::optional<Error> body_error;
+};
+
 // Which answers are "busy" and asked again.
 enum class BusyRule {
     standard,  // 429
@@ -53,9 +61,9 @@ std::string form_encode(std::string_view value);
 std::string admin_request_url(std::string_view admin_url, const AdminRequest& req);
 net::Request build_admin_request(std::string_view admin_url, const AdminRequest& req);
 
-// Sends once. A transport failure becomes "Failed to connect to admin server"
-// with the client's error below it.
-boost::asio::awaitable<Result<net::Response>> send_admin(net::HttpClient& client,
+// Sends once. A failure before the answer's head becomes "Failed to connect
+// to admin server" with the client's error below it.
+boost::asio::awaitable<Result<AdminAnswer>> send_admin(net::HttpClient& client,
                                                          std::string_view admin_url,
                                                          const AdminRequest& req);
 
@@ -63,7 +71,7 @@ boost::asio::awaitable<Result<net::Response>> send_admin(net::HttpClient& client
 // pause (from retry_delay_from_response, or the 503's Retry-After under the
 // reload rule) capped at five seconds and announced on standard error.
 // Returns the first answer not asked again, or the transport failure.
-boost::asio::awaitable<Result<net::Response>> send_with_busy_retry(net::HttpClient& client,
+boost::asio::awaitable<Result<AdminAnswer>> send_with_busy_retry(net::HttpClient& client,
                                                                    std::string_view admin_url,
                                                                    const AdminRequest& req,
                                                                    BusyRule rule = BusyRule::standard);

@@ -1,9 +1,9 @@
-#include "commands/reconnect/event_stream_loop.hpp"
+#include "event_stream/event_stream_loop.hpp"
 
-#include "commands/reconnect/backoff.hpp"
-#include "commands/reconnect/ctrl_c.hpp"
-#include "commands/sse/open_event_stream.hpp"
-#include "commands/sse/sse_receiver.hpp"
+#include "event_stream/backoff.hpp"
+#include "event_stream/ctrl_c.hpp"
+#include "event_stream/open_event_stream.hpp"
+#include "sse/sse_receiver.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/console.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-void line_to_stderr(std::string_view text, std::string_view colour) {
+void line_to_stderr(std::string_view text, TextStyle colour) {
     std::string line = paint(text, colour);
     line.push_back('\n');
     write_stderr(line);

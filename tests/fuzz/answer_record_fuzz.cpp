@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "commands/admin/answer_fields.hpp"
+#include "admin_api/answer_reader.hpp"
+#include "admin_api/records.hpp"
+#include "config/engine/record.hpp"
 #include "config/engine/writers.hpp"
 
 using namespace corvane::cli::admin;
@@ -14,11 +16,11 @@ using namespace corvane::cli::admin;
 namespace {
 template <class R>
 void read_as(std::string_view body) {
-    auto record = read_json_record<R>(body);
+    auto record = read_answer<R>(body);
     if (!record) return;
-    const Value written = record_value(*record);
-    auto again = read_json_record<R>(corvane::config::write_json(written, corvane::config::JsonStyle::Compact));
-    if (!again || !(record_value(*again) == written)) std::abort();
+    const std::string written = answer_json(*record);
+    auto again = read_answer<R>(written);
+    if (!again || answer_json(*again) != written) std::abort();
 }
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/sse/sse_parser.hpp"
+#include "sse/sse_parser.hpp"
 
 using namespace corvane::cli;
 

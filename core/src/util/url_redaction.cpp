@@ -11,15 +11,6 @@ constexpr std::array<std::string_view, 11> kSensitiveQueryNames = {
     "key", "token", "apikey", "secret", "passwd", "api_key", "access_token", "password", "pwd", "sig", "signature",
 };
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // Where the user information of the URL starting at `rest` (just after its
 // "://") ends: the position of its last "@", or npos when it has none.
 size_t user_info_end(std::string_view rest) {
@@ -34,9 +25,18 @@ size_t user_info_end(std::string_view rest) {
 
 }  // namespace
 
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 bool is_sensitive_query_name(std::string_view name) {
     for (std::string_view s : kSensitiveQueryNames)
-        if (ascii_iequal(name, s)) return true;
+        if (equals_ignoring_ascii_case(name, s)) return true;
     return false;
 }
 

@@ -27,6 +27,10 @@ std::string redact_url_credentials(std::string_view text);
 // ones included.
 std::string redact_query_string(std::string_view text);
 
+// Whether two texts are equal once A-Z are mapped to a-z (other bytes,
+// non-ASCII ones included, must be identical): how redaction compares names.
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 // Whether `name` is one of the sensitive query parameter names.
 bool is_sensitive_query_name(std::string_view name);
 

@@ -257,11 +257,11 @@ Result<std::shared_ptr<HttpClient>> HttpClient::build(asio::any_io_executor exec
 HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HttpClient::~HttpClient() = default;
 
-asio::awaitable<Result<ResponseStream>> HttpClient::send_head(Request request) {
+asio::awaitable<Result<Response>> HttpClient::send(Request request, size_t max_body) {
     const Deadline deadline = impl_->total_deadline();
     auto first = parse_target(request.url);
     bool same_origin_so_far = true;
-    Result<ResponseStream> stream = co_await impl_->open(request, deadline, request.default_authorization);
+    Result<ResponseStream> stream = co_await impl_->open(request, deadline);
     for (int hops = 0; stream && first && is_redirect(stream->status()); ++hops) {
         const std::string* location = find_header(stream->headers(), "location");
         if (!location || impl_->options.max_redirects == 0) break;
@@ -286,13 +286,8 @@ asio::awaitable<Result<ResponseStream>> HttpClient::send_head(Request request) {
                 return same_header_name(h.name, "authorization");
             });
         request.url = std::move(*next);
-        stream = co_await impl_->open(request, deadline, request.default_authorization && same_origin_so_far);
+        stream = co_await impl_->open(request, deadline, same_origin_so_far);
     }
-    co_return stream;
-}
-
-asio::awaitable<Result<Response>> HttpClient::send(Request request, size_t max_body) {
-    Result<ResponseStream> stream = co_await send_head(std::move(request));
     if (!stream) co_return fail(std::move(stream).error());
     Response response;
     response.status = stream->status();
@@ -312,7 +307,7 @@ asio::awaitable<Result<Response>> HttpClient::send(Request request, size_t max_b
 }
 
 asio::awaitable<Result<ResponseStream>> HttpClient::open(Request request) {
-    co_return co_await impl_->open(request, impl_->total_deadline(), request.default_authorization);
+    co_return co_await impl_->open(request, impl_->total_deadline());
 }
 
 }  // namespace corvane::net

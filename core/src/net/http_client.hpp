@@ -69,9 +69,6 @@ struct Request {
     std::string url;  // absolute http:// or https:// URL
     Headers headers;
     std::string body;  // empty: no body
-    // Whether the client's default Authorization header goes with this
-    // request (off for a request to an address other than the admin API's).
-    bool default_authorization = true;
 };
 
 struct Response {
@@ -126,11 +123,6 @@ public:
     // context ("Failed to connect to admin server").
     boost::asio::awaitable<Result<Response>> send(Request request,
                                                   size_t max_body = 64 * 1024 * 1024);
-
-    // Like `send` (redirects followed the same way), but returns once the
-    // final answer's head has arrived: the caller reads the body, and may
-    // stop early (the connection is then dropped).
-    boost::asio::awaitable<Result<ResponseStream>> send_head(Request request);
 
     // Sends the request and returns once the answer's head has arrived.
     boost::asio::awaitable<Result<ResponseStream>> open(Request request);

@@ -62,31 +62,6 @@ TEST(HttpClient, SendsTheRequestAndReadsTheAnswer) {
     EXPECT_EQ(seen[0].header("Content-Length"), "7");
 }
 
-TEST(HttpClient, ARequestCanLeaveTheDefaultAuthorizationOut) {
-    LoopbackServer server([](const testing::SeenRequest& r) {
-        if (r.target == "/from") return Reply::text(302, "", "Location: /to\r\n");
-        return Reply::text(200, "done");
-    });
-    ClientOptions options;
-    options.max_redirects = 10;
-    options.default_headers = {{"Authorization", "Bearer secret"}, {"Accept", "*/*"}};
-    auto status = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<uint16_t>> {
-        Request req = get(server.url("/from"));
-        req.default_authorization = false;
-        auto head = co_await make_client(ex, options)->send_head(req);  // the body is left unread
-        if (!head) co_return fail(std::move(head).error());
-        co_return head->status();
-    });
-    ASSERT_TRUE(status.ok()) << status.error().joined();
-    EXPECT_EQ(*status, 200);
-    auto seen = server.requests();
-    ASSERT_EQ(seen.size(), 2u);
-    for (const auto& r : seen) {
-        EXPECT_EQ(r.header("Authorization"), std::nullopt);
-        EXPECT_EQ(r.header("Accept"), "*/*");
-    }
-}
-
 TEST(HttpClient, FollowsRedirectsAndKeepsTheTokenToTheFirstOrigin) {
     LoopbackServer other([](const testing::SeenRequest&) { return Reply::text(200, "arrived"); });
     const std::string away = other.url("/away");

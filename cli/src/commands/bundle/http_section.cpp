@@ -13,11 +13,10 @@ std::string http_failure_reason(uint16_t status, std::string_view body) {
 }
 
 boost::asio::awaitable<std::variant<SectionBody, SectionFailure>> collect_http_section(
-    net::HttpClient& client, std::string url, bool send_token) {
+    net::HttpClient& client, std::string url) {
     net::Request request;
     request.url = std::move(url);
-    request.default_authorization = send_token;
-    auto stream = co_await client.send_head(std::move(request));
+    auto stream = co_await client.open(std::move(request));
     if (!stream) co_return SectionFailure{"unreachable: " + stream.error().joined()};
     std::string body;
     std::string chunk;

@@ -22,10 +22,10 @@ struct SectionFailure {
     std::string reason;  // "unreachable: ...", "body read failed: ...", "HTTP 404 Not Found — ..."
 };
 
-// `send_token`: whether the client's Authorization header goes along (off
-// for the metrics endpoint, which is not the admin API).
+// The request goes out with the client's default headers and time-outs; a
+// redirect is not followed (it is a non-success answer like any other).
 boost::asio::awaitable<std::variant<SectionBody, SectionFailure>> collect_http_section(
-    net::HttpClient& client, std::string url, bool send_token);
+    net::HttpClient& client, std::string url);
 
 // The reason for a non-success answer: "HTTP {code} {phrase} — {first 200 bytes of the body}".
 std::string http_failure_reason(uint16_t status, std::string_view body);

@@ -46,6 +46,9 @@ constexpr std::array<AdminEndpoint, 7> kAdminEndpoints = {{
     {"admin/bans.json", "/admin/bans?limit=200"},
 }};
 
+// The call client's total time-out, which the metrics request keeps.
+constexpr std::chrono::milliseconds kCallTimeout{30000};
+
 constexpr std::string_view kOmittedNotice =
     "config omitted: neither the TOML nor the JSON parser accepted this file, so it could not be "
     "redacted. "
@@ -68,8 +71,8 @@ class Collector {
         std::optional<config::Config> cfg;
         if (auto r = collect_config(cfg); !r) co_return r;
         for (const AdminEndpoint& e : kAdminEndpoints) {
-            auto got = co_await collect_http_section(
-                ctx_.call_client, ctx_.args.admin_url + std::string(e.path), true);
+            auto got = co_await collect_http_section(ctx_.call_client,
+                                                     ctx_.args.admin_url + std::string(e.path));
             if (auto r = record_http(std::string(e.member), std::string(e.path), std::move(got));
                 !r)
                 co_return r;
@@ -77,9 +80,8 @@ class Collector {
         if (!cfg) {
             log_.push_degraded("metrics", "metrics address unknown (config unavailable)");
         } else {
-            // The metrics listener is another address: the admin token stays home.
             const std::string url = "http://" + cfg->metrics.address.text() + "/metrics";
-            auto got = co_await collect_http_section(ctx_.call_client, url, false);
+            auto got = co_await collect_metrics(url);
             if (auto r = record_http("metrics", url, std::move(got), "metrics.txt"); !r)
                 co_return r;
         }
@@ -88,6 +90,18 @@ class Collector {
     }
 
   private:
+    // The metrics listener is another address, reached over plain HTTP: the
+    // admin token must not travel there, so the request goes through a client
+    // of its own with the call client's time-outs and no default headers.
+    boost::asio::awaitable<std::variant<SectionBody, SectionFailure>> collect_metrics(
+        std::string url) {
+        net::ClientOptions options;
+        options.total_timeout = kCallTimeout;
+        auto client = net::HttpClient::build(ctx_.executor, std::move(options));
+        if (!client) co_return SectionFailure{"unreachable: " + client.error().joined()};
+        co_return co_await collect_http_section(**client, std::move(url));
+    }
+
     Result<void> add(const std::string& name, std::string_view data) {
         return tar_.add(name, data, unix_seconds(std::chrono::system_clock::now()));
     }

@@ -27,6 +27,7 @@ std::string redact_url_credentials(std::string_view text);
 // ones included.
 std::string redact_query_string(std::string_view text);
 
+
 // Whether `name` is one of the sensitive query parameter names.
 bool is_sensitive_query_name(std::string_view name);
 

@@ -4,6 +4,5 @@
 namespace corvane::cli {
 
 CommandResult run_config_check(CommandContext&) { co_return not_built("config.check"); }
-CommandResult run_config_trace(CommandContext&) { co_return not_built("config.trace"); }
 
 }  // namespace corvane::cli

@@ -27,6 +27,8 @@ bool is_plain(const Value& v) { return !v.is_null() && !v.is_table() && !is_arra
 
 class TomlWriter {
 public:
+    explicit TomlWriter(TomlArrays arrays) : arrays_(arrays) {}
+
     Result<std::string> run(const Value& doc) {
         if (!doc.is_table()) return fail("root must be a table");
         std::vector<std::string> path;
@@ -89,7 +91,7 @@ private:
             case Kind::DateTime: out_ += v.as_string(); break;
             case Kind::Array: {
                 const auto& items = v.items();
-                if (top && items.size() >= 2) {
+                if (top && items.size() >= 2 && arrays_ == TomlArrays::OnePerLine) {
                     out_ += "[\n";
                     for (const Value& item : items) {
                         out_ += "    ";
@@ -128,6 +130,7 @@ private:
         }
     }
 
+    TomlArrays arrays_;
     std::string out_;
     std::string error_;
 };
@@ -217,7 +220,7 @@ std::string json_string(std::string_view text) {
     return out;
 }
 
-Result<std::string> write_toml(const Value& doc) { return TomlWriter().run(doc); }
+Result<std::string> write_toml(const Value& doc, TomlArrays arrays) { return TomlWriter(arrays).run(doc); }
 
 std::string write_json(const Value& v, JsonStyle style) {
     std::string out;

@@ -19,9 +19,13 @@ namespace corvane::config {
 
 enum class JsonStyle : uint8_t { Pretty, Compact };
 
+// How a key's array of two or more plain values is laid out: one element per
+// line (the layout of `config.show`), or inline on the key's line.
+enum class TomlArrays : uint8_t { OnePerLine, Inline };
+
 // Fails with "unsupported None value" for a null inside an array, or when
 // the root is not a table.
-Result<std::string> write_toml(const Value& doc);
+Result<std::string> write_toml(const Value& doc, TomlArrays arrays = TomlArrays::OnePerLine);
 
 std::string write_json(const Value& v, JsonStyle style = JsonStyle::Pretty);
 

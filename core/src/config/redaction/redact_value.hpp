@@ -1,0 +1,32 @@
+#pragma once
+// Hiding secrets in a parsed configuration document (TOML or JSON: both are
+// `Value` trees), by key name, header table, URL credentials and sensitive
+// query parameters. Secret values become the string "[REDACTED]"; keys stay.
+//
+//   Value doc = ...;                 // parsed configuration
+//   redact_value(doc, false);        // the whole document, in place
+//   Value shown = redact_value_at_path("admin.auth_token", v);  // a redacted copy
+#include <string_view>
+
+#include "config/engine/value.hpp"
+
+namespace corvane::config {
+
+inline constexpr std::string_view kRedactedMarker = "[REDACTED]";
+
+// Whole-value redaction: an array keeps its length with every element
+// replaced by the marker; a table keeps its keys with every value redacted
+// whole; anything else becomes the marker (a number turns into a string).
+void redact_entire_value(Value& v);
+
+// The walk: strings lose URL credentials and sensitive query values; a
+// table's sensitive keys are redacted whole; inside a headers table
+// (`in_headers`) every value is redacted whole; arrays pass the flag on.
+void redact_value(Value& v, bool in_headers);
+
+// A redacted copy of the value found under the dotted key `path`: whole when
+// a segment before the last is a headers key or the path is sensitive,
+// otherwise walked (in headers when the path itself is a headers key).
+Value redact_value_at_path(std::string_view path, const Value& v);
+
+}  // namespace corvane::config

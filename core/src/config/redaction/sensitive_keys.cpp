@@ -1,0 +1,45 @@
+#include "config/redaction/sensitive_keys.hpp"
+
+#include <array>
+
+#include "util/ascii_case.hpp"
+#include "util/unicode_space.hpp"
+#include "util/url_redaction.hpp"
+
+namespace corvane::config {
+namespace {
+
+constexpr std::array<std::string_view, 13> kSensitiveKeys = {
+    "auth_token", "auth_tokens",         "read_tokens",  "purge_tokens", "signing_secret",
+    "secret",     "client_key_password", "password",     "api_key",      "api-key",
+    "x-api-key",  "authorization",       "cached_token",
+};
+
+std::string_view strip(std::string_view s, char c) {
+    while (!s.empty() && s.front() == c) s.remove_prefix(1);
+    while (!s.empty() && s.back() == c) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view last_segment(std::string_view s) {
+    const size_t dot = s.rfind('.');
+    return dot == std::string_view::npos ? s : s.substr(dot + 1);
+}
+
+}  // namespace
+
+bool is_sensitive_key(std::string_view key) {
+    const std::string_view whole = strip(strip(trim_unicode_whitespace(key), '"'), '\'');
+    const std::string_view last = strip(last_segment(whole), '"');
+    for (std::string_view name : kSensitiveKeys)
+        if (ascii::equal_ignoring_case(whole, name) || ascii::equal_ignoring_case(last, name))
+            return true;
+    return false;
+}
+
+bool is_headers_key(std::string_view key) {
+    const std::string_view whole = strip(trim_unicode_whitespace(key), '"');
+    return ascii::equal_ignoring_case(strip(last_segment(whole), '"'), "headers");
+}
+
+}  // namespace corvane::config

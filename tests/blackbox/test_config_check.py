@@ -12,6 +12,8 @@ from harness import run, write_file
 
 LISTENER = '[server]\n[[server.listeners]]\naddress = "127.0.0.1:8080"\n'
 PREFIX = "Configuration error: Configuration validation failed: "
+# A given admin URL keeps the start-up note about the configuration's out of the streams.
+QUIET = {"CORVANE_ADMIN_URL": "http://127.0.0.1:9000"}
 OK = "\nConfiguration OK.\n"
 
 
@@ -63,7 +65,7 @@ class ConfigCheck(unittest.TestCase):
 
     def check(self, text, env=None, name="c.toml", args=None):
         path = write_file(self.dir.name, name, text)
-        r = run(["--config", path, "config.check"] + (args or []), env={"NO_COLOR": "1", **(env or {})})
+        r = run(["--config", path, "config.check"] + (args or []), env={"NO_COLOR": "1", **QUIET, **(env or {})})
         return path, r.returncode, r.stdout.decode(), r.stderr.decode()
 
     def admin_tls(self, cert, key, ca=None):
@@ -254,7 +256,7 @@ class ConfigCheck(unittest.TestCase):
 
     def test_front_end(self):
         # No file: the standard paths are listed.
-        r = run(["config.check"])
+        r = run(["config.check"], env=QUIET)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stdout, b"")
         self.assertEqual(r.stderr.decode(),
@@ -263,7 +265,7 @@ class ConfigCheck(unittest.TestCase):
                          "  /etc/corvane/config.toml\n  /etc/corvane/config.json\n")
         # A given path that does not exist is not replaced.
         missing = os.path.join(self.dir.name, "gone.toml")
-        r = run(["--config", missing, "config.check"])
+        r = run(["--config", missing, "config.check"], env=QUIET)
         self.assertEqual((r.returncode, r.stdout), (1, b""))
         self.assertEqual(r.stderr.decode(), f"Configuration error in {missing}: Configuration error: Configuration "
                                             f"file not found: {missing}\n")
@@ -276,10 +278,10 @@ class ConfigCheck(unittest.TestCase):
             self.assertEqual(err.startswith("\x1b[33m WARN\x1b[0m Listener 127.0.0.1:1:"), coloured, repr(err))
         # config.show shows no events and refuses what config.check refuses.
         path = write_file(self.dir.name, "s.toml", h2c)
-        r = run(["--config", path, "config.show"])
+        r = run(["--config", path, "config.show"], env=QUIET)
         self.assertEqual((r.returncode, r.stderr), (0, b""))
         path = write_file(self.dir.name, "bad.toml", "[server]\nlisteners = []\n")
-        r = run(["--config", path, "config.show"])
+        r = run(["--config", path, "config.show"], env=QUIET)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr.decode(), f"Configuration error in {path}: {PREFIX}At least one listener is required\n")
 

@@ -49,7 +49,9 @@ class Keys:
         return os.path.join(self.dir, name)
 
 
-class ConfigCheck(unittest.TestCase):
+class ConfigCheckBase(unittest.TestCase):
+    """Helpers shared by the config.check tables (no tests of its own)."""
+
     @classmethod
     def setUpClass(cls):
         cls.keydir = tempfile.TemporaryDirectory()
@@ -94,6 +96,8 @@ class ConfigCheck(unittest.TestCase):
     def refused(self, message):
         return f"Configuration error in {{path}}: {PREFIX}{message}\n"
 
+
+class ConfigCheck(ConfigCheckBase):
     def test_listeners_and_tls_table(self):
         loads = "Configuration loads ({path}): 0 backends, 0 sites\n"
         tls = '[tls]\ncert_path = "/nonexistent/c.pem"\nkey_path = "/nonexistent/k.pem"\n'
@@ -133,101 +137,6 @@ class ConfigCheck(unittest.TestCase):
              " WARN [server.listeners][0].http3.enable_0rtt = true has no effect: this build never accepts 0-RTT "
              "early data (the TLS configuration leaves the early-data limit at zero), so no request is served before "
              "the handshake completes. The start-up line saying 0-RTT is enabled is wrong. Remove the setting.\n"),
-        ])
-
-    def test_admin_table(self):
-        loads = "Configuration loads ({path}): 0 backends, 0 sites\n"
-        a15 = ("admin server is enabled at {} (non-loopback) with no `auth_token`. This exposes cache invalidation, "
-               "config reload, and stats to any client that can reach the admin port. Either set `admin.auth_token = "
-               "\"...\"` (or `admin.auth_tokens`), or move the bind to a loopback address (127.0.0.1 / [::1]) and front "
-               "it with an external auth gateway.")
-        a16 = ("admin server is enabled at 0.0.0.0:9000 (non-loopback) without TLS: its bearer tokens and signed "
-               "requests would cross the network in clear. Set `[admin.tls] cert_path` and `key_path`, bind the admin "
-               "API to a loopback address, or set `[admin] allow_plaintext_remote = true` if the network to this "
-               "listener is trusted (for example a container port published to the host's loopback only).")
-
-        def with_secret(mode, content="s3cret\n", extra=""):
-            return lambda: (LISTENER + f'[admin]\nsecret_file = "{self.secret_file(mode, content)}"\n' + extra, None)
-
-        def a13(mode):
-            p = os.path.join(self.dir.name, "admin.secret")
-            return self.refused(
-                f"[admin].secret_file {p} has mode {mode}: it is writable by group or others, and anyone who can "
-                "write it can set the admin token. The admin API is not started with a credential another local user "
-                f"can replace. Fix it with `chmod 600 {p}` (and check who owns it), or set [admin].auth_token so the "
-                "file is not used.")
-
-        self.run_table([
-            ("signing without secret", LISTENER + "[admin]\nrequire_signed_requests = true\n", 1, "",
-             self.refused("[admin].require_signed_requests = true needs [admin].signing_secret: without a secret no "
-                          "request signature can be verified. Set signing_secret (for example \"${ADMIN_HMAC_SECRET}\") "
-                          "or remove require_signed_requests.")),
-            ("empty tls path", LISTENER + '[admin.tls]\ncert_path = ""\n', 1, "",
-             self.refused("[admin.tls] paths cannot be empty: remove the key to leave it unset")),
-            ("ca alone", LISTENER + '[admin.tls]\nclient_ca_path = "/ca"\n', 1, "",
-             self.refused("[admin.tls].client_ca_path is set without cert_path and key_path: a client certificate can "
-                          "only be required on a TLS listener")),
-            ("bad origin", LISTENER + '[admin]\ncors_allowed_origins = ["https://a.example/path"]\n', 1, "",
-             self.refused("[admin].cors_allowed_origins entry \"https://a.example/path\" is not a bare origin (an "
-                          "Origin header carries no path, query, credentials or wildcard). Use \"*\" for any origin, or "
-                          "an origin as a browser sends it: scheme, host and optional port, for example "
-                          "\"https://shop.example.com\".")),
-            ("secret 0644", with_secret(0o644), 0, loads + OK, ""),
-            ("secret 0664", with_secret(0o664), 1, "", a13("0664")),
-            ("token 256", with_secret(0o600, " " + "t" * 256 + "\n"), 0, loads + OK, ""),
-            ("token 257", LISTENER + '[admin]\nauth_token = "' + "t" * 257 + '"\n', 1, "",
-             self.refused("admin token length 257 exceeds 256 bytes — reduce length or admin auth will silently "
-                          "truncate")),
-            ("127.1.2.3", LISTENER + '[admin]\naddress = "127.1.2.3:9000"\n', 0, loads + OK, ""),
-            ("[::1]", LISTENER + '[admin]\naddress = "[::1]:9000"\n', 0, loads + OK, ""),
-            ("mapped loopback", LISTENER + '[admin]\naddress = "[::ffff:127.0.0.1]:9000"\n', 1, "",
-             self.refused(a15.format("[::ffff:127.0.0.1]:9000"))),
-            ("public, token list only", LISTENER + '[admin]\naddress = "0.0.0.0:9000"\nauth_tokens = ["t"]\n', 1, "",
-             self.refused(a15.format("0.0.0.0:9000"))),
-            ("public, plain text", with_secret(0o600, extra='address = "0.0.0.0:9000"\n'), 1, "", self.refused(a16)),
-            ("public, plain text allowed",
-             with_secret(0o600, extra='address = "0.0.0.0:9000"\nallow_plaintext_remote = true\n'), 0, loads + OK, ""),
-        ])
-
-    def test_admin_tls_files_table(self):
-        loads = "Configuration loads ({path}): 0 backends, 0 sites\n"
-        unsupported = ("Unsupported private key type: unexpected error: failed to parse private key as RSA, ECDSA, or "
-                       "EdDSA")
-        k = self.keys.path
-        self.run_table([
-            ("rsa pkcs1", self.admin_tls("rsa1.crt", "rsa1.key"), 0, loads + OK, ""),
-            ("rsa pkcs8", self.admin_tls("rsa8.crt", "rsa8.key"), 0, loads + OK, ""),
-            ("p256 sec1", self.admin_tls("p256.crt", "p256.key"), 0, loads + OK, ""),
-            ("p384 pkcs8", self.admin_tls("p384.crt", "p384.key"), 0, loads + OK, ""),
-            ("ed25519", self.admin_tls("ed25519.crt", "ed25519.key"), 0, loads + OK, ""),
-            ("combined file", self.admin_tls("combined.pem", "combined.pem"), 0, loads + OK, ""),
-            ("with client ca", self.admin_tls("rsa1.crt", "rsa1.key", ca="combined.pem"), 0, loads + OK, ""),
-            ("secp256k1", self.admin_tls("k256.crt", "k256.key"), 1, "",
-             self.refused(f"[admin.tls]: TLS error: Failed to load private key from {k('k256.key')}: {unsupported}")),
-            ("mismatched pair", self.admin_tls("rsa1.crt", "p256.key"), 1, "",
-             self.refused(f"[admin.tls]: TLS error: Failed to load private key from {k('p256.key')}: the private key "
-                          f"does not belong to the certificate in {k('rsa1.crt')}")),
-            ("unterminated", self.admin_tls("unterminated.crt", "rsa1.key"), 1, "",
-             self.refused(f"[admin.tls]: TLS error: Failed to load certificate from {k('unterminated.crt')}: Failed to "
-                          "parse PEM certificates: missing section end marker: [45, 45, 45, 45, 45, 69, 78, 68, 32, "
-                          "67, 69, 82, 84, 73, 70, 73, 67, 65, 84, 69, 45, 45, 45, 45, 45]")),
-            ("undecodable certificate", self.admin_tls("garbage.crt", "rsa1.key"), 1, "",
-             (f"Configuration error in {{path}}: {PREFIX}[admin.tls]: TLS error: Failed to load certificate from "
-              f"{k('garbage.crt')}: the certificate cannot be used: invalid peer certificate: ",)),
-            ("empty certificate file", self.admin_tls("empty.pem", "rsa1.key"), 1, "",
-             self.refused(f"[admin.tls]: TLS error: Failed to load certificate from {k('empty.pem')}: No certificates "
-                          "found in PEM file")),
-            ("empty key file", self.admin_tls("rsa1.crt", "empty.pem"), 1, "",
-             self.refused(f"[admin.tls]: TLS error: Failed to load private key from {k('empty.pem')}: Failed to parse "
-                          "private key: no items found")),
-            ("both missing: the certificate first", self.admin_tls("none.crt", "none.key"), 1, "",
-             self.refused(f"[admin.tls]: TLS error: Failed to load certificate from {k('none.crt')}: Failed to open "
-                          "certificate file: No such file or directory (os error 2)")),
-            ("missing client ca", self.admin_tls("rsa1.crt", "rsa1.key", ca="none.crt"), 1, "",
-             self.refused(f"[admin.tls].client_ca_path: TLS error: Failed to load certificate from {k('none.crt')}: "
-                          "Failed to open certificate file: No such file or directory (os error 2)")),
-            ("unusable client ca", self.admin_tls("rsa1.crt", "rsa1.key", ca="garbage.crt"), 1, "",
-             self.refused(f"[admin.tls].client_ca_path: no usable CA certificate in {k('garbage.crt')}")),
         ])
 
     def test_inert_settings_and_report_groups(self):
@@ -284,6 +193,7 @@ class ConfigCheck(unittest.TestCase):
         r = run(["--config", path, "config.show"], env=QUIET)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr.decode(), f"Configuration error in {path}: {PREFIX}At least one listener is required\n")
+
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import unittest
 
 from harness import run, write_file
 
-SERVER = "[server]\nlisteners = []\n"
+SERVER = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n"
 
 # Every key given, each value valid for the configuration checks too.
 FULL_ENTRY = """[[backends]]
@@ -181,7 +181,7 @@ class ConfigBackends(unittest.TestCase):
         self.assertTrue(r.stdout.decode().startswith("backends = []\n"))
 
     def test_json_file_error_has_line_and_column(self):
-        text = ('{\n  "server": {"listeners": []},\n  "backends": [\n'
+        text = ('{\n  "server": {"listeners": [{"address": "127.0.0.1:8080"}]},\n  "backends": [\n'
                 '    {"name": "api", "host": "h", "port": 70000}\n  ]\n}\n')
         path, r = self.show("corvane.json", text)
         self.assertEqual(r.returncode, 1)

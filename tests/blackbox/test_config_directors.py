@@ -6,7 +6,7 @@ import unittest
 from harness import run, write_file
 
 BACKENDS = """[server]
-listeners = []
+listeners = [{ address = "127.0.0.1:8080" }]
 
 [[backends]]
 name = "a"
@@ -148,7 +148,7 @@ class ConfigDirectors(unittest.TestCase):
     def test_json_file_with_every_strategy(self):
         directors = [{"name": n, "backends": ["a"], "strategy": s}
                      for n, s in zip(["default", "r", "f", "i", "u", "h", "c"], STRATEGIES)]
-        doc = {"server": {"listeners": []},
+        doc = {"server": {"listeners": [{"address": "127.0.0.1:8080"}]},
                "backends": [{"name": "a", "host": "127.0.0.1", "port": 8080}],
                "directors": directors}
         shown = json.loads(self.show("c.json", json.dumps(doc, indent=2), "--json"))
@@ -177,7 +177,7 @@ class ConfigDirectors(unittest.TestCase):
         self.assertIn("invalid length 1, expected struct DirectorConfig with 3 elements", err)
 
     def test_json_file_error_has_line_and_column(self):
-        text = ('{\n  "server": {"listeners": []},\n  "directors": [\n'
+        text = ('{\n  "server": {"listeners": [{"address": "127.0.0.1:8080"}]},\n  "directors": [\n'
                 '    {"name": "d", "backends": [], "strategy": "Random"}\n  ]\n}\n')
         line = text.splitlines()[3]
         column = line.index('"Random"') + len('"Random"')
@@ -186,7 +186,7 @@ class ConfigDirectors(unittest.TestCase):
 
     def test_json_file_hash_with_extra_members_is_refused(self):
         # Its values are read as TOML values, whose reader refuses the member.
-        doc = {"server": {"listeners": []},
+        doc = {"server": {"listeners": [{"address": "127.0.0.1:8080"}]},
                "backends": [{"name": "a", "host": "127.0.0.1", "port": 8080}],
                "directors": [{"name": "default", "backends": ["a"],
                               "strategy": {"hash": {"key": "url", "spread": 2}}}]}
@@ -194,15 +194,15 @@ class ConfigDirectors(unittest.TestCase):
         self.assertIn("unexpected keys in table: spread, available keys: key", err)
 
     def test_backend_protection_defaults_and_values(self):
-        toml = self.show("c.toml", "[server]\nlisteners = []\n")
+        toml = self.show("c.toml", "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n")
         self.assertIn("\n\n[backend_protection]\nenabled = false\n\n", toml)
-        self.assertEqual(json.loads(self.show("c.json", '{"server": {"listeners": []}}', "--json"))
+        self.assertEqual(json.loads(self.show("c.json", '{"server": {"listeners": [{"address": "127.0.0.1:8080"}]}}', "--json"))
                          ["backend_protection"], {"enabled": False})
-        on = json.loads(self.show("on.toml", "backend_protection = [true]\n[server]\nlisteners = []\n", "--json"))
+        on = json.loads(self.show("on.toml", "backend_protection = [true]\n[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n", "--json"))
         self.assertEqual(on["backend_protection"], {"enabled": True})
-        _, err = self.refused("bad.toml", "[server]\nlisteners = []\n[backend_protection]\nenable = true\n")
+        _, err = self.refused("bad.toml", "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n[backend_protection]\nenable = true\n")
         self.assertIn("unknown field `enable`, expected `enabled`", err)
-        _, err = self.refused("bad.toml", "backend_protection = true\n[server]\nlisteners = []\n")
+        _, err = self.refused("bad.toml", "backend_protection = true\n[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n")
         self.assertIn("invalid type: boolean `true`, expected struct BackendProtectionConfig", err)
 
 

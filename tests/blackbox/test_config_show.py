@@ -16,7 +16,7 @@ class ConfigShow(unittest.TestCase):
         return write_file(self.dir.name, name, text)
 
     def test_toml_output_is_a_complete_document(self):
-        path = self.write("c.toml", '[server]\nlisteners = []\nworkers = 4\n[admin]\nauth_token = "t0k3n"\n')
+        path = self.write("c.toml", '[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\nworkers = 4\n[admin]\nauth_token = "t0k3n"\n')
         r = run(["--config", path, "config.show"])
         self.assertEqual(r.returncode, 0, r.stderr)
         out = r.stdout.decode()
@@ -27,14 +27,14 @@ class ConfigShow(unittest.TestCase):
         self.assertNotIn("t0k3n", out)
 
     def test_json_output(self):
-        path = self.write("c.jsonc", '{\n  // comment\n  "server": {"listeners": [], "workers": 2,},\n}\n')
+        path = self.write("c.jsonc", '{\n  // comment\n  "server": {"listeners": [{"address": "127.0.0.1:8080"}], "workers": 2,},\n}\n')
         r = run(["--config", path, "config.show", "--json"])
         self.assertEqual(r.returncode, 0, r.stderr)
         doc = json.loads(r.stdout)
         self.assertEqual(list(doc)[:4], ["include", "server", "tls", "cache"])
         self.assertIsNone(doc["tls"])
         self.assertEqual(doc["server"]["workers"], 2)
-        self.assertEqual(doc["server"]["listeners"], [])
+        self.assertEqual([l["address"] for l in doc["server"]["listeners"]], ["127.0.0.1:8080"])
         self.assertTrue(r.stdout.decode().startswith('{\n  "include": null,\n'))
 
     def test_refused_configuration(self):
@@ -67,8 +67,8 @@ class ConfigShow(unittest.TestCase):
         url = "redis://app:pw-9f2c/x@cache:6379/0?password=pw-9f2c"
         shown = "redis://app:[REDACTED]@cache:6379/0?password=[REDACTED]"
         files = {
-            "c.toml": f'[server]\nlisteners = []\n[persistence.redis]\nurl = "{url}"\n',
-            "c.json": json.dumps({"server": {"listeners": []}, "persistence": {"redis": {"url": url}}}),
+            "c.toml": f'[server]\nlisteners = [{{ address = \"127.0.0.1:8080\" }}]\n[persistence.redis]\nurl = "{url}"\n',
+            "c.json": json.dumps({"server": {"listeners": [{"address": "127.0.0.1:8080"}]}, "persistence": {"redis": {"url": url}}}),
         }
         for name, text in files.items():
             for fmt in ([], ["--json"]):
@@ -80,11 +80,11 @@ class ConfigShow(unittest.TestCase):
                     self.assertIn(shown, out)
 
     def test_commerce_is_kept_whole(self):
-        text = ('commerce = "plain"\n[server]\nlisteners = []\n')
+        text = ('commerce = "plain"\n[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n')
         r = run(["--config", self.write("plain.toml", text), "config.show"])
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn('commerce = "plain"\n', r.stdout.decode().split("\n\n[")[0])
-        text = ('[server]\nlisteners = []\n[commerce]\nzeta = inf\nalpha = "tok-visible"\n'
+        text = ('[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n[commerce]\nzeta = inf\nalpha = "tok-visible"\n'
                 '[commerce.rest]\ncache_key_cookies = ["Session", 5]\n[[commerce.graphql.rules]]\n'
                 'at = 1979-05-27T07:32:00Z\n[[commerce.graphql.rules]]\nday = 1979-05-27\n')
         first = run(["--config", self.write("c.toml", text), "config.show"])

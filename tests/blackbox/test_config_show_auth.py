@@ -10,7 +10,7 @@ SECRETS = ("jwt-key-5e1f", "hmac-key-0c9a")
 
 TOML_CONFIG = """\
 [server]
-listeners = []
+listeners = [{ address = "127.0.0.1:8080" }]
 
 [security]
 i_understand_inert_controls = true
@@ -41,7 +41,7 @@ secret = "hmac-key-0c9a"
 JSON_CONFIG = """\
 {
   // the same secrets in a JSON file
-  "server": {"listeners": []},
+  "server": {"listeners": [{"address": "127.0.0.1:8080"}]},
   "security": {"i_understand_inert_controls": true},
   "auth": {"jwt": {"secret": "jwt-key-5e1f"}, "hmac": {"secret": "hmac-key-0c9a"}}
 }
@@ -86,7 +86,7 @@ class ConfigShowAuth(unittest.TestCase):
         self.assertEqual(again.stdout.decode().replace('"[REDACTED]"', "x"), out.replace('"[REDACTED]"', "x"))
 
     def test_a_nan_claim_fails_the_toml_output_only(self):
-        text = "[server]\nlisteners = []\n[auth.jwt.required_claims]\nscore = nan\n"
+        text = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n[auth.jwt.required_claims]\nscore = nan\n"
         r = self.show("c.toml", text)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stdout, b"")
@@ -97,7 +97,7 @@ class ConfigShowAuth(unittest.TestCase):
         self.assertEqual(json.loads(j.stdout)["auth"]["jwt"]["required_claims"], {"score": None})
 
     def test_bad_value_is_a_configuration_error(self):
-        r = self.show("c.toml", '[server]\nlisteners = []\n[auth.hmac]\nalgorithm = "sha256"\n')
+        r = self.show("c.toml", '[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n[auth.hmac]\nalgorithm = "sha256"\n')
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stdout, b"")
         self.assertIn("unknown variant `sha256`, expected one of `SHA256`, `SHA384`, `SHA512`", r.stderr.decode())

@@ -8,7 +8,7 @@ import unittest
 
 from harness import run, write_file
 
-SERVER = "[server]\nlisteners = []\n"
+SERVER = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n"
 
 DEFAULT_BLOCKS = {
     "eviction": 'policy = "lru"\nwarning_threshold = 75\nlow_memory_threshold = 85\n'
@@ -92,7 +92,7 @@ batch_size = 0
 """
 
 EVERY_KEY_JSON = """{
-  "server": {"listeners": []},
+  "server": {"listeners": [{"address": "127.0.0.1:8080"}]},
   "cache": {
     "eviction": {"warning_threshold": 60, "low_memory_threshold": 100, "pass_threshold": 0,
                  "hot_entry_age": "90s"},
@@ -215,7 +215,7 @@ class CacheRecordsShown(unittest.TestCase):
         ]
         for member, tail in cases:
             with self.subTest(member=member, tail=tail):
-                text = '{\n  "server": {"listeners": []},\n  "cache": {' + member + "}\n}\n"
+                text = '{\n  "server": {"listeners": [{"address": "127.0.0.1:8080"}]},\n  "cache": {' + member + "}\n}\n"
                 path = write_file(self.dir.name, "bad.json", text)
                 r = run(["--config", path, "config.show"])
                 self.assertEqual(r.returncode, 1, member)

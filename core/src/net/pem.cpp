@@ -113,6 +113,95 @@ bool is_private_key_label(std::string_view label) {
     return label == "PRIVATE KEY" || label == "RSA PRIVATE KEY" || label == "EC PRIVATE KEY";
 }
 
+bool is_known_section_label(std::string_view label) {
+    static constexpr std::array<std::string_view, 8> kLabels = {
+        "CERTIFICATE", "PUBLIC KEY", "RSA PRIVATE KEY", "PRIVATE KEY",
+        "EC PRIVATE KEY", "X509 CRL", "CERTIFICATE REQUEST", "ECHCONFIG"};
+    for (std::string_view known : kLabels)
+        if (known == label) return true;
+    return false;
+}
+
+namespace {
+
+// "[45, 45, 69]": the bytes of a line, as the section reader's errors show them.
+std::string byte_list(std::string_view bytes) {
+    std::string out = "[";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i) out += ", ";
+        out += std::to_string(static_cast<unsigned char>(bytes[i]));
+    }
+    return out + "]";
+}
+
+std::string_view trim_ascii_space(std::string_view s) {
+    while (!s.empty() && (is_space(s.front()) || s.front() == '\f' || s.front() == '\v')) s.remove_prefix(1);
+    while (!s.empty() && (is_space(s.back()) || s.back() == '\f' || s.back() == '\v')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+bool PemSectionReader::fail(std::string text) {
+    error_ = std::move(text);
+    return false;
+}
+
+bool PemSectionReader::next(PemSection& out) {
+    std::optional<std::string> label;
+    std::string end_marker;
+    std::string base64;
+    std::string line;
+    while (true) {
+        line.clear();
+        std::getline(in_, line);
+        if (in_.bad()) return fail("I/O error: read failed");
+        bool at_end = in_.eof() && line.empty();
+        if (at_end) break;
+        if (!in_.eof()) line.push_back('\n');  // the line as read, with its break
+        std::string_view view(line);
+        if (view.substr(0, kBegin.size()) == kBegin) {
+            // Count the dashes that end the line, after blanks, CR and LF.
+            size_t trailer = 0, pos = view.size();
+            for (size_t i = view.size(); i-- > 0;) {
+                char c = view[i];
+                if (c == '-') {
+                    ++trailer;
+                    pos = i;
+                } else if (c == '\n' || c == '\r' || c == ' ') {
+                    continue;
+                } else {
+                    break;
+                }
+            }
+            if (trailer != kDashes.size() || pos < kBegin.size()) return fail("illegal section start: " + byte_list(view));
+            label = std::string(view.substr(kBegin.size(), pos - kBegin.size()));
+            end_marker = std::string(kEnd) + *label + std::string(kDashes);
+            base64.clear();
+            continue;
+        }
+        if (label && view.substr(0, end_marker.size()) == end_marker) {
+            if (!is_known_section_label(*label)) {
+                label.reset();
+                base64.clear();
+                continue;
+            }
+            auto der = decode_base64(base64);
+            if (!der) return fail("base64 decode error: " + der.error().message());
+            out.label = std::move(*label);
+            out.der = std::move(*der);
+            return true;
+        }
+        if (label) {
+            base64.append(trim_ascii_space(view));
+            if (base64.size() > max_section_) return fail("PEM section exceeds maximum allowed size of 256 MB");
+        }
+        if (in_.eof()) break;
+    }
+    if (label) return fail("missing section end marker: " + byte_list(end_marker));
+    return false;
+}
+
 Result<PemIdentity> read_pem_identity(std::string_view text) {
     auto blocks = read_pem_blocks(text);
     if (!blocks) return fail(std::move(blocks).error().context("Invalid identity PEM file"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace corvane::net {
 namespace {
 
@@ -66,6 +68,56 @@ TEST(PemIdentity, ChainInOrderAndTheLastKey) {
         ASSERT_FALSE(r.ok()) << f.text;
         EXPECT_EQ(r.error().message(), f.reason) << f.text;
     }
+}
+
+}  // namespace
+}  // namespace corvane::net
+
+namespace corvane::net {
+namespace {
+
+// Every section of `text` read by the server-side section reader, as
+// "LABEL:der" items, or the reader's error.
+std::string sections_of(const std::string& text) {
+    std::istringstream in(text);
+    PemSectionReader reader(in);
+    std::string out;
+    PemSection s;
+    while (reader.next(s)) out += s.label + ":" + s.der + ";";
+    return reader.failed() ? "error: " + reader.error() : out;
+}
+
+TEST(PemSectionReader, ReadsKnownSectionsAndFixedFailureTexts) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"junk\n" + block("CERTIFICATE", "aGVs\nbG8=") + block("PRIVATE KEY", "AQ=="), "CERTIFICATE:hello;PRIVATE KEY:\x01;"},
+        // Unknown labels are skipped; a CRLF file and blanks after the dashes are fine.
+        {block("OPENSSH PRIVATE KEY", "AQ==") + "-----BEGIN EC PRIVATE KEY----- \r\nAg==\r\n-----END EC PRIVATE KEY-----\r\n",
+         "EC PRIVATE KEY:\x02;"},
+        {"", ""},
+        // A section ends only at its own END line.
+        {"-----BEGIN CERTIFICATE-----\naGVsbG8=\n",
+         "error: missing section end marker: [45, 45, 45, 45, 45, 69, 78, 68, 32, 67, 69, 82, 84, 73, 70, 73, 67, 65, "
+         "84, 69, 45, 45, 45, 45, 45]"},
+        {"-----BEGIN X-----\n-----END Y-----\n",
+         "error: missing section end marker: [45, 45, 45, 45, 45, 69, 78, 68, 32, 88, 45, 45, 45, 45, 45]"},
+        {"-----BEGIN CERTIFICATE----\nAQ==\n", "error: illegal section start: [45, 45, 45, 45, 45, 66, 69, 71, 73, 78, "
+                                               "32, 67, 69, 82, 84, 73, 70, 73, 67, 65, 84, 69, 45, 45, 45, 45, 10]"},
+        {block("CERTIFICATE", "aGV$bG8="), "error: base64 decode error: invalid base64 character"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sections_of(c.text), c.expected) << c.text;
+}
+
+TEST(PemSectionReader, RefusesAnOversizedSection) {
+    // The limit is lowered for the test; the text names the real one.
+    std::istringstream in("-----BEGIN CERTIFICATE-----\n" + std::string(64, 'A') + "\n" + std::string(64, 'A') + "\n");
+    PemSectionReader reader(in, 100);
+    PemSection s;
+    EXPECT_FALSE(reader.next(s));
+    EXPECT_EQ(reader.error(), "PEM section exceeds maximum allowed size of 256 MB");
 }
 
 }  // namespace

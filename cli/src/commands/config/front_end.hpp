@@ -19,11 +19,11 @@ namespace corvane::cli {
 std::variant<config::Config, std::string> load_configuration(const std::string& path, bool validate);
 
 // Finds the configuration file (`--config`, else the standard places), loads
-// it and hands it to `use`; returns the status `use` returns, once the
+// it and hands its path and the configuration to `use`; returns the status `use` returns, once the
 // configuration is released. A file not found or a failed load writes its
 // message to standard error and returns 1 without calling `use`.
 int with_configuration(const std::optional<std::string>& config_arg, bool validate,
-                       const std::function<int(const config::Config&)>& use);
+                       const std::function<int(const std::string& path, const config::Config&)>& use);
 
 // Flushes both output streams and ends the process with `status`.
 [[noreturn]] void end_process(int status);

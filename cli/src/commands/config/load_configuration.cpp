@@ -15,7 +15,7 @@ std::variant<config::Config, std::string> load_configuration(const std::string& 
 }
 
 int with_configuration(const std::optional<std::string>& config_arg, bool validate,
-                       const std::function<int(const config::Config&)>& use) {
+                       const std::function<int(const std::string& path, const config::Config&)>& use) {
     std::optional<std::string> path = find_config_file(config_arg);
     if (!path) {
         write_stderr(no_config_file_message());
@@ -26,7 +26,7 @@ int with_configuration(const std::optional<std::string>& config_arg, bool valida
         write_stderr("Configuration error in " + *path + ": " + *error + "\n");
         return 1;
     }
-    return use(std::get<config::Config>(loaded));
+    return use(*path, std::get<config::Config>(loaded));
 }
 
 void end_process(int status) {

@@ -8,7 +8,7 @@ namespace corvane::cli {
 
 CommandResult run_config_show(CommandContext& ctx) {
     const bool json = ctx.args.flag("json");
-    const int status = with_configuration(ctx.args.get("config"), true, [json](const config::Config& cfg) {
+    const int status = with_configuration(ctx.args.get("config"), true, [json](const std::string&, const config::Config& cfg) {
         Result<std::string> text = json ? config::serialize_config_json(cfg) : config::serialize_config_toml(cfg);
         if (!text) {
             write_stderr(std::string(json ? "Failed to serialize config as JSON: "

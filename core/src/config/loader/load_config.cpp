@@ -10,6 +10,7 @@
 #include "config/loader/merged_text_error.hpp"
 #include "config/loader/post_load.hpp"
 #include "config/loader/source_reader.hpp"
+#include "config/validate/driver.hpp"
 #include "util/events.hpp"
 #include "util/wipe_guard.hpp"
 
@@ -75,8 +76,9 @@ ConfigResult<Config> load(const fs::path& path, bool validate) {
     }();
     if (!config) return config;
     if (auto err = apply_post_load_steps(*config)) return std::move(*err);
-    // The configuration checks plug in here; `validate` asks for them.
-    (void)validate;
+    if (validate) {
+        if (StepResult failure = config::validate(*config, process_check_context())) return std::move(*failure);
+    }
     for (const std::string& warning : state.include_warnings) events::warn(kTarget, warning);
     return config;
 }

@@ -16,7 +16,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const char* kServer = "[server]\nlisteners = []\n";
+const char* kServer = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n";
 
 std::string error_of(const LoadResult& r) { return r ? std::string("<loaded>") : r.error().display(); }
 

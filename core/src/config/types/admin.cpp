@@ -3,6 +3,8 @@
 #include "config/engine/enum_codec.hpp"
 #include "config/engine/record.hpp"
 
+#include <mutex>
+
 namespace corvane::config {
 
 const EnumSpec<PurgeMode>& enum_spec(PurgeMode) {
@@ -21,17 +23,25 @@ const Record<AdminTlsConfig>& AdminTlsConfig::record() {
     return r;
 }
 
-const std::optional<SecretString>& ResolvedAdminToken::get_or_init(
-    const std::function<std::optional<SecretString>()>& make) const {
-    std::call_once(cell_->once, [&] {
-        cell_->value = make();
-        cell_->filled = true;
-    });
-    return cell_->value;
+struct ResolvedAdminToken::Cell {
+    std::mutex mutex;
+    std::optional<SecretString> value;
+};
+
+ResolvedAdminToken::ResolvedAdminToken() : cell_(std::make_unique<Cell>()) {}
+ResolvedAdminToken::~ResolvedAdminToken() = default;
+ResolvedAdminToken::ResolvedAdminToken(ResolvedAdminToken&&) noexcept = default;
+ResolvedAdminToken& ResolvedAdminToken::operator=(ResolvedAdminToken&&) noexcept = default;
+
+const SecretString* ResolvedAdminToken::get() const {
+    std::lock_guard<std::mutex> lock(cell_->mutex);
+    return cell_->value ? &*cell_->value : nullptr;
 }
 
-const std::optional<SecretString>* ResolvedAdminToken::get() const {
-    return cell_->filled ? &cell_->value : nullptr;
+const SecretString& ResolvedAdminToken::fill(SecretString token) const {
+    std::lock_guard<std::mutex> lock(cell_->mutex);
+    if (!cell_->value) cell_->value = std::move(token);
+    return *cell_->value;  // a token that lost the race is zeroed as it goes
 }
 
 SocketAddress AdminConfig::default_address() { return *SocketAddress::parse("127.0.0.1:9000"); }

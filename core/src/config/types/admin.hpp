@@ -7,9 +7,7 @@
 //   std::string url = admin_url_from(a);   // "https://127.0.0.1:9000" when tls names cert and key
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,22 +35,25 @@ struct AdminTlsConfig {
     static const Record<AdminTlsConfig>& record();
 };
 
-// The admin token in effect, filled at most once per record by the checks
-// (never read from or written to configuration text).
+// The admin token in effect: a write-once cell filled by the token resolution
+// of the checks (never read from or written to configuration text). Safe to
+// fill from several threads: one token is kept, a losing one is zeroed. The
+// synchronisation lives in admin.cpp.
 class ResolvedAdminToken {
 public:
-    // Fills the cell on the first call only; later calls return what it holds.
-    const std::optional<SecretString>& get_or_init(const std::function<std::optional<SecretString>()>& make) const;
-    // The held token, or nullptr while the cell is not filled.
-    const std::optional<SecretString>* get() const;
+    ResolvedAdminToken();
+    ~ResolvedAdminToken();
+    ResolvedAdminToken(ResolvedAdminToken&&) noexcept;
+    ResolvedAdminToken& operator=(ResolvedAdminToken&&) noexcept;
+
+    // The held token, or nullptr while the cell is empty.
+    const SecretString* get() const;
+    // Keeps `token` when the cell is still empty; returns the held token.
+    const SecretString& fill(SecretString token) const;
 
 private:
-    struct Cell {
-        std::once_flag once;
-        std::optional<SecretString> value;
-        bool filled = false;
-    };
-    std::unique_ptr<Cell> cell_ = std::make_unique<Cell>();
+    struct Cell;
+    std::unique_ptr<Cell> cell_;
 };
 
 inline const char* kDefaultAdminSecretFile = "/var/run/corvane/admin.secret";

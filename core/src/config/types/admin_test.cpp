@@ -126,7 +126,7 @@ TEST(AdminTable, ArrayForms) {
     EXPECT_EQ(r->admin.auth_token->view(), "tok");
     EXPECT_EQ(r->admin.cors_allowed_origins, std::vector<std::string>{"*"});
 
-    LoadResult tls = load_snippet(kServer + "[admin]\ntls = [\"c.pem\", \"k.pem\", \"ca.pem\", \"extra\"]\n");
+    LoadResult tls = load_unchecked(kServer + "[admin]\ntls = [\"c.pem\", \"k.pem\", \"ca.pem\", \"extra\"]\n");
     ASSERT_TRUE(tls) << tls.error().display();
     EXPECT_EQ(tls->admin.tls.client_ca_path, std::filesystem::path("ca.pem"));
 }
@@ -144,7 +144,7 @@ TEST(AdminTable, AdminUrlScheme) {
         {"[admin.tls]\nclient_ca_path = \"ca.pem\"\nkey_path = \"k.pem\"\n", "http://127.0.0.1:9000"},
     };
     for (const Case& c : cases) {
-        LoadResult r = load_snippet(kServer + c.snippet);
+        LoadResult r = load_unchecked(kServer + c.snippet);
         ASSERT_TRUE(r) << r.error().display();
         EXPECT_EQ(admin_url_from(r->admin), c.url) << c.snippet;
     }
@@ -211,7 +211,7 @@ TEST(AdminTable, ReadingErrorsHideSecrets) {
     }
     // A lone JSON file is read again for the position; the value stays hidden.
     const std::string json = load_error(
-        "{\"server\": {\"listeners\": []},\n \"admin\": {\"auth_token\": 987654321}}\n", "corvane.json");
+        "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"admin\": {\"auth_token\": 987654321}}\n", "corvane.json");
     EXPECT_THAT(json, HasSubstr(":2:34: invalid type: integer `[REDACTED]`, expected a string")) << json;
     EXPECT_THAT(json, ::testing::Not(HasSubstr("987654321")));
     // A value that is no secret keeps its text, its URL credentials hidden.
@@ -223,14 +223,10 @@ TEST(AdminTable, ReadingErrorsHideSecrets) {
 TEST(AdminTable, ResolvedTokenIsFilledOnce) {
     AdminConfig a;
     EXPECT_EQ(a.resolved_admin_token.get(), nullptr);
-    int calls = 0;
-    auto make = [&] {
-        ++calls;
-        return std::optional<corvane::SecretString>(corvane::SecretString("first"));
-    };
-    EXPECT_EQ(a.resolved_admin_token.get_or_init(make)->view(), "first");
-    EXPECT_EQ(a.resolved_admin_token.get_or_init(make)->view(), "first");
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(a.resolved_admin_token.fill(corvane::SecretString("first")).view(), "first");
+    EXPECT_EQ(a.resolved_admin_token.fill(corvane::SecretString("second")).view(), "first");
+    ASSERT_NE(a.resolved_admin_token.get(), nullptr);
+    EXPECT_EQ(a.resolved_admin_token.get()->view(), "first");
 }
 
 TEST(AdminTable, NonDefaultValuesSurviveARoundTrip) {

@@ -206,7 +206,7 @@ TEST(AuthTable, SecretsNeverReachTheOutput) {
                                   "[auth.jwt]\nsecret = \"jwt-secret-4b1d\"\n"
                                   "[auth.hmac]\nsecret = \"hmac-secret-77e0\"\n";
     const std::string json_file =
-        R"({"server": {"listeners": []}, "auth": {"jwt": {"secret": "jwt-secret-4b1d"},)"
+        R"({"server": {"listeners": [{"address": "127.0.0.1:8080"}]}, "auth": {"jwt": {"secret": "jwt-secret-4b1d"},)"
         R"( "hmac": {"secret": "hmac-secret-77e0"}}})";
     for (const auto& [text, name] : {std::pair{toml_file, "c.toml"}, std::pair{json_file, "c.json"}}) {
         LoadResult r = load_snippet(text, name);
@@ -253,7 +253,7 @@ TEST(AuthTable, ReadingErrorsHideSecrets) {
     }
     // A lone JSON file is read again for the position; the value stays hidden.
     const std::string json = load_error(
-        "{\"server\": {\"listeners\": []},\n \"auth\": {\"hmac\": {\"secret\": 987654321}}}\n", "corvane.json");
+        "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"auth\": {\"hmac\": {\"secret\": 987654321}}}\n", "corvane.json");
     EXPECT_THAT(json, HasSubstr("invalid type: integer `[REDACTED]`, expected a string")) << json;
     EXPECT_THAT(json, Not(HasSubstr("987654321")));
 }
@@ -354,7 +354,7 @@ TEST(AuthJson, ReaderForms) {
 }
 
 TEST(AuthJson, ErrorsOfALoneJsonFileCarryLineAndColumn) {
-    const std::string text = "{\n  \"server\": {\"listeners\": []},\n  \"auth\": {\n    \"default_type\": \"JWT\"\n  }\n}\n";
+    const std::string text = "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"auth\": {\n    \"default_type\": \"JWT\"\n  }\n}\n";
     const std::string err = load_error(text, "corvane.json");
     EXPECT_THAT(err, HasSubstr("corvane.json:4:25: unknown variant `JWT`, expected one of `none`, `jwt`, `hmac`"));
 }

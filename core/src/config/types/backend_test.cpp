@@ -468,7 +468,7 @@ TEST(BackendTable, KeyPasswordNeverShown) {
     EXPECT_THAT(error, HasSubstr("invalid type: integer `[REDACTED]`, expected a string"));
     EXPECT_THAT(error, Not(HasSubstr("4711471147")));
     const std::string json_error = load_error(
-        "{\"server\": {\"listeners\": []}, \"backends\": [{" + kJsonEntry +
+        "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]}, \"backends\": [{" + kJsonEntry +
             ", \"tls_config\": {\"client_key_password\": [\"pw-4711\"]}}]}",
         "corvane.json");
     EXPECT_THAT(json_error, HasSubstr("invalid type: sequence, expected a string"));

@@ -377,7 +377,7 @@ TEST(Directors, JsonLayoutPerVariant) {
 // Through the loader: the root list, and a JSON file whose `hash` object has
 // a member the TOML reader refuses (its values are read as TOML values).
 TEST(Directors, LoadedFromFiles) {
-    const std::string backends = "[server]\nlisteners = []\n[[backends]]\nname = \"a\"\nhost = \"127.0.0.1\"\nport = 8080\n";
+    const std::string backends = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n[[backends]]\nname = \"a\"\nhost = \"127.0.0.1\"\nport = 8080\n";
     std::string shown;
     LoadResult r = round_trip(backends +
                                   "[[directors]]\nname = \"default\"\nbackends = [\"a\"]\n"
@@ -390,7 +390,7 @@ TEST(Directors, LoadedFromFiles) {
                                  "[directors.strategy.hash.key]\ncookie = \"sid\"\n"));
 
     const std::string json =
-        R"({"server": {"listeners": []}, "backends": [{"name": "a", "host": "127.0.0.1", "port": 8080}],
+        R"({"server": {"listeners": [{"address": "127.0.0.1:8080"}]}, "backends": [{"name": "a", "host": "127.0.0.1", "port": 8080}],
  "directors": [{"name": "default", "backends": ["a"], "strategy": {"hash": {"key": "url", "weight": 2}}}]})";
     EXPECT_THAT(load_error(json, "corvane.json"), HasSubstr("unexpected keys in table: weight, available keys: key"));
 }

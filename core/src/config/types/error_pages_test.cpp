@@ -64,14 +64,14 @@ TEST(ErrorPagesTable, StatusKeys) {
 TEST(ErrorPagesTable, JsonFileKeysFollowTheSameRules) {
     TempTree tree;
     LoadResult ok = load_config(
-        tree.write("ok.json", "{\"server\": {\"listeners\": []}, \"error_pages\": {\"custom_pages\": "
+        tree.write("ok.json", "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]}, \"error_pages\": {\"custom_pages\": "
                               "{\"404\": \"a.html\", \"0404\": \"b.html\"}}}"),
         true);
     ASSERT_TRUE(ok) << ok.error().display();
     // A JSON file loads as TOML values, whose keys go in byte order: "404" comes last.
     EXPECT_EQ(ok->error_pages.custom_pages.at(404), std::filesystem::path("a.html"));
     LoadResult bad = load_config(
-        tree.write("bad.json", "{\"server\": {\"listeners\": []},\n \"error_pages\": {\"custom_pages\": "
+        tree.write("bad.json", "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"error_pages\": {\"custom_pages\": "
                                "{\"70000\": \"a.html\"}}}"),
         true);
     ASSERT_FALSE(bad);

@@ -154,7 +154,7 @@ TEST(LoggingTable, NonDefaultValuesSurviveARoundTrip) {
 TEST(LoggingTable, JsonFileErrorsCarryTheirPosition) {
     TempTree tree;
     LoadResult r = load_config(
-        tree.write("corvane.json", "{\n  \"server\": {\"listeners\": []},\n  \"logging\": {\n"
+        tree.write("corvane.json", "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"logging\": {\n"
                                    "    \"rotation\": {\"max_files\": -2}\n  }\n}\n"),
         true);
     ASSERT_FALSE(r);

@@ -214,7 +214,7 @@ TEST(PersistenceTable, NonDefaultValuesSurviveARoundTrip) {
 TEST(PersistenceTable, JsonFileErrorsCarryTheirPosition) {
     TempTree tree;
     LoadResult r = load_config(
-        tree.write("corvane.json", "{\n  \"server\": {\"listeners\": []},\n  \"persistence\": {\n"
+        tree.write("corvane.json", "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"persistence\": {\n"
                                    "    \"redis\": {\"pool_size\": -3}\n  }\n}\n"),
         true);
     ASSERT_FALSE(r);

@@ -261,7 +261,7 @@ namespace {
 
 TEST(RateLimitJson, ErrorsOfALoneJsonFileCarryLineAndColumn) {
     const std::string text =
-        "{\n  \"server\": {\"listeners\": []},\n  \"rate_limit\": {\n    \"rules\": [{\"match\": {}, \"limit\": 1}]\n  }\n}\n";
+        "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"rate_limit\": {\n    \"rules\": [{\"match\": {}, \"limit\": 1}]\n  }\n}\n";
     EXPECT_THAT(load_error(text, "corvane.json"), HasSubstr("corvane.json:4:39: missing field `window`"));
 }
 

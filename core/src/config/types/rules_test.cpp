@@ -517,7 +517,7 @@ TEST(RulesTable, ErrorsArePlaced) {
     EXPECT_THAT(unknown, HasSubstr("corvane.toml:8"));
 
     const std::string lone_json = load_error(
-        "{\"server\": {\"listeners\": []},\n \"rules\": {\"request\": [\n  {\"name\": \"r\", \"match\": {}, "
+        "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"rules\": {\"request\": [\n  {\"name\": \"r\", \"match\": {}, "
         "\"action\": {\"cache\": {}}}]}}\n",
         "c.json");
     EXPECT_THAT(lone_json,

@@ -172,7 +172,7 @@ TEST(SecurityTable, EveryKeySurvivesARoundTrip) {
 // the TOML writer then leaves it out and the JSON writer writes null.
 TEST(SecurityJson, NullUnsetsOptionalValues) {
     auto c = Config::deserialize_json(
-        R"({"server": {"listeners": []}, "security": {"headers": {"frame_options": null}, "public_ingress": null}})");
+        R"({"server": {"listeners": [{"address": "127.0.0.1:8080"}]}, "security": {"headers": {"frame_options": null}, "public_ingress": null}})");
     ASSERT_TRUE(c) << c.error().text();
     EXPECT_FALSE(c->security.headers.frame_options.has_value());
     EXPECT_EQ(c->security.headers.xss_protection, "1; mode=block");
@@ -210,9 +210,9 @@ TEST(SecurityJson, NullUnsetsOptionalValues) {
 namespace {
 
 TEST(SecurityJson, ErrorsOfALoneJsonFileCarryLineAndColumn) {
-    const std::string security = "{\n  \"server\": {\"listeners\": []},\n  \"security\": {\"trusted_proxies\": [\"10.0.0.1\"]}\n}\n";
+    const std::string security = "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"security\": {\"trusted_proxies\": [\"10.0.0.1\"]}\n}\n";
     EXPECT_THAT(load_error(security, "corvane.json"), HasSubstr("corvane.json:3:45: invalid IP address syntax"));
-    const std::string acls = "{\n  \"server\": {\"listeners\": []},\n  \"acls\": [\n    {\"name\": \"office\"}\n  ]\n}\n";
+    const std::string acls = "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"acls\": [\n    {\"name\": \"office\"}\n  ]\n}\n";
     EXPECT_THAT(load_error(acls, "corvane.json"), HasSubstr("corvane.json:4:22: missing field `ranges`"));
 }
 

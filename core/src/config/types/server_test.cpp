@@ -169,7 +169,7 @@ TEST(ServerTable, DefaultBlocks) {
         EXPECT_EQ(toml_table(show_toml(*r), "server"), kDefaultToml) << text;
         EXPECT_EQ(json_member(show_json(*r), "server"), kDefaultJson) << text;
     }
-    LoadResult empty = load_snippet("[server]\nlisteners = []\n");
+    LoadResult empty = load_unchecked("[server]\nlisteners = []\n");
     ASSERT_TRUE(empty);
     EXPECT_THAT(toml_table(show_toml(*empty), "server"), HasSubstr("[server]\nlisteners = []\nworkers = 0\n"));
     EXPECT_THAT(show_json(*empty), HasSubstr("\"server\": {\n    \"listeners\": [],\n"));
@@ -277,7 +277,7 @@ TEST(ServerTable, NonDefaultValuesSurviveARoundTrip) {
         "[server.timeouts]\nmax_connection_age = \"1h\"\nbackend_total_body = \"600s\"\n"
         "[server.upstream_guards]\nredirect_guard = true\n";
     std::string shown;
-    LoadResult second = round_trip(text, shown);
+    LoadResult second = round_trip(text, shown, /*checked=*/false);
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
     EXPECT_THAT(shown, HasSubstr("backend_total_body = \"10m\"\n"));
     EXPECT_THAT(shown, HasSubstr("max_connection_age = \"1h\"\n"));

@@ -13,8 +13,9 @@
 
 namespace corvane::config::testing_support {
 
-// The least `[server]` table a configuration needs.
-inline const std::string kServer = "[server]\nlisteners = []\n";
+// The least `[server]` table a configuration the checks accept needs: one
+// listener, on loopback.
+inline const std::string kServer = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n";
 
 // A configuration around `snippet`: top-level keys go before the `[server]`
 // table (and the `tables` given), tables after them.
@@ -53,12 +54,15 @@ inline std::string show_json(const Config& c) {
 
 // Loads `text`, writes it as TOML (into `shown`), loads that again and checks
 // that both loads write the same text in both syntaxes. Returns the second load
-// (or the first, when that failed).
-inline LoadResult round_trip(std::string_view text, std::string& shown) {
-    LoadResult first = load_snippet(text);
+// (or the first, when that failed). `checked` false: both loads skip the
+// configuration checks, for values that the readers accept and the checks refuse.
+inline LoadResult round_trip(std::string_view text, std::string& shown, bool checked = true) {
+    auto load = checked ? [](std::string_view t) { return load_snippet(t); }
+                        : [](std::string_view t) { return load_unchecked(t); };
+    LoadResult first = load(text);
     if (!first) return first;
     shown = show_toml(*first);
-    LoadResult second = load_snippet(shown);
+    LoadResult second = load(shown);
     if (second) {
         EXPECT_EQ(show_toml(*second), shown);
         EXPECT_EQ(show_json(*second), show_json(*first));

@@ -122,12 +122,12 @@ TEST(TlsTable, CipherShapes) {
         {"ECDHE-RSA-AES256-GCM-SHA384:TLS_AES_128_GCM_SHA256", "ECDHE-RSA-AES256-GCM-SHA384:TLS_AES_128_GCM_SHA256"},
     };
     for (const Case& c : cases) {
-        LoadResult r = load_snippet(kTls + "ciphers = \"" + c.written + "\"\n");
+        LoadResult r = load_unchecked(kTls + "ciphers = \"" + c.written + "\"\n");
         ASSERT_TRUE(r) << r.error().display();
         EXPECT_THAT(show_toml(*r), HasSubstr(std::string("ciphers = \"") + c.shown + "\"\n"));
         EXPECT_THAT(show_json(*r), HasSubstr(std::string("\"ciphers\": \"") + c.shown + "\""));
     }
-    LoadResult custom = load_snippet(kTls + "ciphers = \"Modern\"\n");
+    LoadResult custom = load_unchecked(kTls + "ciphers = \"Modern\"\n");
     ASSERT_TRUE(custom);
     EXPECT_EQ(std::get<std::string>(custom->tls->ciphers), "Modern");
 }
@@ -153,7 +153,7 @@ TEST(TlsTable, NonDefaultValuesSurviveARoundTrip) {
                              "[tls.client_auth]\nca_cert_path = \"ca.pem\"\nrequired = false\n"
                              "allowed_sans = [\"x.example\", \"y.example\", \"z.example\"]\n";
     std::string shown;
-    LoadResult second = round_trip(text, shown);
+    LoadResult second = round_trip(text, shown, /*checked=*/false);
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
     EXPECT_EQ(second->tls->certificates.size(), 2u);
     EXPECT_THAT(shown, HasSubstr("cache_duration = \"1h 30m\"\n"));

@@ -100,14 +100,14 @@ TEST(CacheJson, LoneFilesPlaceTheError) {
         std::string message;
     };
     const Case cases[] = {
-        {"{\"server\": {\"listeners\": []},\n \"cache\": {\n"
+        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": {\n"
          "  \"key\": {\"params\": {\"a\": {\"kind\": \"Set\"}}}\n}}\n",
          ":3:40: ", "unknown variant `Set`"},
-        {"{\"server\": {\"listeners\": []},\n \"cache\": {\"tags\": {\n  \"max_tags_per_entry\": -5}}}\n", ":3:26: ",
+        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": {\"tags\": {\n  \"max_tags_per_entry\": -5}}}\n", ":3:26: ",
          "invalid value: integer `-5`, expected u64"},
-        {"{\"server\": {\"listeners\": []},\n \"cache\": {\"poisoning\": {\"enabled\": true,\n  \"bogus\": 1}}}\n",
+        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": {\"poisoning\": {\"enabled\": true,\n  \"bogus\": 1}}}\n",
          ":3:9: ", "unknown field `bogus`, expected one of `enabled`"},
-        {"{\"server\": {\"listeners\": []},\n \"cache\": {\"max_memory\": \"1 parsec\"}}\n", ":2:35: ",
+        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": {\"max_memory\": \"1 parsec\"}}\n", ":2:35: ",
          "into a known SI unit"},
     };
     for (const Case& c : cases) {

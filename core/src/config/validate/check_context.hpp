@@ -1,0 +1,46 @@
+#pragma once
+// What the configuration checks may ask of the world outside the loaded
+// configuration: environment variables and files. Each check takes this
+// context instead of calling the system, so tests hand it a fake.
+//
+//   CheckContext ctx = process_check_context();
+//   ctx.env("CORVANE_ALLOW_INSECURE_TLS");   // nullopt when unset
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "config/loader/env_substitution.hpp"
+#include "tls/file_opener.hpp"
+#include "util/secret_string.hpp"
+
+namespace corvane::config {
+
+// The admin secret file as one open descriptor shows it: its kind and
+// permission bits, and for a regular file its contents (at most 64 KiB;
+// nullopt when unreadable, larger or not UTF-8).
+struct SecretFileView {
+    enum class Kind { Missing, NotRegular, Regular };
+    Kind kind = Kind::Missing;
+    uint32_t mode = 0;  // the low twelve bits
+    std::optional<SecretString> contents;
+};
+
+struct CheckContext {
+    EnvLookup env;
+    // Whether the metadata of a path can be read (following symbolic links).
+    std::function<bool(const std::filesystem::path&)> path_exists;
+    // Opens the secret file once and reads it from the same descriptor.
+    std::function<SecretFileView(const std::filesystem::path&)> open_secret_file;
+    // Opens a PEM file for the certificate and key loaders.
+    tls::FileOpener open_file;
+};
+
+// The process's environment and the real file system.
+CheckContext process_check_context();
+
+// The secret file read for real (used by `process_check_context`).
+SecretFileView read_secret_file_view(const std::filesystem::path& path);
+
+}  // namespace corvane::config

@@ -1,0 +1,13 @@
+#pragma once
+// The one way the checks compile a configured regular expression.
+#include <string_view>
+
+#include "config/validate/step.hpp"
+
+namespace corvane::config {
+
+// Compiles `pattern` as written with the engine's default settings (the
+// result is dropped). Failure: "Invalid regex in {label}: {engine's error}".
+StepResult compile_validation_regex(std::string_view pattern, std::string_view label);
+
+}  // namespace corvane::config

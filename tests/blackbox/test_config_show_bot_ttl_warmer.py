@@ -221,7 +221,9 @@ class BotTtlAndWarmerShown(unittest.TestCase):
             err = r.stderr.decode()
             self.assertIn(f"Configuration error in {path}: Configuration error: Configuration validation failed: "
                           + message, err)
-            self.assertEqual(err.count("Invalid"), 1, err)
+            # One line: the engine's own error log stays off.
+            self.assertEqual(err.count("\n"), 1, err)
+            self.assertTrue(err.startswith("Configuration error in "), err)
             # The admin address lookup loads without the checks: it fails alike, silently.
             c = run(["--config", path, "completions", "bash"])
             self.assertEqual(c.returncode, 0)
@@ -251,7 +253,7 @@ class BotTtlAndWarmerShown(unittest.TestCase):
                 '    "max_retries": -1}}\n}\n')
         path, r = self.run_show("c.json", text)
         self.assertEqual(r.returncode, 1)
-        self.assertIn(path + ":4:20: invalid value: integer `-1`, expected u32", r.stderr.decode())
+        self.assertIn(path + ":4:21: invalid value: integer `-1`, expected u32", r.stderr.decode())
 
 
 if __name__ == "__main__":

@@ -24,7 +24,10 @@ bool InternalTag::split(const Value& v, size_t& entry, Value& rest, ReadCtx& ctx
     const Member* tag = nullptr;
     for (const Member* m : visit_order(v, ctx.road)) {
         if (m->key != tag_key) continue;
-        if (tag) return ctx.fail_at("duplicate field `" + std::string(tag_key) + "`", ctx.toml() ? m->key_pos : m->key_end);
+        if (tag) {
+            const Position at = ctx.toml() ? m->key_pos : m->key_end;
+            return ctx.fail_at("duplicate field `" + std::string(tag_key) + "`", at);
+        }
         if (!resolve(m->value, entry, ctx)) return false;
         tag = m;
     }

@@ -71,7 +71,8 @@ TEST(KnownHosts, FilledOnlyWhenTheGuardIsOnAndEmpty) {
     EXPECT_EQ(g_events[0].level, events::Level::Debug);
     EXPECT_EQ(g_events[0].target, "corvane_core::config::types");
     EXPECT_EQ(g_events[0].message, "Auto-populated cache.poisoning.known_hosts");
-    EXPECT_EQ(g_events[0].fields, (std::vector<std::pair<std::string, std::string>>{{"count", "2"}}));
+    EXPECT_EQ(g_events[0].fields,
+              (std::vector<std::pair<std::string, std::string>>{{"count", "2"}}));
 
     g_events.clear();
     PoisoningGuardConfig configured;
@@ -113,12 +114,30 @@ TEST(PostLoadSteps, EmergencyRetentionFromTheLongestBotTtl) {
         Duration want;
     };
     const Case cases[] = {
-        {"rule longest", true, true, {}, hour, {Duration::from_secs(7200), Duration::from_secs(1800)}, Duration::from_secs(7200)},
+        {"rule longest",
+         true,
+         true,
+         {},
+         hour,
+         {Duration::from_secs(7200), Duration::from_secs(1800)},
+         Duration::from_secs(7200)},
         {"default longest", true, true, {}, hour, {Duration::from_secs(60)}, hour},
-        {"explicit kept", true, true, Duration::from_secs(5), hour, {Duration::from_secs(7200)}, Duration::from_secs(5)},
+        {"explicit kept",
+         true,
+         true,
+         Duration::from_secs(5),
+         hour,
+         {Duration::from_secs(7200)},
+         Duration::from_secs(5)},
         {"lurker off", true, false, {}, hour, {}, {}},
         {"policy off", false, true, {}, hour, {}, {}},
-        {"nanoseconds", true, true, {}, Duration{}, {Duration{0, 500}, Duration{0, 200}}, Duration{0, 500}},
+        {"nanoseconds",
+         true,
+         true,
+         {},
+         Duration{},
+         {Duration{0, 500}, Duration{0, 200}},
+         Duration{0, 500}},
         {"all zero", true, true, {}, Duration{}, {Duration{}}, Duration{}},
     };
     for (const Case& c : cases) {
@@ -136,17 +155,19 @@ TEST(PostLoadSteps, EmergencyRetentionFromTheLongestBotTtl) {
         if (!derived) continue;
         EXPECT_EQ(g_events[0].level, events::Level::Info);
         EXPECT_EQ(g_events[0].target, "corvane_core::config::loader");
-        EXPECT_THAT(g_events[0].message, StartsWith("[cache].emergency_retention was not set; derived it from the "
-                                                    "longest [cache.bot_ttl] TTL"));
-        EXPECT_EQ(g_events[0].fields,
-                  (std::vector<std::pair<std::string, std::string>>{{"retention_secs", std::to_string(c.want.secs)}}))
+        EXPECT_THAT(g_events[0].message,
+                    StartsWith("[cache].emergency_retention was not set; derived it from the "
+                               "longest [cache.bot_ttl] TTL"));
+        EXPECT_EQ(g_events[0].fields, (std::vector<std::pair<std::string, std::string>>{
+                                          {"retention_secs", std::to_string(c.want.secs)}}))
             << c.name;
     }
 }
 
 // A site entry with its own cache table holding `cache_lines`.
 std::string site(const std::string& name, const std::string& cache_lines) {
-    std::string out = "\n[[sites]]\nsite = { name = \"" + name + "\", server_name = [\"" + name + ".example\"] }\n";
+    std::string out = "\n[[sites]]\nsite = { name = \"" + name + "\", server_name = [\"" + name +
+                      ".example\"] }\n";
     if (!cache_lines.empty()) out += "[sites.cache.key]\n" + cache_lines;
     return out;
 }
@@ -155,21 +176,28 @@ TEST(PostLoadSteps, TheFirstFailureEndsTheLoad) {
     const std::string bad_key = "[cache.key]\npass_patterns = [\"(\"]\n";
     const std::string bad_rule = "[[cache.bot_ttl.rules]]\npattern = \"[\"\nttl = \"1h\"\n";
     const std::string site_bad_key = "pass_patterns = [\"(\"]\n";
-    const std::string site_bad_rule = "[[sites.cache.bot_ttl.rules]]\npattern = \"[\"\nttl = \"1h\"\n";
+    const std::string site_bad_rule =
+        "[[sites.cache.bot_ttl.rules]]\npattern = \"[\"\nttl = \"1h\"\n";
     struct Case {
         std::string text;
         std::string starts;
     };
     const std::string failed = "Configuration error: Configuration validation failed: ";
     const Case cases[] = {
-        {kServer + bad_key + bad_rule + site("a", site_bad_key), failed + "Invalid pass_pattern regex '(': "},
-        {kServer + bad_rule + site("a", site_bad_key), failed + "Invalid bot TTL regex pattern '[': "},
-        {kServer + site("a", "") + site("b", "pass_patterns = [\"ok\"]\n") + site("c", site_bad_key),
+        {kServer + bad_key + bad_rule + site("a", site_bad_key),
+         failed + "Invalid pass_pattern regex '(': "},
+        {kServer + bad_rule + site("a", site_bad_key),
+         failed + "Invalid bot TTL regex pattern '[': "},
+        {kServer + site("a", "") + site("b", "pass_patterns = [\"ok\"]\n") +
+             site("c", site_bad_key),
          failed + "site 'c': Invalid pass_pattern regex '(': "},
-        {kServer + site("a", "pass_patterns = [\"ok\"]\n" + site_bad_rule), failed + "site 'a': Invalid bot TTL regex pattern '[': "},
-        {kServer + site("a", site_bad_key + site_bad_rule), failed + "site 'a': Invalid pass_pattern regex '(': "},
+        {kServer + site("a", "pass_patterns = [\"ok\"]\n" + site_bad_rule),
+         failed + "site 'a': Invalid bot TTL regex pattern '[': "},
+        {kServer + site("a", site_bad_key + site_bad_rule),
+         failed + "site 'a': Invalid pass_pattern regex '(': "},
         // A disabled policy is compiled too.
-        {kServer + "[cache.bot_ttl]\nenabled = false\n" + bad_rule, failed + "Invalid bot TTL regex pattern '[': "},
+        {kServer + "[cache.bot_ttl]\nenabled = false\n" + bad_rule,
+         failed + "Invalid bot TTL regex pattern '[': "},
     };
     for (const Case& c : cases) {
         LoadResult checked = load_snippet(c.text);
@@ -183,7 +211,8 @@ TEST(PostLoadSteps, TheFirstFailureEndsTheLoad) {
 }
 
 TEST(PostLoadSteps, ALoadedConfigurationCarriesTheDerivedFields) {
-    LoadResult r = load_snippet(kServer + std::string(R"([cache]
+    LoadResult r = load_snippet(
+        kServer + std::string(R"([cache]
 [cache.key]
 pass_patterns = ["^/api/"]
 bypass_cookies = ["NoCache"]
@@ -195,8 +224,8 @@ enabled = true
 pattern = "Googlebot"
 ttl = "2h"
 )") + site("shop", "bypass_cookies = [\"X\"]\n") +
-                                "\n[[sites]]\nsite = { name = \"blog\", domains = [\"blog.example\", \"*.blog.example\"], "
-                                "enabled = false }\n");
+        "\n[[sites]]\nsite = { name = \"blog\", domains = [\"blog.example\", \"*.blog.example\"], "
+        "enabled = false }\n");
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_EQ(r->cache.key.compiled_pass_patterns.size(), 1u);
     EXPECT_EQ(r->cache.key.bypass_cookies_lower, (std::set<std::string>{"nocache"}));
@@ -211,7 +240,8 @@ ttl = "2h"
     EXPECT_THAT(toml, Not(HasSubstr("bypass_cookies_lower")));
     EXPECT_THAT(toml, Not(HasSubstr("poisoning_host_aliases")));
     EXPECT_THAT(toml, HasSubstr("\nemergency_retention = \"2h\"\n"));
-    EXPECT_THAT(toml, HasSubstr("\n[[cache.bot_ttl.rules]]\npattern = \"Googlebot\"\nttl = \"2h\"\n"));
+    EXPECT_THAT(toml,
+                HasSubstr("\n[[cache.bot_ttl.rules]]\npattern = \"Googlebot\"\nttl = \"2h\"\n"));
     EXPECT_THAT(show_json(*r), Not(HasSubstr("compiled")));
 }
 

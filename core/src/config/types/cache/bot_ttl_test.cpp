@@ -12,7 +12,9 @@ namespace {
 const std::string kNames = "one of `enabled`, `default_ttl`, `rules`, `fallback_patterns`";
 const Duration kHour = Duration::from_secs(3600);
 
-BotTtlRule rule(std::string pattern, Duration ttl) { return BotTtlRule{std::move(pattern), ttl, nullptr}; }
+BotTtlRule rule(std::string pattern, Duration ttl) {
+    return BotTtlRule{std::move(pattern), ttl, nullptr};
+}
 
 TEST(BotTtlRecord, DefaultForms) {
     expect_default_forms<BotTtlConfig>(
@@ -47,18 +49,27 @@ TEST(BotTtlRecord, AcceptedValues) {
     expect_readings<BotTtlConfig>({
         {"{ enabled = true }", {true, kHour, {}, fallback}},
         {"{ rules = [] }", {false, kHour, {}, fallback}},
-        {"{ default_ttl = \"2h\", fallback_patterns = [] }", {false, Duration::from_secs(7200), {}, {}}},
+        {"{ default_ttl = \"2h\", fallback_patterns = [] }",
+         {false, Duration::from_secs(7200), {}, {}}},
         {"{ fallback_patterns = [\"Bot\", \"Bot\"] }", {false, kHour, {}, {"Bot", "Bot"}}},
-        {"{ rules = [{ ttl = \"1m 30s\", pattern = \"Googlebot\" }, [\"bing\", \"2h\", \"ignored\"]] }",
-         {false, kHour, {rule("Googlebot", Duration::from_secs(90)), rule("bing", Duration::from_secs(7200))}, fallback}},
+        {"{ rules = [{ ttl = \"1m 30s\", pattern = \"Googlebot\" }, [\"bing\", \"2h\", "
+         "\"ignored\"]] }",
+         {false,
+          kHour,
+          {rule("Googlebot", Duration::from_secs(90)), rule("bing", Duration::from_secs(7200))},
+          fallback}},
         {"[true, \"5m\", [[\"x\", \"1s\"]], [\"y\"], \"fifth\"]",
          {true, Duration::from_secs(300), {rule("x", Duration::from_secs(1))}, {"y"}}},
         // A pattern is kept as written; only the compile step after loading judges it.
-        {"{ rules = [{ pattern = \"(\", ttl = \"1s\" }] }", {false, kHour, {rule("(", Duration::from_secs(1))}, fallback}},
+        {"{ rules = [{ pattern = \"(\", ttl = \"1s\" }] }",
+         {false, kHour, {rule("(", Duration::from_secs(1))}, fallback}},
     });
-    auto json = read_json<BotTtlConfig>(R"({"rules": [{"pattern": "a", "ttl": "1h"}, ["b", "2s"]], "enabled": true})");
+    auto json = read_json<BotTtlConfig>(
+        R"({"rules": [{"pattern": "a", "ttl": "1h"}, ["b", "2s"]], "enabled": true})");
     ASSERT_TRUE(json) << json.error().text();
-    EXPECT_TRUE(*json == (BotTtlConfig{true, kHour, {rule("a", kHour), rule("b", Duration::from_secs(2))}, fallback}));
+    EXPECT_TRUE(*json ==
+                (BotTtlConfig{
+                    true, kHour, {rule("a", kHour), rule("b", Duration::from_secs(2))}, fallback}));
 }
 
 TEST(BotTtlRecord, RefusedValues) {
@@ -77,16 +88,20 @@ TEST(BotTtlRecord, RefusedValues) {
         {"{ rules = [{}] }", "missing field `pattern`"},
         {"{ rules = [[\"x\"]] }", "invalid length 1, expected struct BotTtlRule with 2 elements"},
         {"{ rules = [[]] }", "invalid length 0, expected struct BotTtlRule with 2 elements"},
-        {"{ rules = [{ pattern = \"x\", ttl = \"1s\", name = \"n\" }] }", "unknown field `name`, expected " + rule_names},
-        {"{ rules = [{ pattern = \"x\", ttl = 60 }] }", "invalid type: integer `60`, expected a duration"},
-        {"{ rules = [{ pattern = 1, ttl = \"1s\" }] }", "invalid type: integer `1`, expected a string"},
+        {"{ rules = [{ pattern = \"x\", ttl = \"1s\", name = \"n\" }] }",
+         "unknown field `name`, expected " + rule_names},
+        {"{ rules = [{ pattern = \"x\", ttl = 60 }] }",
+         "invalid type: integer `60`, expected a duration"},
+        {"{ rules = [{ pattern = 1, ttl = \"1s\" }] }",
+         "invalid type: integer `1`, expected a string"},
         {"{ rules = [{ pattern = \"x\", ttl = \"1s\", compiled_pattern = \"x\" }] }",
          "unknown field `compiled_pattern`, expected " + rule_names},
         {"{ fallback_patterns = \"bot\" }", "invalid type: string \"bot\", expected a sequence"},
         {"{ fallback_patterns = [\"bot\", 1] }", "invalid type: integer `1`, expected a string"},
     });
     expect_json_refusals<BotTtlConfig>({
-        {R"({"rules": [{"pattern": "x", "ttl": "1s", "pattern": "y"}]})", "duplicate field `pattern`"},
+        {R"({"rules": [{"pattern": "x", "ttl": "1s", "pattern": "y"}]})",
+         "duplicate field `pattern`"},
         {R"({"rules": [["x", "1s", "z"]]})", "trailing characters"},
         {R"([false, "1h", [], [], 1])", "trailing characters"},
         {R"({"default_ttl": null})", "invalid type: null, expected a duration"},
@@ -94,7 +109,10 @@ TEST(BotTtlRecord, RefusedValues) {
 }
 
 TEST(BotTtlRecord, WrittenForms) {
-    BotTtlConfig c{true, Duration::from_secs(90), {rule("Spider", kHour), rule("crawl.*", Duration::from_secs(90))}, {}};
+    BotTtlConfig c{true,
+                   Duration::from_secs(90),
+                   {rule("Spider", kHour), rule("crawl.*", Duration::from_secs(90))},
+                   {}};
     EXPECT_EQ(*to_toml(c), R"(enabled = true
 default_ttl = "1m 30s"
 fallback_patterns = []

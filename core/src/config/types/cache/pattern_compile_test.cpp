@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <re2/re2.h>
 
 #include "config/types/cache/bot_ttl.hpp"
@@ -46,13 +45,15 @@ TEST(BotPatternCompile, CaseInsensitiveAndStopsAtTheFirstFailure) {
     std::vector<BotTtlRule> rules = {{"Spider", Duration::from_secs(1), nullptr},
                                      {"crawl(er)?", Duration::from_secs(1), nullptr}};
     ASSERT_EQ(compile_bot_ttl_patterns(rules), std::nullopt);
-    for (const char* agent : {"spider", "SPIDER", "a Spider bot"}) EXPECT_TRUE(RE2::PartialMatch(agent, *rules[0].compiled_pattern)) << agent;
+    for (const char* agent : {"spider", "SPIDER", "a Spider bot"})
+        EXPECT_TRUE(RE2::PartialMatch(agent, *rules[0].compiled_pattern)) << agent;
     EXPECT_TRUE(RE2::PartialMatch("CRAWLER", *rules[1].compiled_pattern));
     std::vector<BotTtlRule> none;
     EXPECT_EQ(compile_bot_ttl_patterns(none), std::nullopt);
 
     auto old = rules[1].compiled_pattern;
-    std::vector<BotTtlRule> mixed = {{"ok", {}, nullptr}, {"(", {}, nullptr}, {"later", {}, nullptr}, {"[", {}, nullptr}};
+    std::vector<BotTtlRule> mixed = {
+        {"ok", {}, nullptr}, {"(", {}, nullptr}, {"later", {}, nullptr}, {"[", {}, nullptr}};
     mixed[1].compiled_pattern = old;
     auto error = compile_bot_ttl_patterns(mixed);
     ASSERT_TRUE(error);

@@ -18,9 +18,13 @@
 //          tagged<Strategy>("Strategy", {"round_robin", "weighted"}))
 //
 // Internally tagged: a table whose `tag` key (anywhere in it) names the
-// alternative; the other keys are read by that alternative's record.
+// alternative; the other keys are read by that alternative's record. The
+// sequence form `[tag, values...]` gives the tag first and then the
+// alternative's values by position. `IndexTags` says on which roads a
+// non-negative integer tag picks the alternative by its position.
 //   .field("sources", &Warmer::sources,
-//          codecs::list(internally_tagged<Source>("WarmerSource", "type", {"sitemap", "urls"})))
+//          codecs::list(internally_tagged<Source>("WarmerSource", "type", {"sitemap", "static"},
+//                                                 IndexTags::Everywhere)))
 #include <array>
 #include <string>
 #include <tuple>
@@ -169,13 +173,26 @@ TaggedCodec<V> tagged(std::string_view type_name, const std::string_view (&names
     return TaggedCodec<V>(type_name, std::to_array(names));
 }
 
+// The roads on which an internally tagged union takes a non-negative integer
+// tag as the position of its alternative ("invalid value: integer `5`,
+// expected variant index 0 <= i < 2" beyond the last); elsewhere an integer
+// is refused like any tag that is no string ("expected variant identifier").
+enum class IndexTags : uint8_t { Never, JsonOnly, Everywhere };
+
 // Support for internally tagged unions (type-independent part).
 struct InternalTag {
     std::string_view type_name;
     std::string_view tag_key;
     EnumNames names;
-    // Finds the tag, checks its name and copies the table without it.
+    size_t count = 0;  // alternatives
+    IndexTags index_tags = IndexTags::Never;
+    // Finds the tag, checks its name and copies the table without it. A TOML
+    // date-time counts as a table without the tag.
     bool split(const Value& v, size_t& entry, Value& rest, ReadCtx& ctx) const;
+    // The alternative that a tag value names.
+    bool resolve(const Value& tag, size_t& entry, ReadCtx& ctx) const;
+    // "invalid length {n}, expected {k} element(s) in sequence"
+    static bool surplus(const Value& v, size_t given, size_t wanted, ReadCtx& ctx);
 };
 
 template <class V>
@@ -184,10 +201,11 @@ struct InternallyTaggedCodec;
 template <class... M>
 struct InternallyTaggedCodec<std::variant<M...>> {
     InternallyTaggedCodec(std::string_view type, std::string_view tag_key,
-                          std::array<std::string_view, sizeof...(M)> names)
-        : names_(names), tag_{type, tag_key, names_without_aliases(names)} {}
+                          std::array<std::string_view, sizeof...(M)> names, IndexTags index_tags)
+        : names_(names), tag_{type, tag_key, names_without_aliases(names), sizeof...(M), index_tags} {}
 
     bool read(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
+        if (v.is_array()) return read_sequence(v, out, ctx);
         size_t entry = 0;
         Value rest;
         if (!tag_.split(v, entry, rest, ctx)) return false;
@@ -210,14 +228,42 @@ struct InternallyTaggedCodec<std::variant<M...>> {
     }
 
 private:
+    // `[tag, values...]`: the values after the tag are the alternative's
+    // record in array form, and must not outnumber its keys.
+    bool read_sequence(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
+        const auto& items = v.items();
+        if (items.empty())
+            return ctx.fail_at("missing field `" + std::string(tag_.tag_key) + "`", ctx.toml() ? v.pos : v.end);
+        size_t entry = 0;
+        if (!tag_.resolve(items[0], entry, ctx)) return false;
+        return with_alternative<std::variant<M...>>(entry, [&](auto i) -> bool {
+            using A = std::variant_alternative_t<i.value, std::variant<M...>>;
+            if constexpr (requires { A::record(); }) {
+                const size_t wanted = A::record().fields().size();
+                Value data = Value::array();
+                data.pos = v.pos;
+                data.end = v.end;
+                for (size_t k = 1; k < items.size() && k <= wanted; ++k) data.push(items[k]);
+                A value{};
+                if (!A::record().read_variant(data, &value, ctx, tag_.type_name)) return false;
+                if (items.size() - 1 > wanted) return InternalTag::surplus(v, items.size() - 1, wanted, ctx);
+                out.template emplace<i.value>(std::move(value));
+                return true;
+            } else {
+                return ctx.invalid_type(v, "internally tagged enum " + std::string(tag_.type_name));
+            }
+        });
+    }
+
     std::array<std::string_view, sizeof...(M)> names_;
     InternalTag tag_;
 };
 
 template <class V, size_t N>
 InternallyTaggedCodec<V> internally_tagged(std::string_view type_name, std::string_view tag_key,
-                                           const std::string_view (&names)[N]) {
-    return InternallyTaggedCodec<V>(type_name, tag_key, std::to_array(names));
+                                           const std::string_view (&names)[N],
+                                           IndexTags index_tags = IndexTags::Never) {
+    return InternallyTaggedCodec<V>(type_name, tag_key, std::to_array(names), index_tags);
 }
 
 }  // namespace corvane::config

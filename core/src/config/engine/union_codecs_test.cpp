@@ -113,6 +113,58 @@ TEST(Unions, Messages) {
     }
 }
 
+// The same union with integer tags taken on the JSON roads only, and an
+// alternative of two keys for the sequence form.
+using Shape = std::variant<Urls, Pattern>;
+struct JsonIndexed {
+    std::vector<Shape> shapes;
+    static const Record<JsonIndexed>& record() {
+        static const Record<JsonIndexed> r = Record<JsonIndexed>("JsonIndexed")
+            .field("shapes", &JsonIndexed::shapes,
+                   codecs::list(internally_tagged<Shape>("Shape", "type", {"urls", "pattern"}, IndexTags::JsonOnly)));
+        return r;
+    }
+};
+
+TEST(Unions, InternalTagsByIndexAndInSequences) {
+    auto t = read_toml_text<JsonIndexed>(R"(shapes = [["pattern", "^/a", true], ["urls", ["/x"]], ["pattern", "^/b"]])");
+    ASSERT_TRUE(t) << t.error().text();
+    ASSERT_EQ(t->shapes.size(), 3u);
+    EXPECT_TRUE(std::get<Pattern>(t->shapes[0]).ignore_case);
+    EXPECT_EQ(std::get<Urls>(t->shapes[1]).urls[0], "/x");
+    EXPECT_EQ(std::get<Pattern>(t->shapes[2]).pattern, "^/b");
+    auto j = read_json<JsonIndexed>(R"({"shapes": [{"pattern": "^/c", "type": 1}, [0, []]]})");
+    ASSERT_TRUE(j) << j.error().text();
+    EXPECT_EQ(std::get<Pattern>(j->shapes[0]).pattern, "^/c");
+    EXPECT_EQ(j->shapes[1].index(), 0u);
+
+    struct Case {
+        bool toml;
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, "shapes = [{ type = 1, pattern = \"p\" }]", "invalid type: integer `1`, expected variant identifier"},
+        {true, "shapes = [[1, \"p\"]]", "invalid type: integer `1`, expected variant identifier"},
+        {true, "shapes = [[\"pattern\", \"p\", true, 1]]", "invalid length 3, expected 2 elements in sequence"},
+        {true, "shapes = [[\"pattern\"]]", "invalid length 0, expected struct variant Shape::Pattern with 2 elements"},
+        {true, "shapes = [[\"pattern\", 5, 6]]", "invalid type: integer `5`, expected a string"},
+        {true, "shapes = [1979-05-27]", "missing field `type`"},
+        {false, R"({"shapes": [{"type": 2}]})", "invalid value: integer `2`, expected variant index 0 <= i < 2"},
+        {false, R"({"shapes": [{"type": 18446744073709551615}]})",
+         "invalid value: integer `18446744073709551615`, expected variant index 0 <= i < 2"},
+        {false, R"({"shapes": [{"type": 1.0}]})", "invalid type: floating point `1.0`, expected variant identifier"},
+        {false, R"({"shapes": [{"type": "urls", "urls": [], "type": "urls"}]})", "duplicate field `type`"},
+        {false, R"({"shapes": [{"type": "ftp", "type": "urls"}]})", "unknown variant `ftp`, expected `urls` or `pattern`"},
+        {false, R"({"shapes": [[]]})", "missing field `type`"},
+    };
+    for (const Case& c : cases) {
+        auto r = c.toml ? read_toml_text<JsonIndexed>(c.input) : read_json<JsonIndexed>(c.input);
+        ASSERT_FALSE(r) << c.input;
+        EXPECT_EQ(r.error().message, c.message) << c.input;
+    }
+}
+
 TEST(Unions, WriteTheActiveShape) {
     Holder h;
     h.match = Pattern{"^/a", true};

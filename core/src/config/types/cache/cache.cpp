@@ -1,7 +1,6 @@
 #include "config/types/cache/cache.hpp"
 
 #include "config/engine/record.hpp"
-#include "config/engine/section_codec.hpp"
 
 namespace corvane::config {
 
@@ -9,7 +8,6 @@ namespace corvane::config {
 // with the other plain keys, before `[cache.key]`.
 const Record<CacheConfig>& CacheConfig::record() {
     using C = CacheConfig;
-    using codecs::section;
     static const Record<C> r = Record<C>("CacheConfig")
         .field("enabled", &C::enabled)
         .field("invalidate_on_unsafe_methods", &C::invalidate_on_unsafe_methods)
@@ -28,11 +26,11 @@ const Record<CacheConfig>& CacheConfig::record() {
         .field("refresh_negative_cache", &C::refresh_negative_cache)
         .field("hit_for_pass", &C::hit_for_pass).defaulted().omit_when_unset()
         .field("compression", &C::compression)
-        .field("bot_ttl", &C::bot_ttl, section("BotTtlConfig"))
+        .field("bot_ttl", &C::bot_ttl)
         .field("reflect", &C::reflect)
         .field("ban_lurker", &C::ban_lurker)
         .field("poisoning", &C::poisoning)
-        .field("warmer", &C::warmer, section("CacheWarmerConfig"))
+        .field("warmer", &C::warmer)
         .field("min_entry_overhead", &C::min_entry_overhead)
         .field("streaming_threshold", &C::streaming_threshold)
         .field("max_buffered_bytes", &C::max_buffered_bytes)

@@ -3,18 +3,14 @@
 // periods, buffering sizes and one nested record per sub-table. The same
 // record is a site's own `cache` table, complete in itself (absent keys take
 // these defaults, never the top-level table's values).
-//
-// The sub-tables still held as `Value` (bot_ttl, warmer) are read as written
-// and written back as read until their records are declared; each is then a
-// one-line change here and in cache.cpp.
 #include <cstdint>
 #include <optional>
 
 #include "config/engine/byte_size.hpp"
 #include "config/engine/duration.hpp"
 #include "config/engine/record_fwd.hpp"
-#include "config/engine/value.hpp"
 #include "config/types/cache/ban_lurker.hpp"
+#include "config/types/cache/bot_ttl.hpp"
 #include "config/types/cache/coalesce.hpp"
 #include "config/types/cache/compression.hpp"
 #include "config/types/cache/eviction.hpp"
@@ -26,6 +22,7 @@
 #include "config/types/cache/stale_if_error.hpp"
 #include "config/types/cache/stale_while_revalidate.hpp"
 #include "config/types/cache/tags.hpp"
+#include "config/types/cache/warmer.hpp"
 
 namespace corvane::config {
 
@@ -47,11 +44,11 @@ struct CacheConfig {
     RefreshNegativeCacheConfig refresh_negative_cache;
     std::optional<RefreshNegativeCacheConfig> hit_for_pass;  // the older name of refresh_negative_cache; set when given
     CompressionConfig compression;
-    Value bot_ttl = Value::table();
+    BotTtlConfig bot_ttl;
     ReflectConfig reflect;
     BanLurkerConfig ban_lurker;
     PoisoningGuardConfig poisoning;
-    Value warmer = Value::table();
+    CacheWarmerConfig warmer;
     ByteSize min_entry_overhead{4096};
     ByteSize streaming_threshold{10485760};  // read and shown; nothing consults it
     ByteSize max_buffered_bytes{536870912};

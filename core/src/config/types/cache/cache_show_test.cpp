@@ -498,9 +498,8 @@ TEST(CacheTable, ValueForms) {
 TEST(CacheTable, DerivedKeyMembersAreNeitherWrittenNorCompared) {
     LoadResult r = load_snippet(std::string(kServer) + "[cache.key]\npass_patterns = [\"^/x\"]\n");
     ASSERT_TRUE(r) << r.error().display();
-    const CacheKeyConfig& read = r->cache.key;
-    EXPECT_TRUE(read.compiled_pass_patterns.empty() && read.bypass_cookies_lower.empty() &&
-                read.poisoning_host_aliases.empty());
+    // The loader fills them after reading.
+    EXPECT_EQ(r->cache.key.compiled_pass_patterns.size(), 1u);
     const std::string toml = show_toml(*r), json = show_json(*r);
     Config derived = std::move(*r);
     derived.cache.key.compiled_pass_patterns.push_back(std::make_shared<const re2::RE2>("^/x"));

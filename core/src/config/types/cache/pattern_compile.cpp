@@ -1,0 +1,58 @@
+#include "config/types/cache/pattern_compile.hpp"
+
+#include <memory>
+#include <set>
+#include <variant>
+
+#include <re2/re2.h>
+
+#include "config/types/cache/bot_ttl.hpp"
+#include "config/types/cache/key.hpp"
+
+namespace corvane::config {
+namespace {
+
+// The compiled expression, or RE2's own error text.
+std::variant<std::shared_ptr<const re2::RE2>, std::string> compile(const std::string& pattern) {
+    RE2::Options options;
+    options.set_log_errors(false);
+    auto re = std::make_shared<const re2::RE2>(pattern, options);
+    if (!re->ok()) return re->error();
+    return re;
+}
+
+std::string fold_ascii_lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> compile_cache_key_patterns(CacheKeyConfig& key) {
+    std::vector<std::shared_ptr<const re2::RE2>> compiled;
+    compiled.reserve(key.pass_patterns.size());
+    for (const std::string& pattern : key.pass_patterns) {
+        auto re = compile(pattern);
+        if (auto* error = std::get_if<std::string>(&re))
+            return "Invalid pass_pattern regex '" + pattern + "': " + *error;
+        compiled.push_back(std::get<0>(std::move(re)));
+    }
+    std::set<std::string> cookies;
+    for (const std::string& name : key.bypass_cookies) cookies.insert(fold_ascii_lower(name));
+    key.compiled_pass_patterns = std::move(compiled);
+    key.bypass_cookies_lower = std::move(cookies);
+    return std::nullopt;
+}
+
+std::optional<std::string> compile_bot_ttl_patterns(std::vector<BotTtlRule>& rules) {
+    for (BotTtlRule& rule : rules) {
+        auto re = compile("(?i)" + rule.pattern);
+        if (auto* error = std::get_if<std::string>(&re))
+            return "Invalid bot TTL regex pattern '" + rule.pattern + "': " + *error;
+        rule.compiled_pattern = std::get<0>(std::move(re));
+    }
+    return std::nullopt;
+}
+
+}  // namespace corvane::config

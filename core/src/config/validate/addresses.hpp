@@ -7,10 +7,10 @@ namespace corvane::config {
 // IPv4 127.0.0.0/8 or exactly ::1; the IPv4-mapped form of 127.0.0.1 and the
 // unspecified addresses are not loopback.
 inline bool is_loopback(const IpAddress& ip) {
-    if (!ip.v6) return ip.bytes[0] == 127;
+    if (!ip.v6) return ip.octets[0] == 127;
     for (size_t i = 0; i < 15; ++i)
-        if (ip.bytes[i] != 0) return false;
-    return ip.bytes[15] == 1;
+        if (ip.octets[i] != 0) return false;
+    return ip.octets[15] == 1;
 }
 
 }  // namespace corvane::config

@@ -174,8 +174,13 @@ struct InternalTag {
     std::string_view type_name;
     std::string_view tag_key;
     EnumNames names;
-    // Finds the tag, checks its name and copies the table without it.
+    // Finds the tag, checks its name and copies the table without it. On the
+    // JSON roads a tag may also be the alternative's index, and a second tag
+    // key is refused.
     bool split(const Value& v, size_t& entry, Value& rest, ReadCtx& ctx) const;
+
+private:
+    bool read_name(const Value& tag, size_t& entry, ReadCtx& ctx) const;
 };
 
 template <class V>

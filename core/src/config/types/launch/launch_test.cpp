@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/types/cache/record_test_support.hpp"
+#include "config/types/launch/launch_test_support.hpp"
 #include "config/types/show_test_support.hpp"
 
 using namespace corvane::config;
@@ -18,7 +19,7 @@ const std::string kNames =
     "`bypass_ips`, `max_urls`, `auto_complete`, `auto_complete_min_success_ratio`, `max_duration`, "
     "`default_host`, `default_scheme`";
 
-const char* kDefaultToml = R"([launch]
+const std::string kDefaultToml = R"([launch]
 enabled = false
 persist_state = true
 state_file = "/var/lib/corvane/launch-state.json"
@@ -37,19 +38,7 @@ auto_complete_min_success_ratio = 0.0
 max_duration = "1h"
 
 [launch.maintenance]
-type = "template"
-title = "We'll be right back"
-message = "We're updating our site. Please check back shortly."
-background_color = "#1a1a2e"
-text_color = "#ffffff"
-status_code = 503
-retry_after = 300
-robots_tag = "noindex, nofollow"
-cache_control = "no-store, no-cache, must-revalidate"
-content_type = "text/html; charset=utf-8"
-auto_refresh = false
-refresh_interval = 30
-
+)" + std::string(kMaintenanceDefaultToml) + R"(
 [launch.warming]
 concurrency = 10
 rate_limit = 20.0

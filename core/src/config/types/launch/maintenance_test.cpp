@@ -3,25 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "config/types/cache/record_test_support.hpp"
+#include "config/types/launch/launch_test_support.hpp"
 
 using namespace corvane::config;
 using namespace corvane::config::testing_support;
 
 namespace {
-
-const char* kDefaultToml = R"(type = "template"
-title = "We'll be right back"
-message = "We're updating our site. Please check back shortly."
-background_color = "#1a1a2e"
-text_color = "#ffffff"
-status_code = 503
-retry_after = 300
-robots_tag = "noindex, nofollow"
-cache_control = "no-store, no-cache, must-revalidate"
-content_type = "text/html; charset=utf-8"
-auto_refresh = false
-refresh_interval = 30
-)";
 
 MaintenanceConfig with(MaintenanceSource source) {
     MaintenanceConfig m;
@@ -30,7 +17,7 @@ MaintenanceConfig with(MaintenanceSource source) {
 }
 
 TEST(MaintenanceRecord, TemplateDefaults) {
-    EXPECT_EQ(*to_toml(MaintenanceConfig{}), kDefaultToml);
+    EXPECT_EQ(*to_toml(MaintenanceConfig{}), kMaintenanceDefaultToml);
     auto json = to_json(MaintenanceConfig{}, JsonStyle::Compact);
     EXPECT_EQ(*json,
               R"({"type":"template","title":"We'll be right back","message":"We're updating our site. Please check )"
@@ -113,8 +100,8 @@ TEST(MaintenanceRecord, JsonIndexAndNullLogo) {
 TEST(MaintenanceRecord, WrittenForms) {
     MaintenanceTemplate logo;
     logo.logo_url = "https://example.com/logo.svg";
-    EXPECT_EQ(*to_toml(with(logo)), std::string(kDefaultToml)
-                                        .replace(std::string(kDefaultToml).find("status_code"), 0,
+    EXPECT_EQ(*to_toml(with(logo)), std::string(kMaintenanceDefaultToml)
+                                        .replace(std::string(kMaintenanceDefaultToml).find("status_code"), 0,
                                                  "logo_url = \"https://example.com/logo.svg\"\n"));
     MaintenanceConfig backend = with(MaintenanceBackend{"static", "/m"});
     backend.auto_refresh = true;

@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace corvane {
@@ -30,10 +32,38 @@ std::optional<IpAddr> IpAddr::mapped_v4() const {
     return v4_from(octets[12], octets[13], octets[14], octets[15]);
 }
 
+// IPv6 in the form of RFC 5952: lower-case hex, the first longest run of two
+// or more zero groups as "::", and dotted decimal only after the IPv4-mapped
+// prefix (the C library also writes the deprecated "::a.b.c.d" form).
 std::string IpAddr::text() const {
     char buf[INET6_ADDRSTRLEN] = {};
-    inet_ntop(v6 ? AF_INET6 : AF_INET, octets.data(), buf, sizeof buf);
-    return buf;
+    const bool mapped = v6 && std::all_of(octets.begin(), octets.begin() + 10, [](uint8_t b) { return b == 0; }) &&
+                        octets[10] == 0xff && octets[11] == 0xff;
+    if (!v6 || mapped) {
+        inet_ntop(v6 ? AF_INET6 : AF_INET, octets.data(), buf, sizeof buf);
+        return buf;
+    }
+    uint16_t groups[8];
+    for (int i = 0; i < 8; ++i) groups[i] = uint16_t(octets[2 * i] << 8 | octets[2 * i + 1]);
+    int best = -1, best_len = 1;
+    for (int i = 0; i < 8;) {
+        int j = i;
+        while (j < 8 && groups[j] == 0) ++j;
+        if (j - i > best_len) best = i, best_len = j - i;
+        i = j == i ? i + 1 : j;
+    }
+    std::string out;
+    for (int i = 0; i < 8; ++i) {
+        if (i == best) {
+            out += "::";
+            i += best_len - 1;
+            continue;
+        }
+        if (!out.empty() && out.back() != ':') out += ':';
+        std::snprintf(buf, sizeof buf, "%x", groups[i]);
+        out += buf;
+    }
+    return out;
 }
 
 namespace {

@@ -139,6 +139,18 @@ TEST(NetworkValues, ParseAndDisplay) {
     EXPECT_FALSE(IpNetwork::parse("::/129"));
 }
 
+// Addresses are written in the recommended form of RFC 5952.
+TEST(NetworkValues, Rfc5952Text) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2001:DB8:0:0:0:0:0:1", "2001:db8::1"},   {"2001:db8:0:0:1:0:0:1", "2001:db8::1:0:0:1"},
+        {"2001:db8:0:1:1:1:1:1", "2001:db8:0:1:1:1:1:1"}, {"0:0::0", "::"},
+        {"::1", "::1"},                             {"::102:304", "::102:304"},
+        {"::ffff:1.2.3.4", "::ffff:1.2.3.4"},       {"fe80::1:0:0", "fe80::1:0:0"},
+        {"1:0:0:2:0:0:0:3", "1:0:0:2::3"},          {"192.0.2.7", "192.0.2.7"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(IpAddress::parse(in)->text(), out) << in;
+}
+
 // Every value is checked for its kind before any is parsed, and both passes
 // go in ascending byte order of the keys on every road, so the entry
 // reported does not depend on where the entries stand.

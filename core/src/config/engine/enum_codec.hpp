@@ -39,6 +39,7 @@ public:
     // The entry that `name` names (first or second name), or -1.
     int find(std::string_view name) const;
     std::string_view name(size_t entry) const { return entries_[entry].name; }
+    size_t size() const { return entries_.size(); }
     // Reads a value in any accepted shape into the entry index.
     bool read(const Value& v, size_t& entry, ReadCtx& ctx) const;
     // Reads the name of a tagged value: a string (`payload` null) or a table

@@ -72,6 +72,10 @@ sources = [{ urls = ["/x"], type = "urls" }, { type = "weighted" }]
     auto unit_object = read_json<Holder>(R"({"strategy": {"round_robin": null}})");
     ASSERT_TRUE(unit_object) << unit_object.error().text();
 
+    auto by_index = read_json<Holder>(R"({"sources": [{"weights": [1], "type": 1}]})");
+    ASSERT_TRUE(by_index) << by_index.error().text();
+    EXPECT_EQ(std::get<Weighted>(by_index->sources.at(0)).weights, std::vector<uint32_t>{1});
+
     auto named = read_toml_text<Holder>("strategy = { named = \"x\" }");
     ASSERT_TRUE(named) << named.error().text();
     EXPECT_EQ(std::get<Named>(named->strategy).value, "x");
@@ -103,6 +107,11 @@ TEST(Unions, Messages) {
         {true, "sources = [{ urls = [] }]", "missing field `type`"},
         {true, "sources = [{ type = \"ftp\" }]", "unknown variant `ftp`, expected `urls` or `weighted`"},
         {true, "sources = [{ type = 1 }]", "invalid type: integer `1`, expected variant identifier"},
+        // JSON also names an alternative by its index; the tag is read once.
+        {false, R"({"sources": [{"type": 2}]})", "invalid value: integer `2`, expected variant index 0 <= i < 2"},
+        {false, R"({"sources": [{"type": -1}]})", "invalid type: integer `-1`, expected variant identifier"},
+        {false, R"({"sources": [{"type": "urls", "type": "urls"}]})", "duplicate field `type`"},
+        {false, R"({"sources": [{"type": "ftp", "type": "urls"}]})", "unknown variant `ftp`, expected `urls` or `weighted`"},
         {true, "sources = [{ type = \"urls\" }]", "missing field `urls`"},
         {false, R"({"sources": ["x"]})", "invalid type: string \"x\", expected internally tagged enum Source"},
     };

@@ -1,14 +1,18 @@
 #include "config/types/config.hpp"
 
 #include "config/engine/record.hpp"
-#include "config/engine/section_codec.hpp"
 
 namespace corvane::config {
 
+// A site's own tables are the root's records, read, written and redacted by
+// the same codecs: typing or changing a root field changes the site's too.
+static_assert(std::is_same_v<decltype(SiteConfig::cache), std::optional<decltype(Config::cache)>>);
+static_assert(std::is_same_v<decltype(SiteConfig::ttl), std::optional<decltype(Config::ttl)>>);
+static_assert(std::is_same_v<decltype(SiteConfig::backends), decltype(Config::backends)>);
+static_assert(std::is_same_v<decltype(SiteConfig::directors), decltype(Config::directors)>);
+
 const Record<Config>& Config::record() {
-    using codecs::list;
     using codecs::optional;
-    using codecs::section;
     static const Record<Config> r =
         Record<Config>("Config")
             .field("include", &Config::include).defaulted()
@@ -31,15 +35,15 @@ const Record<Config>& Config::record() {
             .field("error_pages", &Config::error_pages)
             .field("backend_protection", &Config::backend_protection)
             .field("refresh", &Config::refresh)
-            .field("launch", &Config::launch, section("LaunchConfig"))
-            .field("esi", &Config::esi, section("EsiConfig"))
+            .field("launch", &Config::launch)
+            .field("esi", &Config::esi)
             .field("path_denoiser", &Config::path_denoiser)
             .field("query_denoiser", &Config::query_denoiser)
             .field("auth", &Config::auth)
             .field("stream_delivery", &Config::stream_delivery)
             .field("observability", &Config::observability)
             .field("commerce", &Config::commerce, optional(codecs::toml_value)).defaulted()
-            .field("sites", &Config::sites, list(section("SiteConfig")));
+            .field("sites", &Config::sites);
     return r;
 }
 

@@ -21,6 +21,8 @@
 #include "config/types/denoisers.hpp"
 #include "config/types/director.hpp"
 #include "config/types/error_pages.hpp"
+#include "config/types/esi/esi.hpp"
+#include "config/types/launch/launch.hpp"
 #include "config/types/logging.hpp"
 #include "config/types/metrics.hpp"
 #include "config/types/observability.hpp"
@@ -31,6 +33,7 @@
 #include "config/types/rules.hpp"
 #include "config/types/security.hpp"
 #include "config/types/server.hpp"
+#include "config/types/site.hpp"
 #include "config/types/stream_delivery.hpp"
 #include "config/types/telemetry.hpp"
 #include "config/types/tls.hpp"
@@ -60,15 +63,15 @@ struct Config {
     ErrorPagesConfig error_pages;
     BackendProtectionConfig backend_protection;
     RefreshConfig refresh;
-    Value launch = Value::table();
-    Value esi = Value::table();
+    LaunchConfig launch;
+    EsiConfig esi;
     PathDenoiserConfig path_denoiser;
     QueryDenoiserConfig query_denoiser;
     AuthConfig auth;
     StreamDeliveryConfig stream_delivery;
     ObservabilityConfig observability;
     std::optional<Value> commerce;
-    std::vector<Value> sites;
+    std::vector<SiteConfig> sites;
 
     static const Record<Config>& record();
 

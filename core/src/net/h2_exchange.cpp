@@ -121,7 +121,7 @@ private:
 };
 
 // Sends the request body through the stream's flow control.
-asio::awaitable<void> pump_body(h2::StreamRef& stream, Notify& w, const std::string& body) {
+asio::awaitable<void> pump_body(h2::StreamRef& stream, Notify& w, std::string_view body) {
     size_t sent = 0;
     while (sent < body.size()) {
         const size_t rest = body.size() - sent;
@@ -152,7 +152,7 @@ Error h2_client_error(const h2::Error& e) {
     return Error("http2 error").caused_by(e.display());
 }
 
-h2::Request h2_request(const http::request<http::string_body>& wire, const Target& target) {
+h2::Request h2_request(const http::request_header<>& wire, const Target& target) {
     h2::Request req;
     if (auto m = h2::Method::from_text(std::string(wire.method_string()))) req.method = *m;
     req.scheme = target.scheme;
@@ -167,7 +167,7 @@ h2::Request h2_request(const http::request<http::string_body>& wire, const Targe
     return req;
 }
 
-asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry, const http::request<http::string_body>& wire,
+asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry, const http::request<http::span_body<const char>>& wire,
                                     const Target& target) {
     auto conn = entry->conn;
     Notify w(conn->executor(), conn->streams());
@@ -201,7 +201,7 @@ asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry, const http::
     };
     auto fail_with = [&](const h2::Error& e) -> H2Failure { return H2Failure(h2_client_error(e), unprocessed(e)); };
 
-    co_await pump_body(opened->body, w, wire.body());
+    co_await pump_body(opened->body, w, std::string_view(wire.body().data(), wire.body().size()));
     for (;;) {
         auto p = opened->response.poll_response(&w);
         if (auto* e = std::get_if<h2::Error>(&p)) throw fail_with(*e);

@@ -5,7 +5,7 @@
 // answer read from the stream with its capacity released chunk by chunk.
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/http/message.hpp>
-#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/span_body.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,13 +44,12 @@ Error h2_client_error(const h2::Error& e);
 // The request in the engine's form: lower-case names; Host, the hop-by-hop
 // fields and a `te` other than "trailers" dropped; :authority and :path from
 // the URL.
-h2::Request h2_request(const boost::beast::http::request<boost::beast::http::string_body>& wire,
-                       const Target& target);
+h2::Request h2_request(const boost::beast::http::request_header<>& wire, const Target& target);
 
 // Sends `wire` on the entry's connection and reads the answer's head.
 // Throws H2Failure.
 asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry,
-                                    const boost::beast::http::request<boost::beast::http::string_body>& wire,
+                                    const boost::beast::http::request<boost::beast::http::span_body<const char>>& wire,
                                     const Target& target);
 
 }  // namespace corvane::net

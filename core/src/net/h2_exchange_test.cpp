@@ -12,7 +12,7 @@ namespace http = boost::beast::http;
 TEST(H2Request, NamesLowerCasedHopByHopDroppedAndTargetFromTheUrl) {
     auto target = parse_target("https://Example.test:8443/a/b?c=1");
     ASSERT_TRUE(target);
-    http::request<http::string_body> wire;
+    http::request_header<> wire;
     wire.method(http::verb::post);
     wire.target("/ignored");
     for (auto [name, value] : std::initializer_list<std::pair<const char*, const char*>>{

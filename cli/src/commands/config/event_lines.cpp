@@ -9,8 +9,6 @@
 namespace corvane::cli {
 namespace {
 
-constexpr std::string_view kItalic = "\x1b[3m";
-
 std::atomic<bool> g_colour{false};
 
 void write_event(const events::Event& event) { write_stderr(format_event_line(event, g_colour.load())); }
@@ -27,7 +25,7 @@ std::string format_event_line(const events::Event& event, bool colour) {
     line += escape_control_chars(event.message);
     for (const events::Field& field : event.fields) {
         line += ' ';
-        line += colour ? paint_always(field.name, kItalic) : std::string(field.name);
+        line += colour ? paint_always(field.name, sgr::italic) : std::string(field.name);
         line += '=';
         line += escape_control_chars(field.value);
     }

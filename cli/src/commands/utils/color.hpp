@@ -18,7 +18,7 @@ bool color_enabled();
 // Forgets the cached decision (tests, and after --output replaced stdout).
 void reset_color_decision();
 
-// A text style: an attribute (bold 1, dim 2), a colour (red 31 to cyan 36),
+// A text style: an attribute (bold 1, dim 2, italic 3), a colour (red 31 to cyan 36),
 // both, or neither. Its SGR sequence is ESC "[", the attribute, ";" when both
 // are present, the colour, "m"; none without either.
 class TextStyle {
@@ -57,6 +57,7 @@ namespace sgr {
 inline constexpr std::string_view reset = "\x1b[0m";  // ends every styled text
 inline constexpr TextStyle bold{1, 0};
 inline constexpr TextStyle dim{2, 0};
+inline constexpr TextStyle italic{3, 0};
 inline constexpr TextStyle red{0, 31};
 inline constexpr TextStyle green{0, 32};
 inline constexpr TextStyle yellow{0, 33};

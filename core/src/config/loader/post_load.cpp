@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "config/engine/record.hpp"
 #include "config/loader/emergency_retention.hpp"
 #include "config/loader/known_hosts.hpp"
 #include "config/types/cache/pattern_compile.hpp"
 #include "config/types/config.hpp"
+#include "config/types/site.hpp"
 
 namespace corvane::config {
 namespace {
@@ -17,39 +17,6 @@ std::optional<ConfigError> compile_cache_table(std::string_view prefix, CacheCon
     if (!error) error = compile_bot_ttl_patterns(cache.bot_ttl.rules);
     if (error) return config_validation(std::string(prefix) + *error);
     return std::nullopt;
-}
-
-// The sites are still held as the value trees they were read as: a site's
-// name, host names and own cache table are taken from them here. An entry is
-// a table (`site`, `cache`, ...) or an array of the same values in order; its
-// `site` likewise (`name`, `server_name` or `domains`, ...). A cache table
-// that does not read as `CacheConfig` is passed over.
-struct FreeFormSite {
-    std::string name = "default";
-    std::vector<std::string> server_names;
-    std::optional<CacheConfig> cache;
-};
-
-const Value* entry_value(const Value& v, std::string_view key, size_t position) {
-    if (v.is_table()) return v.find(key);
-    if (v.is_array() && position < v.items().size()) return &v.items()[position];
-    return nullptr;
-}
-
-FreeFormSite free_form_site(const Value& entry) {
-    FreeFormSite site;
-    if (const Value* info = entry_value(entry, "site", 0)) {
-        if (const Value* name = entry_value(*info, "name", 0); name && name->is_string()) site.name = name->as_string();
-        const Value* names = entry_value(*info, "server_name", 1);
-        if (!names && info->is_table()) names = info->find("domains");
-        if (names && names->is_array())
-            for (const Value& n : names->items())
-                if (n.is_string()) site.server_names.push_back(n.as_string());
-    }
-    if (const Value* cache = entry_value(entry, "cache", 1)) {
-        if (ReadResult<CacheConfig> read = read_toml<CacheConfig>(*cache)) site.cache = std::move(*read);
-    }
-    return site;
 }
 
 }  // namespace
@@ -74,13 +41,10 @@ std::optional<ConfigError> apply_post_load_steps(CacheConfig& cache, std::span<c
 }
 
 std::optional<ConfigError> apply_post_load_steps(Config& config) {
-    std::vector<FreeFormSite> sites;
-    sites.reserve(config.sites.size());
-    for (const Value& entry : config.sites) sites.push_back(free_form_site(entry));
     std::vector<SiteView> views;
-    views.reserve(sites.size());
-    for (FreeFormSite& site : sites)
-        views.push_back(SiteView{site.name, site.server_names, site.cache ? &*site.cache : nullptr});
+    views.reserve(config.sites.size());
+    for (SiteConfig& site : config.sites)
+        views.push_back(SiteView{site.site.name, site.site.server_name, site.cache ? &*site.cache : nullptr});
     return apply_post_load_steps(config.cache, views);
 }
 

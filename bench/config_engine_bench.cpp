@@ -28,7 +28,7 @@ std::string generate_toml(int backends) {
         t += "[backends.health]\npath = \"/health\"\ninterval = \"5s\"\ntimeout = \"2s\"\n";
         t += "[backends.pool]\nmax_connections = " + n + "\nidle_timeout = \"90s\"\n";
         t += "[backends.health_probe]\nexpected_status = [200, 204]\n\n";
-        t += "[[sites]]\nhost = \"site-" + n + ".example\"\ntags = [\"x\", \"y\", \"z\"]\n\n";
+        t += "[[sites]]\n[sites.site]\nname = \"site-" + n + "\"\nserver_name = [\"site-" + n + ".example\", \"www.site-" + n + ".example\"]\n\n";
     }
     t += "[commerce]\n";
     for (int i = 0; i < backends; ++i) t += "key_" + std::to_string(i) + " = \"value " + std::to_string(i) + "\"\n";

@@ -8,7 +8,7 @@ import unittest
 
 from harness import run, write_file
 
-SERVER = "[server]\nlisteners = []\n"
+SERVER = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n"
 
 CONFIG = SERVER + """
 [launch]
@@ -125,7 +125,7 @@ class ConfigLaunchSites(unittest.TestCase):
                       r.stderr.decode())
 
     def test_json_file_error_has_line_and_column(self):
-        text = '{\n  "server": {"listeners": []},\n  "launch": {\n    "max_duration": 3600\n  }\n}\n'
+        text = '{\n  "server": {"listeners": [{"address": "127.0.0.1:8080"}]},\n  "launch": {\n    "max_duration": 3600\n  }\n}\n'
         path, r = self.show("corvane.json", text)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stdout, b"")

@@ -8,7 +8,7 @@ import unittest
 
 from harness import run, write_file
 
-SERVER = "[server]\nlisteners = []\n"
+SERVER = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n"
 
 DEFAULT_BOT_TTL = ('enabled = false\ndefault_ttl = "1h"\nrules = []\nfallback_patterns = [\n'
                    + "".join(f'    "{p}",\n' for p in ("bot", "crawler", "spider", "slurp", "archiver")) + "]\n")
@@ -74,7 +74,7 @@ urls = ["https://www.example.com/", "https://www.example.com/"]
 """
 
 EVERY_KEY_JSON = """{
-  "server": {"listeners": []},
+  "server": {"listeners": [{"address": "127.0.0.1:8080"}]},
   "cache": {
     "bot_ttl": {"enabled": true, "default_ttl": "30m", "fallback_patterns": ["Bot"],
                 "rules": [{"pattern": "Googlebot", "ttl": "90m"}, ["bing(bot)?", "2h"]]},
@@ -249,7 +249,7 @@ class BotTtlAndWarmerShown(unittest.TestCase):
             self.assertIn(message, r.stderr.decode(), snippet)
 
     def test_json_error_past_an_integer_tag_is_the_real_one(self):
-        text = ('{\n  "server": {"listeners": []},\n  "cache": {"warmer": {"source": [{"type": 1, "urls": []}],\n'
+        text = ('{\n  "server": {"listeners": [{"address": "127.0.0.1:8080"}]},\n  "cache": {"warmer": {"source": [{"type": 1, "urls": []}],\n'
                 '    "max_retries": -1}}\n}\n')
         path, r = self.run_show("c.json", text)
         self.assertEqual(r.returncode, 1)

@@ -47,7 +47,7 @@ struct Holder {
                 .field("match", &Holder::match, untagged<Match>("StringMatch"))
                 .field("strategy", &Holder::strategy, tagged<Strategy>("Strategy", {"round_robin", "weighted", "named"}))
                 .field("sources", &Holder::sources,
-                       codecs::list(internally_tagged<Source>("Source", "type", {"urls", "weighted"})));
+                       codecs::list(internally_tagged<Source>("Source", "type", {"urls", "weighted"}, IndexTags::JsonOnly)));
         return r;
     }
 };
@@ -199,7 +199,7 @@ struct Maintenance {
         static const Record<Maintenance> r =
             Record<Maintenance>("Maintenance")
                 .field("enabled", &Maintenance::enabled)
-                .field("page", &Maintenance::page, internally_tagged<Source>("Source", "type", {"urls", "weighted"}))
+                .field("page", &Maintenance::page, internally_tagged<Source>("Source", "type", {"urls", "weighted"}, IndexTags::JsonOnly))
                 .flatten()
                 .no_array_form();
         return r;

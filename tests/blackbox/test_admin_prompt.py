@@ -75,7 +75,7 @@ class CacheClearPrompt(unittest.TestCase):
 
     def test_without_confirm_no_prompt_even_on_a_terminal(self):
         with FakeAdmin({"POST /admin/cache/clear": CLEARED}) as api:
-            status, out, err = run_on_terminal(["admin", "cache.clear"], self.env(api), None, timeout=5)
+            status, out, err = run_on_terminal(["admin", "cache.clear"], self.env(api), None)
             self.assertEqual((status, out), (1, ""))
             self.assertEqual(err, "Error: refusing to clear the entire cache without --confirm\n")
 

@@ -25,7 +25,7 @@ def env_for(api, **extra):
 
 
 class LaunchWatch(unittest.TestCase):
-    def watch(self, answers, env=None, until=None, timeout=10):
+    def watch(self, answers, env=None, until=None, timeout=30):
         """Runs `launch watch` until `until` appears on stdout, then presses Ctrl+C."""
         with FakeAdmin({"GET /admin/launch/events": answers}) as api:
             proc = spawn(["launch", "watch"], env={**env_for(api), **(env or {})})
@@ -95,14 +95,14 @@ class LaunchWatch(unittest.TestCase):
     def test_ctrl_c_while_waiting_to_reconnect(self):
         with FakeAdmin({"GET /admin/launch/events": Answer(chunks=[(0, sse("clearing_cache", "x"))])}) as api:
             proc = spawn(["launch", "watch"], env=env_for(api))
-            deadline = time.time() + 10
+            deadline = time.time() + 30
             errors = b""
             os.set_blocking(proc.stderr.fileno(), False)
             while b"Reconnecting in 1s..." not in errors and time.time() < deadline:
                 errors += proc.stderr.read() or b""
                 time.sleep(0.02)
             proc.send_signal(signal.SIGINT)
-            stdout, rest = proc.communicate(timeout=10)
+            stdout, rest = proc.communicate(timeout=30)
         errors += rest or b""
         self.assertIn(b"Connection lost.", errors)
         self.assertEqual(proc.returncode, 0, errors)

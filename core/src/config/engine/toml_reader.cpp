@@ -220,13 +220,16 @@ void dismantle(toml::table& root) {
     }
 }
 
-Value convert(const toml::node& node, unsigned depth) {
+// Converts the parsed tree into a `Value` tree, taking the strings over and
+// emptying each container once it is converted, so the two trees never both
+// hold the whole document.
+Value convert(toml::node& node, unsigned depth) {
     if (depth > kMaxDepth && is_container(node)) throw TooDeep{node.source()};
     Value out;
     switch (node.type()) {
         case toml::node_type::table: {
             out = Value::table();
-            const auto& tbl = *node.as_table();
+            auto& tbl = *node.as_table();
             out.members().reserve(tbl.size());
             for (auto&& [key, child] : tbl) {
                 Member m;
@@ -236,16 +239,18 @@ Value convert(const toml::node& node, unsigned depth) {
                 m.value = convert(child, depth + 1);
                 out.members().push_back(std::move(m));
             }
+            tbl.clear();
             break;
         }
         case toml::node_type::array: {
             out = Value::array();
-            const auto& arr = *node.as_array();
+            auto& arr = *node.as_array();
             out.items().reserve(arr.size());
-            for (const toml::node& child : arr) out.items().push_back(convert(child, depth + 1));
+            for (toml::node& child : arr) out.items().push_back(convert(child, depth + 1));
+            arr.clear();
             break;
         }
-        case toml::node_type::string: out = Value(std::string(node.as_string()->get())); break;
+        case toml::node_type::string: out = Value(std::move(node.as_string()->get())); break;
         case toml::node_type::integer: out = Value(int64_t(node.as_integer()->get())); break;
         case toml::node_type::floating_point: out = Value(double(node.as_floating_point()->get())); break;
         case toml::node_type::boolean: out = Value(bool(node.as_boolean()->get())); break;

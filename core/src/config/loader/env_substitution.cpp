@@ -70,6 +70,12 @@ struct LineSubstituter {
 
     // Substitutes the placeholders of one line's code part, appending to `out`.
     std::optional<ConfigError> run(std::string_view code, MultilineState before, std::string& out) {
+        // The string context only matters at a placeholder, and every
+        // placeholder starts with "${": a line without one is copied whole.
+        if (code.find("${") == std::string_view::npos) {
+            out.append(code);
+            return std::nullopt;
+        }
         Context ctx = before.quote == '"'    ? Context::MultiBasic
                       : before.quote == '\'' ? Context::MultiLiteral
                                              : Context::Outside;

@@ -1,5 +1,7 @@
 #include "config/loader/load_config.hpp"
 
+#include <algorithm>
+
 #include "config/engine/codecs.hpp"
 #include "config/engine/jsonc.hpp"
 #include "config/engine/record.hpp"
@@ -49,7 +51,8 @@ ConfigError improve_read_error(const std::string& message, const LoadState& stat
 }
 
 // Writes the merged tree as TOML text and reads that text into `Config`.
-ConfigResult<Config> read_merged(const Value& merged, const LoadState& state) {
+// Every position in an error then points into that one text.
+ConfigResult<Config> read_merged_text(const Value& merged, const LoadState& state) {
     Result<std::string> text = write_toml(merged);
     if (!text) return improve_read_error("failed to serialize merged config: " + text.error().message(), state);
     WipeOnExit wipe_text(*text);
@@ -63,6 +66,37 @@ ConfigResult<Config> read_merged(const Value& merged, const LoadState& state) {
         return improve_read_error(add_removed_site_section_hint(describe_merged_text_error(config.error(), *text)),
                                   state);
     }
+    return std::move(config).value();
+}
+
+// A table's members in ascending byte order, at every depth: the order the
+// TOML reader gives them.
+void sort_members(Value& v) {
+    if (v.is_table()) {
+        std::stable_sort(v.members().begin(), v.members().end(),
+                         [](const Member& a, const Member& b) { return a.key < b.key; });
+        for (Member& m : v.members()) sort_members(m.value);
+    } else if (v.is_array()) {
+        for (Value& item : v.items()) sort_members(item);
+    }
+}
+
+bool all_toml(const LoadState& state) {
+    return std::all_of(state.loaded_files.begin(), state.loaded_files.end(),
+                       [](const fs::path& p) { return text_kind_of(p) == TextKind::Toml; });
+}
+
+// Reads the merged tree into `Config`. A tree made only of TOML files holds
+// nothing that TOML text cannot (no null, no integer beyond 64 bits), so
+// writing it out and parsing it again gives the same tree with its keys
+// sorted: it is read as it stands, and the merged text is written only when
+// a reading error needs its positions. A tree with JSON in it always takes
+// the road through the text, which also refuses what TOML cannot hold.
+ConfigResult<Config> read_merged(Value& merged, const LoadState& state) {
+    if (!all_toml(state)) return read_merged_text(merged, state);
+    sort_members(merged);
+    ReadResult<Config> config = Config::deserialize_toml(merged);
+    if (!config) return read_merged_text(merged, state);
     return std::move(config).value();
 }
 

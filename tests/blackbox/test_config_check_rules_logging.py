@@ -112,7 +112,7 @@ class ConfigCheckRulesLogging(ConfigCheckBase):
              " WARN [query_denoiser] every listener is loopback-only and [security].trusted_proxies is empty, so every "
              "request appears to come from one client and no parameter will be learned as noise. List the reverse "
              "proxy in trusted_proxies, or set min_distinct_clients = 1. min_distinct_clients=3\n"),
-            ("public listener", LISTENER + enforce + '[[server.listeners]]\naddress = "0.0.0.0:8081"\n', 0,
+            ("behind a trusted proxy", LISTENER + enforce + '[security]\ntrusted_proxies = ["10.0.0.0/8"]\n', 0,
              LOADS + OK, ""),
             ("custom pattern", LISTENER + '[query_denoiser]\nfingerprint_strip_patterns = ["ok", "id=(\\\\d+"]\n', 1,
              "", self.refused('[query_denoiser] fingerprint_strip_patterns[1]: invalid regex "id=(\\\\d+": missing ): '

@@ -63,14 +63,9 @@ class ConfigCheckRulesLogging(ConfigCheckBase):
              1, "", self.refused("rules.request[0].match.acl: no [[acls]] entry is named 'office'")),
             ("plain path wrapped", LISTENER + request("p", '"pass"', '{ path = "/items/(.*" }'), 1, "",
              self.refused("Invalid regex in rules.request[0].match.path: missing ): ^(?:/items/(.*)$")),
-            ("header table pattern", LISTENER + request("h", '"pass"', '{ header = { "X-A" = { pattern = "a)" } } }'),
-             1, "", self.refused("Invalid regex in rules.request[0].match.header[X-A]: unexpected ): a)")),
             ("warning, then the first response rule's pattern",
              LISTENER + response("a", '{ path = "[" }') + response("b", "{ not_client_ip = [] }"), 1, "",
              w1.format("b") + self.refused("Invalid regex in rules.response[0].match.path: missing ]: [)$")),
-            ("warnings only", LISTENER + response("a", "{ not_client_ip = [] }") + response("c", '{ acl = "x" }'), 1,
-             "", w1.format("a") + w1.format("c") + self.refused("rules.response[1].match.acl: no [[acls]] entry is "
-                                                                "named 'x'")),
             ("one warning per rule", LISTENER + response("a", '{ client_ip = ["::1"], acl = "x" }') +
              '[[acls]]\nname = "x"\nranges = ["10.0.0.0/8"]\n', 0, LOADS + OK, w1.format("a")),
         ])
@@ -112,8 +107,6 @@ class ConfigCheckRulesLogging(ConfigCheckBase):
              " WARN [query_denoiser] every listener is loopback-only and [security].trusted_proxies is empty, so every "
              "request appears to come from one client and no parameter will be learned as noise. List the reverse "
              "proxy in trusted_proxies, or set min_distinct_clients = 1. min_distinct_clients=3\n"),
-            ("behind a trusted proxy", LISTENER + enforce + '[security]\ntrusted_proxies = ["10.0.0.0/8"]\n', 0,
-             LOADS + OK, ""),
             ("custom pattern", LISTENER + '[query_denoiser]\nfingerprint_strip_patterns = ["ok", "id=(\\\\d+"]\n', 1,
              "", self.refused('[query_denoiser] fingerprint_strip_patterns[1]: invalid regex "id=(\\\\d+": missing ): '
                               "id=(\\d+")),

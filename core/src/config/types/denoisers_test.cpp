@@ -95,11 +95,11 @@ TEST(DenoiserTables, RefusedValues) {
 }
 
 TEST(DenoiserTables, ReadersKeepWhatTheCheckerJudges) {
-    LoadResult r = load_snippet(kServer +
-                                "[path_denoiser]\nenabled = true\naction = \"rate_limit\"\ndead_status_codes = []\n"
-                                "ignore_status_codes = [0]\ndead_zone_probe_rate = 1\ncold_start_probe_rate = nan\n"
-                                "mode = { enforce = [] }\n"
-                                "[query_denoiser]\nmin_distinct_clients = 0\ndefault_signal = [\"q\"]\n");
+    LoadResult r = load_unchecked(kServer +
+                                  "[path_denoiser]\nenabled = true\naction = \"rate_limit\"\ndead_status_codes = []\n"
+                                  "ignore_status_codes = [0]\ndead_zone_probe_rate = 1\ncold_start_probe_rate = nan\n"
+                                  "mode = { enforce = [] }\n"
+                                  "[query_denoiser]\nmin_distinct_clients = 0\ndefault_signal = [\"q\"]\n");
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_EQ(r->path_denoiser.action, DenoiserAction::RateLimit);
     EXPECT_EQ(r->path_denoiser.mode, DenoiserMode::Enforce);

@@ -112,10 +112,10 @@ TEST(LoggingTable, RefusedValues) {
 }
 
 TEST(LoggingTable, ReadersTakeTextsAsWritten) {
-    LoadResult r = load_snippet(kServer +
-                                "[logging]\nlevel = \"\"\noutput = \"file\"\nformat = { pretty = {} }\n"
-                                "[logging.filter]\nmin_duration_ms = 0\nstatus_codes = [0, 65535, 0]\n"
-                                "[logging.components]\ntls = \"Verbose\"\nadmin = \"\"\n");
+    LoadResult r = load_unchecked(kServer +
+                                  "[logging]\nlevel = \"\"\noutput = \"file\"\nformat = { pretty = {} }\n"
+                                  "[logging.filter]\nmin_duration_ms = 0\nstatus_codes = [0, 65535, 0]\n"
+                                  "[logging.components]\ntls = \"Verbose\"\nadmin = \"\"\n");
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_EQ(r->logging.level, "");
     EXPECT_EQ(r->logging.format, LogFormat::Pretty);

@@ -6,7 +6,10 @@
 #include "config/validate/advisory_phase.hpp"
 #include "config/validate/inert_settings.hpp"
 #include "config/validate/listeners.hpp"
+#include "config/validate/logging_checks.hpp"
 #include "config/validate/pending_steps.hpp"
+#include "config/validate/query_denoiser_checks.hpp"
+#include "config/validate/rule_checks.hpp"
 #include "config/validate/tls_basics.hpp"
 
 namespace corvane::config {

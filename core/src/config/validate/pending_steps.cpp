@@ -17,9 +17,6 @@ StepResult check_cache_key_hash_algorithm(const Config&, const CheckContext&) { 
 StepResult check_sites(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult validate_rate_limits(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult validate_acls(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult validate_rules(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult validate_logging(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult validate_query_denoiser(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult validate_cache_warmer(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult validate_launch(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult validate_launch_maintenance(const Config&, const CheckContext&) { return std::nullopt; }

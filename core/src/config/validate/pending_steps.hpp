@@ -21,9 +21,6 @@ StepResult check_cache_key_hash_algorithm(const Config& config, const CheckConte
 StepResult check_sites(const Config& config, const CheckContext& ctx);  // 15: per-site backends, directors and hash algorithm
 StepResult validate_rate_limits(const Config& config, const CheckContext& ctx);  // 16: [rate_limit]
 StepResult validate_acls(const Config& config, const CheckContext& ctx);  // 17: [[acls]]
-StepResult validate_rules(const Config& config, const CheckContext& ctx);  // 18: [rules]
-StepResult validate_logging(const Config& config, const CheckContext& ctx);  // 19: [logging]
-StepResult validate_query_denoiser(const Config& config, const CheckContext& ctx);  // 21: [query_denoiser]
 StepResult validate_cache_warmer(const Config& config, const CheckContext& ctx);  // 22: [cache.warmer], when enabled
 StepResult validate_launch(const Config& config, const CheckContext& ctx);  // 23: [launch]
 StepResult validate_launch_maintenance(const Config& config, const CheckContext& ctx);  // 24: [launch.maintenance]

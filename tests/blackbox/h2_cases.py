@@ -13,7 +13,8 @@ import subprocess
 import tempfile
 import threading
 
-from harness import CLI, clean_env
+from h2_peer import H2Peer, raw
+from harness import CLI, clean_env, run
 
 STATS = '{"misses": 3, "entries": 5}'
 STATS_OUT = '{\n  "entries": 5,\n  "misses": 3\n}\n'
@@ -64,3 +65,57 @@ def answer_stats(conn, req):
 def has_cause(err, cause):
     """Whether stderr shows `cause` right under the HTTP/2 failure in "Caused by:"."""
     return re.search(r"\n    (\d+): http2 error\n    \d+: " + re.escape(cause) + "\n", err) is not None
+
+
+# The display texts of the connection errors the client finds itself.
+PROTOCOL = "connection error detected: unspecific protocol error detected"
+CALM = 'connection error detected: detected excessive load generating behavior (b"{}")'
+
+
+def literal(name, value):
+    """An HPACK literal field without indexing, new name, no Huffman coding
+    (lengths below 127)."""
+    return bytes([0x00, len(name)]) + name + bytes([len(value)]) + value
+
+
+def long_literal(name, value, index=False):
+    """The same for values of any length (7-bit prefix integers); with
+    incremental indexing when `index`."""
+    def integer(n, prefix=0x7F):
+        if n < prefix:
+            return bytes([n])
+        out, n = [prefix], n - prefix
+        while n >= 128:
+            out.append((n & 0x7F) | 0x80)
+            n >>= 7
+        return bytes(out + [n])
+    return bytes([0x40 if index else 0x00]) + integer(len(name)) + name + integer(len(value)) + value
+
+
+STATUS_200 = bytes([0x88])  # indexed :status 200
+
+
+def sends(*frames):
+    """A script that answers the request with these frames; a frame may be a
+    function of the request's stream."""
+    def script(conn, req):
+        conn.send(*[f(req.stream) if callable(f) else f for f in frames])
+    return script
+
+
+def check_goaway_rows(test, rows):
+    """Runs `stat` once per row (name, peer script, GOAWAY expected after the
+    request, the cause the program prints) and checks all three."""
+    for name, script, goaway, cause in rows:
+        with test.subTest(name), H2Peer(test.pki, script) as peer:
+            r = run(stat_args(test.pki), env=stat_env(peer.url), timeout=60)
+            err = r.stderr.decode()
+            test.assertEqual((r.returncode, r.stdout), (1, b""), err)
+            test.assertTrue(has_cause(err, cause), err)
+            test.assertTrue(peer.wait_for_frame(0, "EOF"), peer.frames(0))
+            test.assertEqual(after_request(peer.frames(0)), ["GOAWAY 0 " + goaway, "EOF"],
+                             "\n".join(peer.json_lines))
+
+
+def u32(n):
+    return n.to_bytes(4, "big")

@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import threading
 
-from h2_peer import H2Peer, raw
+from h2_peer import H2Peer
 from harness import CLI, clean_env, run
 
 STATS = '{"misses": 3, "entries": 5}'

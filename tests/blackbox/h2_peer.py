@@ -13,6 +13,8 @@ python3-hyperframe and python3-hpack.
         peer.frames(0)   # ["SETTINGS 2=0 4=2097152 5=16384 6=16384", "WINDOW_UPDATE 0 5177345", "HEADERS 1 es", ...]
         peer.json_lines  # ['{"conn": 0, "type": "SETTINGS", "stream": 0, "flags": [], ...}', ...]
 
+With H2_PEER_LOG set to a file name, every JSON line is also appended there.
+
 Hooks: `on_connect(conn)` right after the client's preface, `on_open(conn, req)`
 when a request's head has arrived (before its body). Each runs in a thread of
 its own and may block on `peer.wait_until`. The connection's own thread does
@@ -21,6 +23,7 @@ client takes it and keeps reading meanwhile, so a flood never deadlocks
 against a client that waits for its answers to leave.
 """
 import json
+import os
 import select
 import socket
 import ssl
@@ -267,6 +270,9 @@ class H2Peer:
             self.log[index].append(text)
             if line:
                 self.json_lines.append(line)
+                if os.environ.get("H2_PEER_LOG"):
+                    with open(os.environ["H2_PEER_LOG"], "a") as f:
+                        f.write(line + "\n")
             self.cond.notify_all()
 
     def _hook(self, fn, *args):

@@ -1,10 +1,11 @@
 """The client against independent HTTP/2 servers started on loopback for the
 test: nghttpd (padding, trailers, a push it may not send, one stream at a
-time, a decoder table of 0), nginx (h2, TLS without h2, plain HTTP,
+time, a decoder table of 0, an upload through small windows), nginx (h2, TLS without h2, plain HTTP,
 keepalive_requests 1, a 3 MB upload passed on to an upstream) and h2o. Each
 run prints exactly what the HTTP/1.1 run of the same command prints. The
 answer is 3 MiB of JSON, so that the servers' flow control meets the client's
 2 MiB stream window."""
+import json
 import os
 import shutil
 import socket
@@ -77,6 +78,10 @@ class Interop(PkiTestCase):
         # /admin/stats is a folder: nghttpd answers 301 to /admin/stats/ (a second request on the connection).
         write_file(os.path.join(cls.htdocs, "admin", "stats"), "index.html", BIG_STATS)
         write_file(os.path.join(cls.htdocs, "admin"), "stats.json", BIG_STATS)
+        os.makedirs(os.path.join(cls.htdocs, "admin", "launch"))
+        write_file(os.path.join(cls.htdocs, "admin", "launch"), "start", json.dumps(LAUNCH_ANSWER))
+        urls = "".join(f"https://example.com/catalogue/item/{i:07d}\n" for i in range(80000))  # 3.3 MB
+        cls.urls_file = write_file(cls.tmp.name, "urls.txt", urls)
         # The HTTP/1.1 run every other run is compared with.
         with FakeAdmin({"GET /admin/stats": Answer(200, BIG_STATS)}, tls_context=cls.pki.server_context()) as api:
             r = run(stat_args(cls.pki), env=stat_env(api.url))
@@ -88,6 +93,12 @@ class Interop(PkiTestCase):
         self.assertEqual((r.returncode, r.stderr.decode()), (0, ""), url)
         return r.stdout.decode()
 
+    def launch(self, url):
+        r = run(["--admin-ca", self.pki.path("ca.pem"), "launch", "start", "--urls-file", self.urls_file],
+                env=stat_env(url), timeout=90)
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        return r.stdout.decode()
+
     def path(self, name):
         return os.path.join(self.tmp.name, name)
 
@@ -97,7 +108,6 @@ class Interop(PkiTestCase):
             ("padding, trailers, a push attempt", ["-b", "255", "--trailer", "x-checksum: abc",
                                                    "-p", "/admin/stats/=/admin/stats.json"]),
             ("one stream at a time and a decoder table of 0", ["-m", "1", "-c", "0", "--no-content-length"]),
-            ("small windows", ["-w", "14", "-W", "15"]),
         ]
         for name, options in cases:
             port = free_port()
@@ -114,12 +124,21 @@ class Interop(PkiTestCase):
                 self.assertNotIn("PUSH_PROMISE", log)
                 self.assertNotIn("error_code=PROTOCOL_ERROR", log)
                 self.assertNotIn("error_code=COMPRESSION_ERROR", log)
+        # A 3.3 MB upload into windows of 16 KiB per stream and 32 KiB per connection.
+        port = free_port()
+        with FakeAdmin({"POST /admin/launch/start": Answer(200, LAUNCH_ANSWER)}) as api:
+            http1_out = self.launch(api.url)
+        with Server(["nghttpd", "-v", "-w", "14", "-W", "15", "-d", self.htdocs, str(port),
+                     self.pki.path("server.key"), self.pki.path("server.pem")], [port], self.path("nghttpd.log")) as server:
+            self.assertEqual(self.launch(f"https://127.0.0.1:{port}"), http1_out)
+            server.stop()
+            log = server.text()
+            self.assertGreater(log.count("recv DATA frame"), 200)
+            self.assertIn("END_STREAM", log)
 
     @unittest.skipUnless(shutil.which("nginx"), "nginx (package nginx-light) is not installed")
     def test_nginx(self):
         ports = {k: free_port() for k in ("h2", "tls", "plain", "once")}
-        urls = "".join(f"https://example.com/catalogue/item/{i:07d}\n" for i in range(80000))  # 3.3 MB
-        urls_file = write_file(self.tmp.name, "urls.txt", urls)
         tls = f"ssl_certificate {self.pki.path('server.pem')}; ssl_certificate_key {self.pki.path('server.key')};"
         with FakeAdmin({"POST /admin/launch/start": Answer(200, LAUNCH_ANSWER)}) as upstream:
             base = f"""root {self.htdocs}; default_type application/json; {tls}
@@ -157,13 +176,7 @@ class Interop(PkiTestCase):
                             env=stat_env(f"https://127.0.0.1:{ports['once']}"), timeout=60)
                     self.assertEqual((r.returncode, r.stdout.decode()), (0, self.http1_out), r.stderr.decode())
                 # The upload, through nginx over h2 and straight to the upstream over HTTP/1.1.
-                outputs = []
-                for url in (f"https://127.0.0.1:{ports['h2']}", upstream.url):
-                    r = run(["--admin-ca", self.pki.path("ca.pem"), "launch", "start", "--urls-file", urls_file],
-                            env=stat_env(url), timeout=90)
-                    self.assertEqual(r.returncode, 0, r.stderr.decode())
-                    outputs.append(r.stdout.decode())
-                self.assertEqual(outputs[0], outputs[1])
+                self.assertEqual(self.launch(f"https://127.0.0.1:{ports['h2']}"), self.launch(upstream.url))
                 with open(self.path("nginx-access.log")) as f:
                     log = [line.split(" ", 4) for line in f.read().splitlines()]
                 protocols = {(int(port), proto) for port, proto, *_ in log}

@@ -194,8 +194,9 @@ class Interop(PkiTestCase):
     @unittest.skipUnless(shutil.which("h2o"), "h2o is not installed")
     def test_h2o(self):
         port, plain = free_port(), free_port()
-        conf = f"""
-user: {os.environ.get("USER") or "root"}
+        # h2o refuses to run as root unless told which user to be.
+        user = "user: root\n" if os.geteuid() == 0 else ""
+        conf = user + f"""
 pid-file: {self.path('h2o.pid')}
 error-log: {self.path('h2o-error.log')}
 access-log:

@@ -1,18 +1,15 @@
 """The HTTP client over HTTP/2: ALPN "h2" then "http/1.1" on TLS, the request
 and answer mapping, one pooled connection per origin with eviction and the
 retry-once rule, the engine's error texts under "Caused by:", the exit drain,
-and the 30 s time-out; against a scripted h2 peer, nghttpd, a Python TLS
-HTTP/1.1 server and a raw listener."""
+and the 30 s time-out; against a scripted h2 peer, a Python TLS HTTP/1.1
+server and a raw listener. Independent servers: test_http2_interop."""
 import json
-import os
-import shutil
 import socket
-import subprocess
 import threading
 import time
 import unittest
 
-from fake_admin import Answer, FakeAdmin, free_port, sse
+from fake_admin import Answer, FakeAdmin, sse
 from h2_peer import H2Peer
 from harness import run
 from pki import PkiTestCase
@@ -202,35 +199,6 @@ class Http2Client(PkiTestCase):
         listener.close()
         self.assertEqual((r.returncode, r.stdout.decode()), (0, STATS_OUT), r.stderr.decode())
         self.assertTrue(received[0].startswith(b"GET /admin/stats HTTP/1.1\r\n"), received)
-
-    @unittest.skipUnless(shutil.which("nghttpd"), "nghttpd is not installed")
-    def test_nghttpd_serves_the_client_and_sees_push_disabled(self):
-        htdocs = os.path.join(self.tmp.name, "htdocs")
-        os.makedirs(os.path.join(htdocs, "admin"), exist_ok=True)
-        with open(os.path.join(htdocs, "admin", "stats"), "w") as f:
-            f.write(STATS)
-        port = free_port()
-        log = open(os.path.join(self.tmp.name, "nghttpd.log"), "w+")
-        server = subprocess.Popen(["nghttpd", "-v", "-d", htdocs, str(port), self.pki.path("server.key"),
-                                   self.pki.path("server.pem")], stdout=log, stderr=subprocess.STDOUT)
-        try:
-            end = time.monotonic() + 10
-            while time.monotonic() < end:
-                try:
-                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                    break
-                except OSError:
-                    time.sleep(0.05)
-            r = self.stat(f"https://127.0.0.1:{port}")
-            self.assertEqual((r.returncode, r.stdout.decode()), (0, STATS_OUT), r.stderr.decode())
-        finally:
-            server.terminate()
-            server.wait(10)
-            log.seek(0)
-            text = log.read()
-            log.close()
-        self.assertIn("SETTINGS_ENABLE_PUSH(0x02):0", text)
-        self.assertIn("recv GOAWAY frame", text)
 
     def test_a_request_past_the_total_time_is_cancelled_with_rst_stream(self):
         with H2Peer(self.pki, lambda conn, req: None) as peer:

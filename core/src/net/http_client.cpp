@@ -1,5 +1,7 @@
 #include "net/http_client.hpp"
 
+#include <charconv>
+
 #include <boost/asio/this_coro.hpp>
 
 #include "net/async_util.hpp"
@@ -147,14 +149,23 @@ asio::awaitable<Result<std::string>> ResponseStream::read_rest(size_t limit) {
 
 asio::awaitable<Result<std::string>> ResponseStream::read_all(size_t max_body) {
     std::string body;
+    // A body of announced length is gathered in one allocation (never more
+    // than the bound, whatever the server claims); the pieces pass through
+    // one reused buffer.
+    if (const std::string* length = find_header(impl_->headers, "content-length")) {
+        uint64_t announced = 0;
+        const auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), announced);
+        if (ec == std::errc() && end == length->data() + length->size()) body.reserve(std::min<uint64_t>(announced, max_body));
+    }
+    std::string chunk;
     for (;;) {
-        auto chunk = co_await next_chunk();
-        if (!chunk) co_return fail(std::move(chunk).error());
-        if (!*chunk) break;
-        if (body.size() + (*chunk)->size() > max_body)
+        auto more = co_await next_chunk(chunk);
+        if (!more) co_return fail(std::move(more).error());
+        if (!*more) break;
+        if (body.size() + chunk.size() > max_body)
             co_return fail(Error("error reading response body")
                                .caused_by("the body is larger than " + std::to_string(max_body) + " bytes"));
-        body += **chunk;
+        body += chunk;
     }
     co_return body;
 }

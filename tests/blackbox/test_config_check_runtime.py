@@ -2,6 +2,7 @@
 state file's directory (made by the test) and the runtime limits. One case
 per message and per boundary; finer rules are in the unit tables."""
 import os
+import types
 import unittest
 
 from test_config_check import LISTENER, ConfigCheckBase, write_file
@@ -17,22 +18,23 @@ class ConfigCheckRuntime(ConfigCheckBase):
     # These tables need no keys or certificates.
     @classmethod
     def setUpClass(cls):
-        pass
+        cls.keys = types.SimpleNamespace(dir="")
 
     @classmethod
     def tearDownClass(cls):
         pass
 
     def test_launch_maintenance_and_path_denoiser(self):
-        page = LISTENER + "[launch]\nenabled = true\n[launch.maintenance]\n"
+        section = LISTENER + "[launch]\nenabled = true\n[launch.maintenance]\n"
+        page = section + 'type = "template"\n'
         response = LISTENER + "[launch]\nenabled = true\n[launch.response]\n"
         m1 = "[launch.maintenance]: Invalid maintenance configuration: "
         headers = "[launch.response].custom_headers: "
         denoiser = LISTENER + "[path_denoiser]\nenabled = true\n"
         self.run_table([
-            ("launch off", LISTENER + '[launch.maintenance]\ntype = "backend"\nbackend = "b"\nstatus_code = 204\n',
+            ("launch off", LISTENER + '[launch.maintenance]\ntype = "backend"\nbackend = "b"\npath = "/m"\nstatus_code = 204\n',
              0, None, ""),
-            ("backend source", page + 'type = "backend"\nbackend = "b"\n', 1, "",
+            ("backend source", section + 'type = "backend"\nbackend = "b"\npath = "/m"\n', 1, "",
              self.refused(m1 + 'type = "backend" does not resolve configured backend names; use type = "url" with an '
                           "explicit origin URL, or use a file/template source")),
             ("status 1000", page + "status_code = 1000\n", 1, "", self.refused(m1 + "status_code is not an HTTP status code")),

@@ -95,7 +95,7 @@ TEST(DenoiserTables, RefusedValues) {
 }
 
 TEST(DenoiserTables, ReadersKeepWhatTheCheckerJudges) {
-    LoadResult r = load_snippet(kServer +
+    LoadResult r = load_unchecked(kServer +
                                 "[path_denoiser]\nenabled = true\naction = \"rate_limit\"\ndead_status_codes = []\n"
                                 "ignore_status_codes = [0]\ndead_zone_probe_rate = 1\ncold_start_probe_rate = nan\n"
                                 "mode = { enforce = [] }\n"

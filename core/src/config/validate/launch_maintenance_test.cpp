@@ -9,6 +9,8 @@ namespace corvane::config {
 namespace {
 using namespace testing_support;
 
+const std::string kListener = "[[server.listeners]]\naddress = \"127.0.0.1:8080\"\n";
+
 struct Case {
     std::string text;
     std::string failure;
@@ -16,7 +18,8 @@ struct Case {
 
 TEST(LaunchMaintenanceCheck, SourceStatusHeadersAndShadowedKeys) {
     const std::string on = "[launch]\nenabled = true\n";
-    const std::string page = on + "[launch.maintenance]\n";
+    const std::string section = on + "[launch.maintenance]\n";
+    const std::string page = section + "type = \"template\"\n";
     const std::string response = on + "[launch.response]\n";
     const std::string m1 = "[launch.maintenance]: Invalid maintenance configuration: ";
     const std::string not_status = m1 + "status_code is not an HTTP status code";
@@ -30,14 +33,14 @@ TEST(LaunchMaintenanceCheck, SourceStatusHeadersAndShadowedKeys) {
     };
     std::vector<Case> cases = {
         // Launch mode off: nothing is looked at.
-        {"[launch.maintenance]\ntype = \"backend\"\nbackend = \"b\"\nstatus_code = 204\ncontent_type = \"a\\nb\"\n"
+        {"[launch.maintenance]\ntype = \"backend\"\nbackend = \"b\"\npath = \"/m\"\nstatus_code = 204\ncontent_type = \"a\\nb\"\n"
          "[launch.response]\nretry_after = 1\n",
          ""},
         {on, ""},
-        {page + "type = \"backend\"\nbackend = \"b\"\n",
+        {section + "type = \"backend\"\nbackend = \"b\"\npath = \"/m\"\n",
          m1 + "type = \"backend\" does not resolve configured backend names; use type = \"url\" with an explicit "
               "origin URL, or use a file/template source"},
-        {page + "type = \"url\"\nurl = \"https://status.example/\"\n", ""},
+        {section + "type = \"url\"\nurl = \"https://status.example/\"\n", ""},
         {page + "content_type = \"text/html\\n\"\n", m1 + "content_type is not a valid header: failed to parse header value"},
         {page + "robots_tag = \"a\\u007fb\"\ncache_control = \"\\u0000\"\n",
          m1 + "robots_tag is not a valid header: failed to parse header value"},
@@ -68,7 +71,7 @@ TEST(LaunchMaintenanceCheck, SourceStatusHeadersAndShadowedKeys) {
     for (int status : {200, 203, 206, 503, 999}) cases.push_back({page + "status_code = " + std::to_string(status) + "\n", ""});
     FakeWorld world;
     for (const Case& c : cases) {
-        Config config = unchecked(c.text);
+        Config config = unchecked(kListener + c.text);
         EXPECT_EQ(failure_of(validate_launch_maintenance(config, world.context())), c.failure) << c.text;
     }
 }
@@ -98,7 +101,7 @@ TEST(PathDenoiserCheck, ProbeRatesThenAction) {
     };
     FakeWorld world;
     for (const Case& c : cases) {
-        Config config = unchecked(c.text);
+        Config config = unchecked(kListener + c.text);
         EXPECT_EQ(failure_of(validate_path_denoiser(config, world.context())), c.failure) << c.text;
     }
 }

@@ -42,7 +42,7 @@ TEST(StatusIds, ReadsTheFirstLineThatStartsWithTheKey) {
         {"uid:\t1\t1\n", "Uid:", std::nullopt},
         // Tokens that are not unsigned 32-bit decimal numbers are skipped.
         {"Uid:\t5 x -1 +6 4294967296 4294967295 0x10 7a 8\n", "Uid:", std::vector<uint32_t>{5, 4294967295u, 8}},
-        {"Uid:12 13\r\n", "Uid:", std::vector<uint32_t>{12}},
+        {"Uid:12 13\r\n", "Uid:", std::vector<uint32_t>{12, 13}},
     };
     for (const Case& c : cases) EXPECT_EQ(read_status_ids(c.text, c.key), c.ids) << c.text << " / " << c.key;
 }
@@ -67,7 +67,7 @@ std::string status_of(uint32_t uid, uint32_t gid, const std::string& groups = ""
 
 // The events of one run of the check.
 std::vector<std::string> run_check(const std::string& text, const CheckContext& ctx) {
-    Config config = unchecked(text);
+    Config config = unchecked("[[server.listeners]]\naddress = \"127.0.0.1:8080\"\n" + text);
     EventCapture capture;
     EXPECT_FALSE(check_reflect_state_dir(config, ctx)) << text;
     return capture.events();
@@ -79,9 +79,10 @@ struct FakeFiles {
     std::map<std::string, PathMetadata> paths;
     std::optional<std::string> status;
     mutable std::vector<std::string> lookups;
+    FakeWorld world;
 
     CheckContext context() const {
-        CheckContext ctx = FakeWorld{}.context();
+        CheckContext ctx = world.context();
         ctx.path_metadata = [this](const fs::path& p) {
             lookups.push_back(p.string());
             auto it = paths.find(p.string());
@@ -114,7 +115,7 @@ TEST(ReflectStateDirCheck, PermissionClassesAndTheFallback) {
         {"effective group", status_of(7, 600), dir(0730), ""},
         {"effective group without w", status_of(7, 600), dir(0757), s5 + "7 (owner 500:600, mode 757)"},
         {"supplementary group", status_of(7, 8, "Groups:\t1 600\n"), dir(0030), ""},
-        {"other users", status_of(7, 8, "Groups:\t1\n"), dir(01773), s5 + "7 (owner 500:600, mode 1773)"},
+        {"other users", status_of(7, 8, "Groups:\t1\n"), dir(01775), s5 + "7 (owner 500:600, mode 1775)"},
         {"other users with wx", status_of(7, 8), dir(01777), ""},
         {"effective, not real, IDs count", std::string("Uid:\t0\t500\nGid:\t0\t1\n"), dir(0555),
          s5 + "500 (owner 500:600, mode 555)"},

@@ -11,8 +11,9 @@ from harness import run, write_file
 SERVER = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n"
 
 CONFIG = SERVER + """
+# Launch mode off: the checks refuse a "backend" page source only when it is on.
 [launch]
-enabled = true
+enabled = false
 bypass_ips = ["::1", "10.0.0.1"]
 max_duration = "90m"
 default_host = "shop.example.com"

@@ -151,7 +151,7 @@ TEST(PersistenceTable, RefusedValues) {
 }
 
 TEST(PersistenceTable, ValuesTheCheckerRefusesStillRead) {
-    LoadResult r = load_snippet(kServer +
+    LoadResult r = load_unchecked(kServer +
                                 "[persistence]\nbackend = \"redis\"\ncompression_level = -1\nretain_snapshots = 0\n"
                                 "[persistence.hot_pages]\ninterval = \"0s\"\nmin_hits = 8\n"
                                 "[persistence.redis]\nbatch_size = 0\npool_size = 0\n");

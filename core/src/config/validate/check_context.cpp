@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 
+#include "util/core_error.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::config {
@@ -54,6 +56,39 @@ SecretFileView read_secret_file_view(const std::filesystem::path& path) {
     return view;
 }
 
+PathMetadata read_path_metadata(const std::filesystem::path& path) {
+    PathMetadata meta;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        meta.lookup = err == ENOENT ? PathMetadata::Lookup::NotFound : PathMetadata::Lookup::Failed;
+        meta.error = io_error_text(err);
+        return meta;
+    }
+    meta.lookup = PathMetadata::Lookup::Found;
+    meta.is_directory = S_ISDIR(st.st_mode);
+    meta.mode = static_cast<uint32_t>(st.st_mode) & 07777;
+    meta.uid = static_cast<uint32_t>(st.st_uid);
+    meta.gid = static_cast<uint32_t>(st.st_gid);
+    return meta;
+}
+
+std::optional<std::string> read_process_status() {
+    // A kernel file reports no size, so it is read to its end; the text is a
+    // few kilobytes, and the cap keeps an odd host from growing it unbounded.
+    constexpr size_t kLimit = 1 << 20;
+    std::ifstream in("/proc/self/status", std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kLimit) return std::nullopt;
+    }
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
 CheckContext process_check_context() {
     CheckContext ctx;
     ctx.env = process_env;
@@ -63,6 +98,8 @@ CheckContext process_check_context() {
     };
     ctx.open_secret_file = read_secret_file_view;
     ctx.open_file = tls::open_real_file;
+    ctx.path_metadata = read_path_metadata;
+    ctx.process_status = read_process_status;
     return ctx;
 }
 

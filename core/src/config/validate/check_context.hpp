@@ -27,6 +27,17 @@ struct SecretFileView {
     std::optional<SecretString> contents;
 };
 
+// A path's metadata as a lookup that follows symbolic links gives it.
+struct PathMetadata {
+    enum class Lookup { Found, NotFound, Failed };
+    Lookup lookup = Lookup::NotFound;
+    bool is_directory = false;
+    uint32_t mode = 0;  // the low twelve bits
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    std::string error;  // Failed: the system's error text
+};
+
 struct CheckContext {
     EnvLookup env;
     // Whether the metadata of a path can be read (following symbolic links).
@@ -35,6 +46,11 @@ struct CheckContext {
     std::function<SecretFileView(const std::filesystem::path&)> open_secret_file;
     // Opens a PEM file for the certificate and key loaders.
     tls::FileOpener open_file;
+    // The metadata of a path, or why it could not be looked up.
+    std::function<PathMetadata(const std::filesystem::path&)> path_metadata;
+    // The process status text ("/proc/self/status"); nullopt where the host
+    // has none or it cannot be read.
+    std::function<std::optional<std::string>()> process_status;
 };
 
 // The process's environment and the real file system.
@@ -42,5 +58,9 @@ CheckContext process_check_context();
 
 // The secret file read for real (used by `process_check_context`).
 SecretFileView read_secret_file_view(const std::filesystem::path& path);
+
+// The real lookups behind `path_metadata` and `process_status`.
+PathMetadata read_path_metadata(const std::filesystem::path& path);
+std::optional<std::string> read_process_status();
 
 }  // namespace corvane::config

@@ -5,11 +5,15 @@
 #include "config/validate/admin.hpp"
 #include "config/validate/advisory_phase.hpp"
 #include "config/validate/inert_settings.hpp"
+#include "config/validate/launch_maintenance.hpp"
 #include "config/validate/listeners.hpp"
 #include "config/validate/logging_checks.hpp"
+#include "config/validate/path_denoiser.hpp"
 #include "config/validate/pending_steps.hpp"
 #include "config/validate/query_denoiser_checks.hpp"
+#include "config/validate/reflect_state_dir.hpp"
 #include "config/validate/rule_checks.hpp"
+#include "config/validate/runtime_limits.hpp"
 #include "config/validate/tls_basics.hpp"
 
 namespace corvane::config {

@@ -51,6 +51,8 @@ struct FakeWorld {
             return v;
         };
         ctx.open_file = tls::open_real_file;
+        ctx.path_metadata = read_path_metadata;
+        ctx.process_status = [] { return std::optional<std::string>(); };
         return ctx;
     }
 };

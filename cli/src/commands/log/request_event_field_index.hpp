@@ -2,7 +2,6 @@
 // Finding a field of `RequestEvent` by its JSON key, for the event readers.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +9,6 @@
 
 #include "commands/utils/json_cursor.hpp"
 #include "commands/log/request_event_fields.hpp"
-#include "commands/log/reused_storage.hpp"
 
 namespace corvane::cli {
 
@@ -21,27 +19,8 @@ static_assert(kEventFieldCount <= 32, "the fields seen are kept in one 32-bit ma
 // read and one comparison, with no branch that depends on which key it is.
 class RequestEventFieldIndex {
 public:
-    RequestEventFieldIndex() {
-        for (size_t i = 0; i < kEventFieldCount; ++i) {
-            const std::string_view key = kRequestEventFields[i].key;
-            std::memcpy(&heads_[i], key.data(), std::min<size_t>(key.size(), 8));
-            if (kRequestEventFields[i].presence == RequestEventField::Presence::required) {
-                required_ |= uint32_t(1) << i;
-            }
-        }
-        // The first odd multiplier (from a fixed start) that spreads the
-        // keys over distinct slots; a handful of tries.
-        for (multiplier_ = 0x9E3779B97F4A7C15u;; multiplier_ += 2) {
-            slots_.fill(kEmpty);
-            bool distinct = true;
-            for (size_t i = 0; i < kEventFieldCount && distinct; ++i) {
-                uint8_t& slot = slots_[hash(heads_[i], kRequestEventFields[i].key.size())];
-                distinct = slot == kEmpty;
-                slot = uint8_t(i);
-            }
-            if (distinct) break;
-        }
-    }
+    // Finds the hash multiplier for the keys of `kRequestEventFields`.
+    RequestEventFieldIndex();
 
     // The one index, built on first use.
     static const RequestEventFieldIndex& get() {
@@ -97,21 +76,7 @@ private:
 // first: absent optionals park their storage on a per-thread stack, so the
 // next event's fields, filled from the first to the last, take back their
 // own (the same header names, for instance).
-// A switch, not a call through a table: most of these find the field
-// absent already and cost a test.
-inline void reset_absent_fields(RequestEvent& event, uint32_t seen) {
-    for (uint32_t absent = RequestEventFieldIndex::all() & ~seen; absent != 0;) {
-        const int i = 31 - std::countl_zero(absent);
-        switch (RequestEventFieldId(i)) {
-#define CORVANE_RESET_FIELD(name, presence) \
-    case kEventField_##name: reset_field(event.name); break;
-            CORVANE_REQUEST_EVENT_FIELDS(CORVANE_RESET_FIELD)
-#undef CORVANE_RESET_FIELD
-            default: break;
-        }
-        absent &= ~(uint32_t(1) << i);
-    }
-}
+void reset_absent_fields(RequestEvent& event, uint32_t seen);
 
 // The key order of the events this thread read last: for each field (and
 // for the start of the object, at `kEventFieldCount`) the field whose key

@@ -1,8 +1,7 @@
 #include "commands/log/request_event_field_index.hpp"
 
-#include <bit>
-
-#include "commands/log/reused_storage.hpp"
+#include <algorithm>
+#include <cstring>
 
 namespace corvane::cli {
 
@@ -25,22 +24,6 @@ RequestEventFieldIndex::RequestEventFieldIndex() {
             slot = uint8_t(i);
         }
         if (distinct) break;
-    }
-}
-
-// A switch, not a call through a table: most of these find the field
-// absent already and cost a test.
-void reset_absent_fields(RequestEvent& event, uint32_t seen) {
-    for (uint32_t absent = RequestEventFieldIndex::all() & ~seen; absent != 0;) {
-        const int i = 31 - std::countl_zero(absent);
-        switch (RequestEventFieldId(i)) {
-#define CORVANE_RESET_FIELD(name, presence) \
-    case kEventField_##name: reset_field(event.name); break;
-            CORVANE_REQUEST_EVENT_FIELDS(CORVANE_RESET_FIELD)
-#undef CORVANE_RESET_FIELD
-            default: break;
-        }
-        absent &= ~(uint32_t(1) << i);
     }
 }
 

@@ -2,6 +2,7 @@
 // Finding a field of `RequestEvent` by its JSON key, for the event readers.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "commands/utils/json_cursor.hpp"
 #include "commands/log/request_event_fields.hpp"
+#include "commands/log/reused_storage.hpp"
 
 namespace corvane::cli {
 
@@ -76,7 +78,21 @@ private:
 // first: absent optionals park their storage on a per-thread stack, so the
 // next event's fields, filled from the first to the last, take back their
 // own (the same header names, for instance).
-void reset_absent_fields(RequestEvent& event, uint32_t seen);
+// A switch, not a call through a table: most of these find the field
+// absent already and cost a test.
+inline void reset_absent_fields(RequestEvent& event, uint32_t seen) {
+    for (uint32_t absent = RequestEventFieldIndex::all() & ~seen; absent != 0;) {
+        const int i = 31 - std::countl_zero(absent);
+        switch (RequestEventFieldId(i)) {
+#define CORVANE_RESET_FIELD(name, presence) \
+    case kEventField_##name: reset_field(event.name); break;
+            CORVANE_REQUEST_EVENT_FIELDS(CORVANE_RESET_FIELD)
+#undef CORVANE_RESET_FIELD
+            default: break;
+        }
+        absent &= ~(uint32_t(1) << i);
+    }
+}
 
 // The key order of the events this thread read last: for each field (and
 // for the start of the object, at `kEventFieldCount`) the field whose key

@@ -1,10 +1,5 @@
 #include "cli/admin_token.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -17,7 +12,7 @@ namespace {
 
 char octal_digit(unsigned v) { return static_cast<char>('0' + (v & 7)); }
 
-void print_insecure_permissions(const std::string& path, mode_t mode) {
+void print_insecure_permissions(const std::string& path, uint32_t mode) {
     unsigned bits = mode & 0777;
     std::string octal = {octal_digit(bits >> 9), octal_digit(bits >> 6), octal_digit(bits >> 3), octal_digit(bits)};
     std::string text =
@@ -37,43 +32,18 @@ void warn_command_line_token() {
     std::fputs(text.c_str(), stderr);
 }
 
-// Closes the descriptor and zeroes the read buffer on every way out.
-struct SecretFile {
-    int fd = -1;
-    std::string buffer;
-    ~SecretFile() {
-        if (fd >= 0) ::close(fd);
-        wipe(buffer);
-    }
-};
-
 }  // namespace
 
 std::optional<SecretString> read_secret_file(const std::string& path) {
-    SecretFile file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (file.fd < 0) return std::nullopt;
-    struct stat st;
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-
-    file.buffer.resize(kSecretFileLimit + 1);
-    size_t got = 0;
-    while (got < file.buffer.size()) {
-        ssize_t n = ::read(file.fd, file.buffer.data() + got, file.buffer.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    if (got > kSecretFileLimit) return std::nullopt;
-    std::string_view text(file.buffer.data(), got);
-    if (!utf8::valid(text)) return std::nullopt;
-
-    if ((st.st_mode & 077) != 0) {
-        print_insecure_permissions(path, st.st_mode);
+    // The same reading as the configuration check of the file: one open
+    // descriptor, a regular file, at most 64 KiB of UTF-8.
+    const config::SecretFileView file = config::read_secret_file_view(path);
+    if (file.kind != config::SecretFileView::Kind::Regular || !file.contents) return std::nullopt;
+    if ((file.mode & 077) != 0) {
+        print_insecure_permissions(path, file.mode);
         return std::nullopt;
     }
-    std::string_view token = trim_unicode_whitespace(text);
+    std::string_view token = trim_unicode_whitespace(file.contents->view());
     if (token.empty()) return std::nullopt;
     return SecretString(token);
 }

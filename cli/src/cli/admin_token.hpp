@@ -7,6 +7,7 @@
 #include "cli/args.hpp"
 #include "cli/command_table.hpp"
 #include "cli/parser.hpp"
+#include "config/validate/check_context.hpp"
 #include "util/error.hpp"
 #include "util/secret_string.hpp"
 
@@ -14,8 +15,8 @@ namespace corvane::cli {
 
 inline constexpr std::string_view kDefaultSecretFile = "/var/run/corvane/admin.secret";
 
-// The largest secret file that is read.
-inline constexpr size_t kSecretFileLimit = 64 * 1024;
+// The largest secret file that is read (the configuration check's limit).
+using config::kSecretFileLimit;
 
 // Never fails; may print the command-line token warning or the secret-file
 // permission block on standard error.

@@ -4,16 +4,11 @@
 
 #include <algorithm>
 
+#include "util/ascii_case.hpp"
+
 namespace corvane::net {
 namespace http = boost::beast::http;
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool hop_by_hop(std::string_view lower_name) {
     for (std::string_view n : {"host", "connection", "keep-alive", "proxy-connection", "transfer-encoding", "upgrade"})
@@ -159,9 +154,9 @@ h2::Request h2_request(const http::request_header<>& wire, const Target& target)
     req.authority = target.authority();
     req.path_and_query = target.path_and_query;
     for (const auto& field : wire) {
-        std::string name = lower(field.name_string());
+        std::string name = ascii::lowered(field.name_string());
         if (hop_by_hop(name)) continue;
-        if (name == "te" && lower(field.value()) != "trailers") continue;
+        if (name == "te" && ascii::lowered(field.value()) != "trailers") continue;
         req.headers.append(name, field.value(), name == "authorization" || name == "proxy-authorization");
     }
     return req;

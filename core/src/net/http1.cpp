@@ -34,16 +34,9 @@ bool valid_value(std::string_view value) {
     return true;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-    return true;
-}
-
 // Headers whose value the client itself decides from the message framing.
 bool framing_header(std::string_view name) {
-    return same_name(name, "content-length") || same_name(name, "transfer-encoding");
+    return same_header_name(name, "content-length") || same_header_name(name, "transfer-encoding");
 }
 
 }  // namespace

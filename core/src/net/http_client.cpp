@@ -14,6 +14,7 @@
 #include "net/tls_context.hpp"
 #include "net/url.hpp"
 #include "net/whatwg/url.hpp"
+#include "util/ascii_case.hpp"
 #include "util/secret_string.hpp"
 
 namespace corvane::net {
@@ -63,16 +64,7 @@ Result<std::string> redirect_target(const std::string& base, std::string_view lo
 
 }  // namespace
 
-bool same_header_name(std::string_view x, std::string_view y) {
-    if (x.size() != y.size()) return false;
-    for (size_t i = 0; i < x.size(); ++i) {
-        char a = x[i], b = y[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
+bool same_header_name(std::string_view x, std::string_view y) { return ascii::equal_ignoring_case(x, y); }
 
 const std::string* find_header(const Headers& headers, std::string_view name) {
     for (const auto& h : headers)

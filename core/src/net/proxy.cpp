@@ -14,31 +14,14 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// `text` as an address or a CIDR network ("10.0.0.0/8"); prefix -1 for a plain address.
-std::optional<std::pair<IpAddr, int>> parse_network(std::string_view text) {
-    int prefix = -1;
-    if (auto slash = text.find('/'); slash != std::string_view::npos) {
-        std::string bits(text.substr(slash + 1));
-        if (bits.empty() || bits.size() > 3 || bits.find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
-        prefix = std::stoi(bits);
-        text = text.substr(0, slash);
-    }
+// `text` as a CIDR network ("10.0.0.0/8") or an address, bracketed or not
+// (the network of that one address).
+std::optional<IpNetwork> parse_network(std::string_view text) {
+    if (text.find('/') != std::string_view::npos) return IpNetwork::parse(text);
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
     auto ip = IpAddr::parse(text);
     if (!ip) return std::nullopt;
-    if (prefix > (ip->v6 ? 128 : 32)) return std::nullopt;
-    return std::pair{*ip, prefix};
-}
-
-bool in_network(const IpAddr& ip, const IpAddr& net, int prefix) {
-    if (ip.v6 != net.v6) return false;
-    int bits = prefix < 0 ? (ip.v6 ? 128 : 32) : prefix;
-    for (int i = 0; i < bits; ++i) {
-        int byte = i / 8, mask = 0x80 >> (i % 8);
-        if ((ip.octets[byte] & mask) != (net.octets[byte] & mask)) return false;
-    }
-    return true;
+    return IpNetwork{*ip, uint8_t(ip->v6 ? 128 : 32)};
 }
 
 // Drops a ":port" suffix from a NO_PROXY entry that is not a bare IPv6 address.
@@ -85,7 +68,7 @@ bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
         if (entry == "*") return true;
         entry = strip_port(entry);
         if (auto net = parse_network(entry)) {
-            if (host_ip && in_network(*host_ip, net->first, net->second)) return true;
+            if (host_ip && net->contains(*host_ip)) return true;
             continue;
         }
         std::string domain = ascii::lowered(entry);

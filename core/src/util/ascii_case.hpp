@@ -1,13 +1,23 @@
 #pragma once
 // ASCII-only case folding, for protocol tokens (header names, schemes, host
-// names, units, sort words): bytes outside A-Z pass through untouched, so the
-// result never depends on the process locale.
+// names, units, sort words): characters outside A-Z (a-z for `to_upper`) pass
+// through untouched, so the result never depends on the process locale.
+// `to_lower` and `to_upper` take any character type (bytes, or the decoded
+// code points of the URL parser).
 #include <string>
 #include <string_view>
 
 namespace corvane::ascii {
 
-constexpr char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+template <class Char>
+constexpr Char to_lower(Char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c;
+}
+
+template <class Char>
+constexpr Char to_upper(Char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c;
+}
 
 // `text` with its ASCII capitals lowered.
 inline std::string lowered(std::string_view text) {

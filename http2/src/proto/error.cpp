@@ -10,7 +10,7 @@ struct UserErrorText {
   std::string_view text;
 };
 
-constexpr std::array<UserErrorText, 13> kUserErrors{{
+constexpr auto kUserErrors = std::to_array<UserErrorText>({
     {"InactiveStreamId", "inactive stream"},
     {"UnexpectedFrameType", "unexpected frame type"},
     {"PayloadTooBig", "payload too big"},
@@ -24,12 +24,12 @@ constexpr std::array<UserErrorText, 13> kUserErrors{{
     {"SendSettingsWhilePending", "sending SETTINGS before received previous ACK"},
     {"PeerDisabledServerPush", "sending PUSH_PROMISE to peer who disabled server push"},
     {"InvalidInformationalStatusCode", "invalid informational status code"},
-}};
+});
 static_assert(kUserErrors.size() == static_cast<size_t>(UserError::InvalidInformationalStatusCode) + 1);
 
-constexpr std::array<std::string_view, 8> kIoKindNames{
+constexpr auto kIoKindNames = std::to_array<std::string_view>({
     "Other", "ConnectionReset", "ConnectionAborted", "BrokenPipe", "UnexpectedEof", "WriteZero", "TimedOut",
-    "NotConnected"};
+    "NotConnected"});
 static_assert(kIoKindNames.size() == static_cast<size_t>(IoErrorKind::NotConnected) + 1);
 
 // Reset(..)/GoAway(..) with the three fields, shared by both error values.

@@ -8,6 +8,7 @@
 #include "commands/log/request_event_json.hpp"
 #include "commands/utils/color.hpp"
 #include "commands/utils/text.hpp"
+#include "util/ascii_case.hpp"
 #include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"
 
@@ -150,7 +151,7 @@ bool ascii_upper(std::string_view s, std::array<char, 8>& out, size_t& len) {
         const auto b = static_cast<unsigned char>(s[i]);
         bool ok;
         if (b < 0x80) {  // the usual case
-            const char c = b >= 'a' && b <= 'z' ? char(b - 32) : char(b);
+            const char c = ascii::to_upper(char(b));
             ok = put({&c, 1});
             ++i;
         } else {

@@ -47,7 +47,7 @@ KeyAction action_for(const term::KeyEvent& key) {
 
 std::chrono::nanoseconds dashboard_interval(std::string_view text) {
     const auto parsed = config::parse_duration(text);
-    if (const auto* d = std::get_if<config::Duration>(&parsed)) return d->to_chrono();
+    if (const auto* d = std::get_if<config::Duration>(&parsed)) return std::chrono::nanoseconds(d->total_nanos());
     return std::chrono::seconds(1);
 }
 

@@ -44,10 +44,10 @@ bool is_unit_byte(std::string_view t, size_t i) {
 
 }  // namespace
 
-std::chrono::nanoseconds Duration::to_chrono() const {
+int64_t Duration::total_nanos() const {
     u128 ns = u128(secs) * kNs + nanos;
-    if (ns > u128(INT64_MAX)) return std::chrono::nanoseconds(INT64_MAX);
-    return std::chrono::nanoseconds(int64_t(ns));
+    if (ns > u128(INT64_MAX)) return INT64_MAX;
+    return int64_t(ns);
 }
 
 std::variant<Duration, std::string> parse_duration(std::string_view t) {

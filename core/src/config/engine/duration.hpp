@@ -1,6 +1,5 @@
 #pragma once
 // Human-readable durations ("30s", "1h 30m", "1.5h") and their display form.
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,8 +14,9 @@ struct Duration {
     static constexpr Duration from_secs(uint64_t s) { return {s, 0}; }
     static constexpr Duration from_millis(uint64_t ms) { return {ms / 1000, uint32_t(ms % 1000) * 1'000'000u}; }
     bool is_zero() const { return secs == 0 && nanos == 0; }
-    // Saturates at the largest representable count of nanoseconds.
-    std::chrono::nanoseconds to_chrono() const;
+    // The whole count of nanoseconds, saturated at INT64_MAX (for
+    // `std::chrono::nanoseconds`, kept out of this widely included header).
+    int64_t total_nanos() const;
     friend bool operator==(const Duration&, const Duration&) = default;
     friend auto operator<=>(const Duration&, const Duration&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-namespace corvane::config {
+namespace corvane::config::detail {
 namespace {
 
 bool read_field(const FieldBase& field, const Value& v, void* record, ReadCtx& ctx) {
@@ -181,4 +181,4 @@ Value RecordCore::write(const void* record, WriteCtx& ctx) const {
     return table;
 }
 
-}  // namespace corvane::config
+}  // namespace corvane::config::detail

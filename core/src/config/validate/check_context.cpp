@@ -13,8 +13,6 @@
 namespace corvane::config {
 namespace {
 
-constexpr size_t kSecretFileLimit = 65536;
-
 // Closes the descriptor and zeroes the read buffer on every way out.
 struct OpenSecret {
     int fd = -1;

@@ -17,9 +17,12 @@
 
 namespace corvane::config {
 
+// The largest secret file that is read.
+inline constexpr size_t kSecretFileLimit = 64 * 1024;
+
 // The admin secret file as one open descriptor shows it: its kind and
-// permission bits, and for a regular file its contents (at most 64 KiB;
-// nullopt when unreadable, larger or not UTF-8).
+// permission bits, and for a regular file its contents (at most
+// kSecretFileLimit bytes; nullopt when unreadable, larger or not UTF-8).
 struct SecretFileView {
     enum class Kind { Missing, NotRegular, Regular };
     Kind kind = Kind::Missing;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/whatwg/percent.hpp"
+#include "util/ascii_case.hpp"
 
 namespace corvane::net::whatwg {
 namespace {
@@ -16,13 +17,11 @@ bool is_ascii(std::string_view s) {
     return true;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool has_ace_label(std::string_view domain) {
     size_t start = 0;
     for (;;) {
         const std::string_view label = domain.substr(start, domain.find('.', start) - start);
-        if (label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' && label[2] == '-' &&
+        if (label.size() >= 4 && ascii::to_lower(label[0]) == 'x' && ascii::to_lower(label[1]) == 'n' && label[2] == '-' &&
             label[3] == '-')
             return true;
         const size_t dot = domain.find('.', start);
@@ -114,7 +113,7 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
     std::string out;
     if (is_ascii(domain) && !has_ace_label(domain)) {
         out.reserve(domain.size());
-        for (char c : domain) out.push_back(ascii_lower(c));
+        for (char c : domain) out.push_back(ascii::to_lower(c));
     } else {
         const UIDNA* idna = processor();
         if (!idna || domain.size() > 0x7FFFFFF) return fail("domain-to-ASCII");

@@ -2,6 +2,7 @@
 // resolve a relative reference against the base URL.
 #include "net/whatwg/parser_state.hpp"
 #include "net/whatwg/percent.hpp"
+#include "util/ascii_case.hpp"
 
 namespace corvane::net::whatwg {
 namespace detail {
@@ -9,7 +10,6 @@ namespace {
 
 bool ascii_alpha(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool ascii_alphanumeric(char32_t c) { return ascii_alpha(c) || (c >= '0' && c <= '9'); }
-char32_t ascii_lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void Parser::shorten_path() {
 
 Step Parser::run_scheme_start() {
     if (ascii_alpha(c())) {
-        buffer.push_back(ascii_lower(c()));
+        buffer.push_back(ascii::to_lower(c()));
         state = State::scheme;
     } else {
         state = State::no_scheme;
@@ -58,7 +58,7 @@ Step Parser::run_scheme_start() {
 Step Parser::run_scheme() {
     const char32_t ch = c();
     if (ascii_alphanumeric(ch) || ch == '+' || ch == '-' || ch == '.') {
-        buffer.push_back(ascii_lower(ch));
+        buffer.push_back(ascii::to_lower(ch));
         return {};
     }
     if (ch != ':') {

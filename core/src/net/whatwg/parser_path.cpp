@@ -1,6 +1,7 @@
 // The basic URL parser: path, opaque path, query and fragment.
 #include "net/whatwg/parser_state.hpp"
 #include "net/whatwg/percent.hpp"
+#include "util/ascii_case.hpp"
 
 namespace corvane::net::whatwg::detail {
 namespace {
@@ -8,8 +9,7 @@ namespace {
 bool equals_ignoring_case(std::u32string_view s, std::u32string_view lower) {
     if (s.size() != lower.size()) return false;
     for (size_t i = 0; i < s.size(); ++i) {
-        const char32_t c = s[i] >= 'A' && s[i] <= 'Z' ? s[i] - 'A' + 'a' : s[i];
-        if (c != lower[i]) return false;
+        if (ascii::to_lower(s[i]) != lower[i]) return false;
     }
     return true;
 }

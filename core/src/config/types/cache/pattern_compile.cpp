@@ -8,6 +8,7 @@
 
 #include "config/types/cache/bot_ttl.hpp"
 #include "config/types/cache/key.hpp"
+#include "util/ascii_case.hpp"
 
 namespace corvane::config {
 namespace {
@@ -19,12 +20,6 @@ std::variant<std::shared_ptr<const re2::RE2>, std::string> compile(const std::st
     auto re = std::make_shared<const re2::RE2>(pattern, options);
     if (!re->ok()) return re->error();
     return re;
-}
-
-std::string fold_ascii_lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
 }
 
 }  // namespace
@@ -39,7 +34,7 @@ std::optional<std::string> compile_cache_key_patterns(CacheKeyConfig& key) {
         compiled.push_back(std::get<0>(std::move(re)));
     }
     std::set<std::string> cookies;
-    for (const std::string& name : key.bypass_cookies) cookies.insert(fold_ascii_lower(name));
+    for (const std::string& name : key.bypass_cookies) cookies.insert(ascii::lowered(name));
     key.compiled_pass_patterns = std::move(compiled);
     key.bypass_cookies_lower = std::move(cookies);
     return std::nullopt;

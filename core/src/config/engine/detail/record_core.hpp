@@ -1,0 +1,163 @@
+#pragma once
+// The record engine's internals behind `Record<T>` (config/engine/record.hpp):
+// the type-erased field, the type-independent reader and writer that walk the
+// fields, and the per-member-type helpers. Nothing outside the engine names
+// these.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "config/engine/read_ctx.hpp"
+#include "config/engine/value.hpp"
+#include "util/secret_string.hpp"
+
+namespace corvane::config::detail {
+
+// How an absent key is taken. Defaulted: keeps the member's initial value
+// (also when the array form ends before it). Optional: keeps it in table
+// form, but the array form must reach it. Required: "missing field".
+enum class Presence : uint8_t { Defaulted, Optional, Required };
+
+// When a writer leaves a key out. Always: an absent value is left out of
+// TOML and written as null in JSON. OmitUnset: absent values are left out of
+// both. OmitFalse / OmitEmpty: false / empty values are left out of both.
+enum class WritePolicy : uint8_t { Always, OmitUnset, OmitFalse, OmitEmpty };
+
+class FieldBase {
+public:
+    virtual ~FieldBase() = default;
+    virtual bool read(const Value& v, void* record, ReadCtx& ctx) const = 0;
+    virtual Value write(const void* record, WriteCtx& ctx) const = 0;
+    // The field holds the same value in both records.
+    virtual bool same(const void* a, const void* b) const = 0;
+
+    std::string key;
+    std::vector<std::string> aliases;
+    Presence presence = Presence::Defaulted;
+    WritePolicy policy = WritePolicy::Always;
+    // Reads the table's keys that no other field names, and writes its own
+    // keys into the enclosing table (its codec must read and write tables).
+    bool flatten = false;
+    // The value is a secret: a reading error shows "[REDACTED]" in its place.
+    bool secret = false;
+};
+
+// The type-independent part of a record declaration: the generic reader and
+// writer walk the fields through it.
+class RecordCore {
+public:
+    explicit RecordCore(std::string name) : name_(std::move(name)), expecting_("struct " + name_) {}
+
+    const std::string& name() const { return name_; }
+    const std::string& expecting() const { return expecting_; }  // "struct X"
+    const std::vector<std::shared_ptr<FieldBase>>& fields() const { return fields_; }
+    bool ignores_unknown_keys() const { return ignore_unknown_; }
+    bool has_array_form() const { return array_form_; }
+    // Whether a field of the record is a secret.
+    bool holds_secrets() const;
+
+    bool read(const Value& v, void* record, ReadCtx& ctx) const;
+    Value write(const void* record, WriteCtx& ctx) const;
+    bool same(const void* a, const void* b) const;
+    // Reads the record as the data of the struct variant `{union_name}::{name}`
+    // of an externally tagged union: messages expect "struct variant
+    // {union_name}::{name}", and a TOML table that names undeclared keys is
+    // refused with all of them at once ("unexpected keys in table: a, b,
+    // available keys: k"). On the JSON roads the record's own policy for
+    // unknown keys holds.
+    bool read_variant(const Value& v, void* record, ReadCtx& ctx, std::string_view union_name) const;
+
+protected:
+    void add(std::shared_ptr<FieldBase> field);
+    void refresh_names();
+    FieldBase& last();
+
+    std::string name_;
+    std::string expecting_;
+    std::vector<std::shared_ptr<FieldBase>> fields_;
+    std::vector<std::string_view> names_;  // declared keys, for the unknown-field message
+    bool ignore_unknown_ = false;
+    bool array_form_ = true;
+
+private:
+    bool read_as(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
+    bool read_table(const Value& v, void* record, ReadCtx& ctx) const;
+    bool read_array(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
+    int find(std::string_view key) const;
+};
+
+template <class M>
+struct is_optional : std::false_type {};
+template <class M>
+struct is_optional<std::optional<M>> : std::true_type {};
+
+// Whether a member type holds secret texts (alone, optional, in a list or as
+// map values).
+template <class M>
+struct holds_secret : std::false_type {};
+template <>
+struct holds_secret<SecretString> : std::true_type {};
+template <class M>
+struct holds_secret<std::optional<M>> : holds_secret<M> {};
+template <class M>
+struct holds_secret<std::vector<M>> : holds_secret<M> {};
+template <class M>
+struct holds_secret<std::map<std::string, M>> : holds_secret<M> {};
+
+// Equality over declared fields: nested records by their own fields,
+// containers and variants element by element, other values by `==`.
+template <class M>
+bool same_value(const M& a, const M& b) {
+    if constexpr (requires { M::record(); }) {
+        return M::record().same(&a, &b);
+    } else if constexpr (is_optional<M>::value) {
+        return a.has_value() == b.has_value() && (!a || same_value(*a, *b));
+    } else if constexpr (requires { typename M::value_type; a.size(); a.begin(); } && !std::is_same_v<M, std::string>) {
+        if (a.size() != b.size()) return false;
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+            if (!same_value(*i, *j)) return false;
+        return true;
+    } else if constexpr (requires { a.index(); a.valueless_by_exception(); }) {
+        auto same_alternative = [](const auto& x, const auto& y) {
+            if constexpr (std::is_same_v<decltype(x), decltype(y)>) return same_value(x, y);
+            else return false;
+        };
+        return a.index() == b.index() && std::visit(same_alternative, a, b);
+    } else if constexpr (requires { a.first; a.second; }) {
+        return same_value(a.first, b.first) && same_value(a.second, b.second);
+    } else if constexpr (std::is_empty_v<M>) {
+        return true;  // a variant's alternative without data
+    } else {
+        return a == b;
+    }
+}
+
+template <class T, class M, class C>
+class FieldImpl final : public FieldBase {
+public:
+    FieldImpl(M T::*member, C codec) : member_(member), codec_(std::move(codec)) {}
+    bool read(const Value& v, void* record, ReadCtx& ctx) const override {
+        M value{};
+        if (!codec_.read(v, value, ctx)) return false;
+        static_cast<T*>(record)->*member_ = std::move(value);
+        return true;
+    }
+    Value write(const void* record, WriteCtx& ctx) const override {
+        return codec_.write(static_cast<const T*>(record)->*member_, ctx);
+    }
+    bool same(const void* a, const void* b) const override {
+        return same_value(static_cast<const T*>(a)->*member_, static_cast<const T*>(b)->*member_);
+    }
+
+private:
+    M T::*member_;
+    C codec_;
+};
+
+}  // namespace corvane::config::detail

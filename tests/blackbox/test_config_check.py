@@ -10,7 +10,10 @@ import unittest
 
 from harness import run, write_file
 
-LISTENER = '[server]\n[[server.listeners]]\naddress = "127.0.0.1:8080"\n'
+# A known host name keeps the poisoning guard's Host-check warning (logged for
+# any configuration without one) out of the cases that are not about it.
+LISTENER = ('[server]\n[[server.listeners]]\naddress = "127.0.0.1:8080"\n'
+            '[cache.poisoning]\nknown_hosts = ["shop.example.com"]\n')
 PREFIX = "Configuration error: Configuration validation failed: "
 # A given admin URL keeps the start-up note about the configuration's out of the streams.
 QUIET = {"CORVANE_ADMIN_URL": "http://127.0.0.1:9000"}

@@ -6,10 +6,8 @@ import unittest
 
 from test_config_check import LISTENER, PREFIX, ConfigCheckBase
 
-# Known host names keep the poisoning guard's Host-check warning out of the
-# cases that are not about it.
-HOSTS = '[cache.poisoning]\nknown_hosts = ["shop.example.com"]\n'
-BASE = LISTENER + HOSTS
+BASE = LISTENER  # with a known host name
+LOOPBACK = '[server]\n[[server.listeners]]\naddress = "127.0.0.1:8080"\n'
 HATCH = "CORVANE_ALLOW_INSECURE_TLS"
 INSECURE_WARNING = ("Backend has tls_insecure=true — backend cert verification is DISABLED. This is unsafe in "
                     "production; verify the deployment is dev/test only.")
@@ -111,10 +109,10 @@ class ConfigCheckBackendsCache(ConfigCheckBase):
              "Cache eviction low_memory_threshold must be between 0 and 100", None),
             ("pass pattern nesting", BASE + f'[cache.key]\npass_patterns = ["^/a", "b", "{nest}"]\n', None,
              "Invalid regex in cache.key.pass_patterns[2]: expression nests groups deeper than 250 levels", None),
-            ("loopback only: host-check warning", LISTENER + '[[server.listeners]]\naddress = "[::1]:8081"\n', None,
+            ("loopback only: host-check warning", LOOPBACK + '[[server.listeners]]\naddress = "[::1]:8081"\n', None,
              None, [host_check]),
             ("public listener: warning then exposure",
-             LISTENER + '[[server.listeners]]\naddress = "0.0.0.0:8081"\n', None,
+             LOOPBACK + '[[server.listeners]]\naddress = "0.0.0.0:8081"\n', None,
              "cache.poisoning.enabled = true but known_hosts is empty, and this instance has a publicly-reachable "
              "listener. Corvane will not guess your hostnames — an invented allowlist either rejects real traffic or "
              "protects nothing. Set `cache.poisoning.known_hosts = [\"shop.example.com\", ...]` to the hostnames this "

@@ -39,7 +39,7 @@ TEST(ValidationDriver, FirstFailureWinsAndAdvisoriesRunOnlyAfterSuccess) {
 
     Config ok = unchecked(
         "[server]\n[[server.listeners]]\naddress = \"127.0.0.1:80\"\nhttp3 = { enable_0rtt = true }\n"
-        "[server.timeouts]\nconnect = \"6s\"\n");
+        "[server.timeouts]\nconnect = \"6s\"\n[cache.poisoning]\nknown_hosts = [\"a.test\"]\n");
     EXPECT_EQ(failure_of(validate(ok, world.context())), "");
     ASSERT_EQ(capture.events().size(), 2u);
     EXPECT_TRUE(capture.events()[0].starts_with("WARN [server.timeouts].connect has no reader"));

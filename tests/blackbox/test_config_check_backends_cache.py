@@ -16,8 +16,8 @@ HINT = (" A site director uses only the backends declared in the same [[sites]] 
         "[[sites.backends]] or remove it from the director.")
 
 
-def backend(name="api", extra="", table="backends"):
-    return f'[[{table}]]\nname = "{name}"\nhost = "10.0.0.1"\nport = 80\n{extra}'
+def backend(name="api", extra="", table="backends", port=80):
+    return f'[[{table}]]\nname = "{name}"\nhost = "10.0.0.1"\nport = {port}\n{extra}'
 
 
 def site(name, body=""):
@@ -43,16 +43,18 @@ class ConfigCheckBackendsCache(ConfigCheckBase):
         pass
 
     def table(self, cases):
-        """(label, text, env, refusal or None, stderr warnings when it loads)."""
+        """(label, text, env, refusal or None, the warnings logged before it or
+        while the configuration loads)."""
         for label, text, env, refusal, warnings in cases:
             with self.subTest(label):
                 path, rc, out, err = self.check(text, env)
+                logged = "".join(f" WARN {w}\n" for w in warnings or [])
                 if refusal is not None:
                     self.assertEqual((rc, out), (1, ""), err)
-                    self.assertEqual(err, f"Configuration error in {path}: {PREFIX}{refusal}\n")
+                    self.assertEqual(err, f"{logged}Configuration error in {path}: {PREFIX}{refusal}\n")
                 else:
                     self.assertEqual(rc, 0, err)
-                    self.assertEqual(err, "".join(f" WARN {w}\n" for w in warnings))
+                    self.assertEqual(err, logged)
 
     def test_backends_and_directors(self):
         insecure = backend(extra="tls_insecure = true\n")
@@ -95,9 +97,9 @@ class ConfigCheckBackendsCache(ConfigCheckBase):
                         "This was explicitly acknowledged via `i_understand_collisions = true`. Do NOT use this "
                         "configuration on public-facing or multi-tenant deployments.")
         self.table([
-            ("max_memory 0", BASE + "[cache]\nmax_memory = 0\nmax_entry_size = 0\n", None,
+            ("max_memory 0", BASE + '[cache]\nmax_memory = "0"\nmax_entry_size = "0"\n', None,
              "Cache max_memory must be greater than 0", None),
-            ("entry over memory", BASE + "[cache]\nmax_memory = 1000\nmax_entry_size = 1001\n", None,
+            ("entry over memory", BASE + '[cache]\nmax_memory = "1000"\nmax_entry_size = "1001"\n', None,
              "Cache max_entry_size cannot exceed max_memory", None),
             ("ttl one nanosecond over", BASE + '[ttl]\ndefault = "1h 1ns"\nmax = "1h"\n', None,
              "TTL default cannot exceed max", None),
@@ -118,8 +120,8 @@ class ConfigCheckBackendsCache(ConfigCheckBase):
              "protects nothing. Set `cache.poisoning.known_hosts = [\"shop.example.com\", ...]` to the hostnames this "
              "instance serves (per-site `server_name` entries populate it automatically), or set "
              "`cache.poisoning.enabled = false` if you accept the risk. A loopback-only instance starts with a "
-             "warning instead, since a reverse proxy in front of it is the normal topology.", None),
-            ("memory overhead", BASE + "[cache]\nmax_entries = 2000000\nmin_entry_overhead = 4096\n", None, None,
+             "warning instead, since a reverse proxy in front of it is the normal topology.", [host_check]),
+            ("memory overhead", BASE + '[cache]\nmax_entries = 2000000\nmin_entry_overhead = "4096"\n', None, None,
              ["max_entries * min_entry_overhead (8192000000) exceeds max_memory (1073741824). Not all entries may "
               "fit in memory at once. max_entries=2000000 min_entry_overhead=4096 max_memory=1073741824"]),
             ("include_query removed", BASE + "[cache.key]\ninclude_query = false\n", None,
@@ -142,7 +144,7 @@ class ConfigCheckBackendsCache(ConfigCheckBase):
     def test_sites_collect_in_order(self):
         shop = site("shop", backend("web", table="sites.backends") +
                     '[[sites.directors]]\nname = "pool"\nbackends = ["api"]\n')
-        blog = site("blog", backend("web", "port = 0\n", table="sites.backends") +
+        blog = site("blog", backend("web", table="sites.backends", port=0) +
                     '[sites.cache.key]\nhash_algorithm = "md5"\n')
         top = BASE + backend()
         insecure = site("shop", backend("web", "tls_insecure = true\n", table="sites.backends"))
@@ -150,7 +152,7 @@ class ConfigCheckBackendsCache(ConfigCheckBase):
             ("shop first", top + shop + blog, None,
              "[[sites]] \"shop\": Director 'pool' references unknown backend: api." + HINT, None),
             ("blog first", top + blog + shop, None, "[[sites]] \"blog\": Backend 'web' port cannot be 0.", None),
-            ("site hash algorithm", top + blog.replace("port = 0\n", ""), None,
+            ("site hash algorithm", top + blog.replace("port = 0\n", "port = 80\n"), None,
              "[[sites]] \"blog\": cache.key.hash_algorithm = \"md5\" is non-cryptographic and vulnerable to "
              "crafted-URL collisions (cache poisoning). Use \"sha256\" (default) for any deployment that serves "
              "untrusted clients, runs multi-tenant traffic, or is reachable from the public internet. If you are "

@@ -12,11 +12,14 @@
 namespace corvane::config {
 namespace {
 using namespace testing_support;
+
+// Every configuration needs a `[server]` table with its listeners to read.
+Config with_server(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
 using Texts = std::vector<std::string>;
 
 std::string fails(StepFn step, const std::string& text) {
     FakeWorld world;
-    return failure_of(step(unchecked(text), world.context()));
+    return failure_of(step(with_server(text), world.context()));
 }
 
 TEST(CacheSteps, BoundsAndRemovedKey) {
@@ -29,9 +32,9 @@ TEST(CacheSteps, BoundsAndRemovedKey) {
         std::string text, want;
     } cases[] = {
         {check_cache_size, "", ""},
-        {check_cache_size, "[cache]\nmax_memory = 0\nmax_entry_size = 0\n", "Cache max_memory must be greater than 0"},
-        {check_cache_size, "[cache]\nmax_memory = 100\nmax_entry_size = 100\n", ""},
-        {check_cache_size, "[cache]\nmax_memory = 100\nmax_entry_size = 101\n",
+        {check_cache_size, "[cache]\nmax_memory = \"0\"\nmax_entry_size = \"0\"\n", "Cache max_memory must be greater than 0"},
+        {check_cache_size, "[cache]\nmax_memory = \"100\"\nmax_entry_size = \"100\"\n", ""},
+        {check_cache_size, "[cache]\nmax_memory = \"100\"\nmax_entry_size = \"101\"\n",
          "Cache max_entry_size cannot exceed max_memory"},
         {check_eviction_threshold, "[cache.eviction]\nlow_memory_threshold = 100\n", ""},
         {check_eviction_threshold, "[cache.eviction]\nlow_memory_threshold = 101\n",
@@ -45,7 +48,7 @@ TEST(CacheSteps, BoundsAndRemovedKey) {
 TEST(CacheSteps, PassPatternsNamedByPosition) {
     // The loader refuses a bad pattern first, so the configuration is edited
     // after loading to reach the step's own text.
-    Config config = unchecked("");
+    Config config = with_server("");
     config.cache.key.pass_patterns = {"^/a", "b+", "(c", "("};
     FakeWorld world;
     EXPECT_EQ(failure_of(check_pass_patterns(config, world.context())),
@@ -68,7 +71,7 @@ TEST(CacheSteps, HostCheckWarningThenExposure) {
         "`cache.poisoning.enabled = false` if you accept the risk. A loopback-only instance starts with a warning "
         "instead, since a reverse proxy in front of it is the normal topology.";
     auto listeners = [](std::initializer_list<const char*> addresses) {
-        std::string t = "[server]\n";
+        std::string t;
         for (const char* a : addresses) t += "[[server.listeners]]\naddress = \"" + std::string(a) + "\"\n";
         return t;
     };
@@ -88,10 +91,12 @@ TEST(CacheSteps, HostCheckWarningThenExposure) {
         {listeners({"0.0.0.0:80"}) + "[[sites]]\n[sites.site]\nname = \"s\"\nserver_name = [\"s.test\"]\n", 0, ""},
     };
     for (const Case& c : cases) {
+        const Config config = unchecked("[server]\n" + c.text);
+        FakeWorld world;
         EventCapture capture;
-        EXPECT_EQ(fails(check_poisoning_host_check, c.text), "");
+        EXPECT_EQ(failure_of(check_poisoning_host_check(config, world.context())), "");
         EXPECT_EQ(capture.events(), Texts(c.warnings, warning)) << c.text;
-        EXPECT_EQ(fails(check_cache_poisoning_exposure, c.text), c.want) << c.text;
+        EXPECT_EQ(failure_of(check_cache_poisoning_exposure(config, world.context())), c.want) << c.text;
     }
 }
 
@@ -100,11 +105,11 @@ TEST(CacheSteps, MemoryOverheadSaturates) {
         std::string cache;
         Texts events;
     } cases[] = {
-        {"max_memory = 1\nmin_entry_overhead = 1048576\n", {}},  // max_entries left at its default
-        {"max_entries = 1000000\nmax_memory = 1\n", {}},          // written, but the default value
-        {"max_entries = 2000000\nmin_entry_overhead = 0\nmax_memory = 1\n", {}},
-        {"max_entries = 2000000\nmin_entry_overhead = 4096\nmax_memory = 8192000000\n", {}},
-        {"max_entries = 2000000\nmin_entry_overhead = 4096\nmax_memory = 1073741824\n",
+        {"max_memory = \"1\"\nmin_entry_overhead = \"1048576\"\n", {}},  // max_entries left at its default
+        {"max_entries = 1000000\nmax_memory = \"1\"\n", {}},          // written, but the default value
+        {"max_entries = 2000000\nmin_entry_overhead = \"0\"\nmax_memory = \"1\"\n", {}},
+        {"max_entries = 2000000\nmin_entry_overhead = \"4096\"\nmax_memory = \"8192000000\"\n", {}},
+        {"max_entries = 2000000\nmin_entry_overhead = \"4096\"\nmax_memory = \"1073741824\"\n",
          {"WARN max_entries * min_entry_overhead (8192000000) exceeds max_memory (1073741824). Not all entries may fit "
           "in memory at once. {max_entries=2000000} {min_entry_overhead=4096} {max_memory=1073741824}"}},
     };
@@ -114,7 +119,7 @@ TEST(CacheSteps, MemoryOverheadSaturates) {
         EXPECT_EQ(capture.events(), c.events) << c.cache;
     }
     // The product saturates instead of wrapping to a small number.
-    Config config = unchecked("");
+    Config config = with_server("");
     config.cache.max_entries = (uint64_t(1) << 63) + 1;
     config.cache.min_entry_overhead.bytes = 2;
     config.cache.max_memory.bytes = UINT64_MAX - 1;

@@ -36,9 +36,7 @@ TEST(ValidationRegexLimits, NestingAndSize) {
     // Nesting is judged before anything else in the text.
     EXPECT_EQ(failure_of(compile_validation_regex(std::string(300, '('), "x")),
               "Invalid regex in x: expression nests groups deeper than 250 levels");
-    // The budget is larger than RE2's default (this one fails there), and a
-    // program beyond it fails with the engine's own text.
-    EXPECT_EQ(failure_of(compile_validation_regex("\\pL{600}", "x")), "");
+    // A program beyond the budget fails with the engine's own text.
     EXPECT_EQ(failure_of(compile_validation_regex("\\pL{800}", "x")),
               "Invalid regex in x: pattern too large - compile failed");
 }

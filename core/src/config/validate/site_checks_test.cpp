@@ -13,13 +13,17 @@
 namespace corvane::config {
 namespace {
 using namespace testing_support;
+
+// Every configuration needs a `[server]` table with its listeners to read.
+Config with_server(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
 using Texts = std::vector<std::string>;
 
 std::string site(const std::string& name, const std::string& body = "") {
     return "[[sites]]\n[sites.site]\nname = \"" + name + "\"\n" + body;
 }
-std::string backend(const std::string& name, const std::string& extra = "") {
-    return "[[sites.backends]]\nname = \"" + name + "\"\nhost = \"10.0.0.1\"\nport = 80\n" + extra;
+std::string backend(const std::string& name, const std::string& extra = "", int port = 80) {
+    return "[[sites.backends]]\nname = \"" + name + "\"\nhost = \"10.0.0.1\"\nport = " + std::to_string(port) + "\n" +
+           extra;
 }
 std::string director(const std::string& name, const std::string& members) {
     return "[[sites.directors]]\nname = \"" + name + "\"\nbackends = " + members + "\n";
@@ -31,9 +35,9 @@ const std::string kHint =
     "[[sites.backends]] or remove it from the director.";
 
 TEST(SiteRun, CollectsEverySiteInOrderAndFailsWithTheFirst) {
-    const Config config = unchecked(
+    const Config config = with_server(
         "[[backends]]\nname = \"api\"\nhost = \"h\"\nport = 1\n" +
-        site("shop", backend("web") + backend("web", "port = 0\n") + director("pool", "[\"api\", \"web\"]") +
+        site("shop", backend("web") + backend("web", "", 0) + director("pool", "[\"api\", \"web\"]") +
                          director("pool", "[]") + "[sites.cache.key]\nhash_algorithm = \"md5\"\n") +
         site("b\\\"log", backend("", "health = { path = \"x\" }\n") + "[sites.cache.key]\nhash_algorithm = "
                                                                       "\"xxhash3\"\ni_understand_collisions = true\n"));
@@ -63,7 +67,7 @@ TEST(SiteRun, CollectsEverySiteInOrderAndFailsWithTheFirst) {
 }
 
 TEST(SiteRun, EscapeHatchReadOnceForAllSites) {
-    const Config config = unchecked(site("a", backend("x", "tls_insecure = true\n")) + site("b"));
+    const Config config = with_server(site("a", backend("x", "tls_insecure = true\n")) + site("b"));
     FakeWorld world;
     EXPECT_TRUE(failure_of(check_sites(config, world.context()))
                     .starts_with("[[sites]] \"a\": Backend 'x' has `tls_insecure = true` but neither"));
@@ -73,7 +77,7 @@ TEST(SiteRun, EscapeHatchReadOnceForAllSites) {
 }
 
 TEST(SiteRun, InsecureBackendWarningsInTheAdvisoryPhase) {
-    const Config config = unchecked(site("a", backend("open", "tls_insecure = true\n") + backend("plain")) +
+    const Config config = with_server(site("a", backend("open", "tls_insecure = true\n") + backend("plain")) +
                                     site("b", backend("ack", "tls_insecure = true\ni_understand_insecure_tls = true\n")));
     const std::string text =
         "Backend has tls_insecure=true — backend cert verification is DISABLED. This is unsafe in production; verify "

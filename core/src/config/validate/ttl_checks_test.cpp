@@ -13,9 +13,12 @@ namespace corvane::config {
 namespace {
 using namespace testing_support;
 
+// Every configuration needs a `[server]` table with its listeners to read.
+Config with_server(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
+
 std::string fails(StepFn step, const std::string& text) {
     FakeWorld world;
-    return failure_of(step(unchecked(text), world.context()));
+    return failure_of(step(with_server(text), world.context()));
 }
 
 TEST(TtlSteps, DefaultAgainstMaxToTheNanosecond) {

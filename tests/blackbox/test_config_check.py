@@ -10,7 +10,10 @@ import unittest
 
 from harness import run, write_file
 
-LISTENER = '[server]\n[[server.listeners]]\naddress = "127.0.0.1:8080"\n'
+# A known host name keeps the poisoning guard's Host-check warning (logged for
+# any configuration without one) out of the cases that are not about it.
+LISTENER = ('[server]\n[[server.listeners]]\naddress = "127.0.0.1:8080"\n'
+            '[cache.poisoning]\nknown_hosts = ["shop.example.com"]\n')
 PREFIX = "Configuration error: Configuration validation failed: "
 # A given admin URL keeps the start-up note about the configuration's out of the streams.
 QUIET = {"CORVANE_ADMIN_URL": "http://127.0.0.1:9000"}
@@ -114,7 +117,12 @@ class ConfigCheck(ConfigCheckBase):
              " WARN Listener 127.0.0.1:443: enable_h2c is ignored when TLS is active (H2C is cleartext only, ALPN "
              "negotiates HTTP/2 for TLS)\n"
              " WARN TLS cert_path does not exist — server will fail to start TLS path=/nonexistent/c.pem\n"
-             " WARN TLS key_path does not exist — server will fail to start TLS path=/nonexistent/k.pem\n"),
+             " WARN TLS key_path does not exist — server will fail to start TLS path=/nonexistent/k.pem\n"
+             # No known host name in this fixture: the poisoning guard's Host check is off.
+             " WARN Cache poisoning: the HOST CHECK IS INACTIVE — cache.poisoning.known_hosts is empty, so any Host "
+             "header is accepted and a spoofed Host can key a cache entry. Set `cache.poisoning.known_hosts = "
+             "[\"shop.example.com\", ...]` (or per-site `server_name`, which populates it automatically) to turn "
+             "the check on. Vary limits, the header allowlist and header stripping are active regardless.\n"),
             ("empty cert path", LISTENER + '[tls]\ncert_path = ""\nkey_path = "/k"\n', 1, "",
              self.refused("TLS cert_path cannot be empty")),
             ("cipher refused", LISTENER + f'[tls]\ncert_path = "{__file__}"\nkey_path = "{__file__}"\n'

@@ -40,4 +40,14 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+bool contains_unicode_whitespace(std::string_view text) {
+    for (size_t pos = 0; pos < text.size();) {
+        if (space_at(text, pos) != 0) return true;
+        char32_t cp;
+        const size_t n = utf8::decode(text, pos, cp);
+        pos += n == 0 ? 1 : n;
+    }
+    return false;
+}
+
 }  // namespace corvane

@@ -10,4 +10,8 @@ bool is_unicode_whitespace(char32_t cp);
 // valid UTF-8 count as text, never as space.
 std::string_view trim_unicode_whitespace(std::string_view text);
 
+// True when `text` holds at least one white-space character anywhere. Bytes
+// that are not valid UTF-8 count as text, never as space.
+bool contains_unicode_whitespace(std::string_view text);
+
 }  // namespace corvane

@@ -22,5 +22,24 @@ TEST(TrimUnicodeWhitespace, StripsEveryKindOfSpaceAtBothEnds) {
     for (const auto& c : cases) EXPECT_EQ(trim_unicode_whitespace(c.in), c.out) << c.in;
 }
 
+TEST(ContainsUnicodeWhitespace, FindsSpaceAnywhereByProperty) {
+    struct Case {
+        std::string_view in;
+        bool space;
+    } cases[] = {
+        {"", false},
+        {"api-1.internal", false},
+        {"a b", true},
+        {"ab\t", true},
+        {"a\xC2\xA0" "b", true},      // no-break space
+        {"a\xE2\x80\xAF" "b", true},  // narrow no-break space
+        {"a\xE3\x80\x80", true},      // ideographic space
+        {"a\xE2\x80\x8B" "b", false}, // zero-width space is not white space
+        {"\xFF\xA0", false},           // invalid bytes are text
+        {"\xC2", false},               // a cut sequence is text
+    };
+    for (const auto& c : cases) EXPECT_EQ(contains_unicode_whitespace(c.in), c.space) << c.in;
+}
+
 }  // namespace
 }  // namespace corvane

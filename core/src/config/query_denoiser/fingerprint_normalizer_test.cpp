@@ -82,7 +82,7 @@ TEST(FingerprintNormalizer, Errors) {
     auto too_large = FingerprintNormalizer::build(config);
     ASSERT_FALSE(too_large);
     EXPECT_EQ(fmt_fingerprint_pattern_error(too_large.error()),
-              "fingerprint_strip_patterns[0]: invalid regex \"<RegexSet>\": pattern set too large - compile failed");
+              "fingerprint_strip_patterns[0]: invalid regex \"<RegexSet>\": Compiled regex exceeds size limit of 10485760 bytes.");
 }
 
 }  // namespace

@@ -498,7 +498,7 @@ TEST(BackendTable, FullySetEntrySurvivesARoundTrip) {
                              "[backends.health_probe]\nhost = \"probe.example\"\nexpected_status = [200]\nfail_open = false\n"
                              "[[backends]]\nname = \"origin-2\"\nhost = \"h2\"\nport = 0\n";
     std::string shown;
-    LoadResult second = round_trip(text, shown);
+    LoadResult second = round_trip(text, shown, false);  // port 0 reads; the checks refuse it
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
     ASSERT_EQ(second->backends.size(), 2u);
     const BackendConfig& b = second->backends[0];

@@ -181,7 +181,8 @@ TEST(RateLimitRules, OptionalKeysStayUnset) {
         "key_type": null
       },)"));
 
-    LoadResult arr = load_snippet(doc("rate_limit = { rules = [[\"n\", {}, 100, \"1m\"]] }\n"));
+    // A rule without any match condition reads; the checks refuse it.
+    LoadResult arr = load_unchecked(doc("rate_limit = { rules = [[\"n\", {}, 100, \"1m\"]] }\n"));
     ASSERT_TRUE(arr) << arr.error().display();
     EXPECT_EQ(arr->rate_limit->rules[0].name, "n");
     EXPECT_FALSE(arr->rate_limit->rules[0].burst.has_value());

@@ -485,8 +485,9 @@ TEST(RulesTable, ArrayForms) {
     EXPECT_FALSE(r->rules.request[1].enabled);
     ASSERT_EQ(r->rules.response.size(), 1u);
 
-    // A match block of twelve values: TOML ignores the twelfth.
-    LoadResult twelve = load_snippet(
+    // A match block of twelve values: TOML ignores the twelfth. (An ACL
+    // without ranges reads; the checks refuse it.)
+    LoadResult twelve = load_unchecked(
         kServer + "[[acls]]\nname = \"a\"\nranges = [\"10.0.0.0/8\"]\n[[acls]]\nname = \"b\"\nranges = []\n"
                   "[[rules.request]]\nname = \"m\"\naction = \"pass\"\n"
                   "match = [true, \"/p\", \"GET\", \"h\", {}, {}, [], [], \"a\", \"b\", 200, \"extra\"]\n");

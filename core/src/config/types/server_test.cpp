@@ -12,6 +12,8 @@ using ::testing::HasSubstr;
 namespace {
 
 const char* kOneListener = "[server]\n[[server.listeners]]\naddress = \"0.0.0.0:8080\"\n";
+// A public listener passes the checks only when the poisoning guard knows a host.
+const char* kKnownHost = "[cache.poisoning]\nknown_hosts = [\"shop.example.com\"]\n";
 
 const char* kDefaultToml = R"([server]
 workers = 0
@@ -164,7 +166,7 @@ TEST(ServerTable, DefaultBlocks) {
                                     "[server.timeouts]\n[server.upstream_guards]\n";
     for (const std::string& text : {std::string(kOneListener), spelled_out,
                                     std::string("[server]\nlisteners = [[\"0.0.0.0:8080\"]]\n")}) {
-        LoadResult r = load_snippet(text);
+        LoadResult r = load_snippet(text + kKnownHost);
         ASSERT_TRUE(r) << r.error().display();
         EXPECT_EQ(toml_table(show_toml(*r), "server"), kDefaultToml) << text;
         EXPECT_EQ(json_member(show_json(*r), "server"), kDefaultJson) << text;
@@ -242,7 +244,7 @@ TEST(ServerTable, ValueForms) {
         "[[server.listeners]]\naddress = \"[2001:db8:0:0::1]:443\"\nsocket_mode = 0o600\n"
         "[server.listeners.http3]\ninitial_max_stream_data = \"1500000\"\nmax_concurrent_streams = 5000000000\n"
         "[[server.listeners]]\naddress = \"127.0.0.1:81\"\n"
-        "[server.listeners.http2]\nkeep_alive_interval = \"1h 30m\"\n");
+        "[server.listeners.http2]\nkeep_alive_interval = \"1h 30m\"\n" + std::string(kKnownHost));
     ASSERT_TRUE(r) << r.error().display();
     const ServerConfig& s = r->server;
     EXPECT_EQ(s.hide_esi_headers, std::optional<bool>(false));

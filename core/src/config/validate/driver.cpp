@@ -2,19 +2,27 @@
 
 #include <array>
 
+#include "config/validate/access_checks.hpp"
 #include "config/validate/admin.hpp"
 #include "config/validate/advisory_phase.hpp"
+#include "config/validate/backend_checks.hpp"
+#include "config/validate/cache_checks.hpp"
+#include "config/validate/director_checks.hpp"
+#include "config/validate/hash_algorithm_check.hpp"
 #include "config/validate/inert_settings.hpp"
 #include "config/validate/launch_maintenance.hpp"
 #include "config/validate/listeners.hpp"
 #include "config/validate/logging_checks.hpp"
 #include "config/validate/path_denoiser.hpp"
 #include "config/validate/pending_steps.hpp"
+#include "config/validate/poisoning_checks.hpp"
 #include "config/validate/query_denoiser_checks.hpp"
 #include "config/validate/reflect_state_dir.hpp"
 #include "config/validate/rule_checks.hpp"
 #include "config/validate/runtime_limits.hpp"
+#include "config/validate/site_checks.hpp"
 #include "config/validate/tls_basics.hpp"
+#include "config/validate/ttl_checks.hpp"
 
 namespace corvane::config {
 namespace {

@@ -33,13 +33,14 @@ TEST(ValidationDriver, FirstFailureWinsAndAdvisoriesRunOnlyAfterSuccess) {
     EventCapture capture;
     EXPECT_EQ(failure_of(validate(many, world.context())), "At least one listener is required");
     Config admin_then_inert = unchecked(
-        "[server]\n[[server.listeners]]\naddress = \"127.0.0.1:80\"\n[admin]\naddress = \"0.0.0.0:1\"\n[rate_limit]\n");
+        "[server]\n[[server.listeners]]\naddress = \"127.0.0.1:80\"\n[admin]\naddress = \"0.0.0.0:1\"\n[rate_limit]\n"
+        "[cache.poisoning]\nknown_hosts = [\"a.test\"]\n");
     EXPECT_TRUE(failure_of(validate(admin_then_inert, world.context())).starts_with("admin server is enabled at"));
     EXPECT_EQ(capture.events(), std::vector<std::string>{});
 
     Config ok = unchecked(
         "[server]\n[[server.listeners]]\naddress = \"127.0.0.1:80\"\nhttp3 = { enable_0rtt = true }\n"
-        "[server.timeouts]\nconnect = \"6s\"\n");
+        "[server.timeouts]\nconnect = \"6s\"\n[cache.poisoning]\nknown_hosts = [\"a.test\"]\n");
     EXPECT_EQ(failure_of(validate(ok, world.context())), "");
     ASSERT_EQ(capture.events().size(), 2u);
     EXPECT_TRUE(capture.events()[0].starts_with("WARN [server.timeouts].connect has no reader"));

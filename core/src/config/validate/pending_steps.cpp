@@ -2,21 +2,6 @@
 
 namespace corvane::config {
 
-StepResult check_top_level_backends(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_top_level_directors(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_cache_size(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_ttl_range(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_ttl_jitter(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_eviction_threshold(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_pass_patterns(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_poisoning_host_check(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_cache_poisoning_exposure(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_memory_overhead(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_removed_include_query(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_cache_key_hash_algorithm(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_sites(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult validate_rate_limits(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult validate_acls(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult validate_cache_warmer(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult validate_launch(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult check_deprecated_timeouts(const Config&, const CheckContext&) { return std::nullopt; }

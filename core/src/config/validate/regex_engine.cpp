@@ -14,40 +14,66 @@ RE2::Options engine_options() {
     return options;
 }
 
-// The deepest group nesting of `pattern`: parentheses outside character
-// classes, escaped ones not counted. RE2 itself sets no bound on nesting.
-size_t group_depth(std::string_view pattern) {
-    size_t depth = 0, deepest = 0;
-    bool in_class = false;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        char c = pattern[i];
-        if (c == '\\') {
+// The index just past the character class that opens at `i` (a "["), or the
+// end of the pattern when it is not closed (RE2 then reports it).
+size_t skip_class(std::string_view p, size_t i) {
+    ++i;
+    if (i < p.size() && p[i] == '^') ++i;
+    if (i < p.size() && p[i] == ']') ++i;  // a leading "]" is a member
+    while (i < p.size()) {
+        if (p[i] == '\\') {
+            i += 2;
+        } else if (p.substr(i, 2) == "[:") {
+            const size_t end = p.find(":]", i + 2);
+            i = end == std::string_view::npos ? i + 1 : end + 2;
+        } else if (p[i] == ']') {
+            return i + 1;
+        } else {
             ++i;
-        } else if (in_class) {
-            if (c == ']') in_class = false;
+        }
+    }
+    return p.size();
+}
+
+// RE2 reports an oversized program as "pattern too large"; the refusal names
+// the limit instead, as the proxy's engine words it.
+std::string size_limit_text() {
+    return "Compiled regex exceeds size limit of " + std::to_string(kRegexSizeLimit) + " bytes.";
+}
+
+}  // namespace
+
+size_t regex_group_depth(std::string_view p) {
+    size_t depth = 0, deepest = 0;
+    for (size_t i = 0; i < p.size();) {
+        const char c = p[i];
+        if (c == '\\') {
+            if (p.substr(i, 2) == "\\Q") {
+                const size_t end = p.find("\\E", i + 2);
+                i = end == std::string_view::npos ? p.size() : end + 2;
+            } else {
+                i += 2;
+            }
         } else if (c == '[') {
-            in_class = true;
-            if (i + 1 < pattern.size() && pattern[i + 1] == '^') ++i;
-            if (i + 1 < pattern.size() && pattern[i + 1] == ']') ++i;  // a leading ] is a member
-        } else if (c == '(') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ')' && depth > 0) {
-            --depth;
+            i = skip_class(p, i);
+        } else {
+            if (c == '(') deepest = std::max(deepest, ++depth);
+            if (c == ')' && depth > 0) --depth;
+            ++i;
         }
     }
     return deepest;
 }
 
-}  // namespace
 
 std::unique_ptr<re2::RE2> compile_regex(std::string_view pattern, std::string* error) {
-    if (group_depth(pattern) > kRegexNestLimit) {
-        *error = "exceeds the nesting limit of " + std::to_string(kRegexNestLimit);
+    if (regex_group_depth(pattern) > kRegexNestLimit) {
+        *error = "expression nests groups deeper than " + std::to_string(kRegexNestLimit) + " levels";
         return nullptr;
     }
     auto re = std::make_unique<RE2>(re2::StringPiece(pattern.data(), pattern.size()), engine_options());
     if (re->ok()) return re;
-    *error = re->error();
+    *error = re->error_code() == RE2::ErrorPatternTooLarge ? size_limit_text() : re->error();
     return nullptr;
 }
 
@@ -57,7 +83,7 @@ std::unique_ptr<RE2::Set> compile_regex_set(const std::vector<std::string_view>&
         if (set->Add(re2::StringPiece(p.data(), p.size()), error) < 0) return nullptr;
     }
     if (set->Compile()) return set;
-    *error = "pattern set too large - compile failed";
+    *error = size_limit_text();
     return nullptr;
 }
 

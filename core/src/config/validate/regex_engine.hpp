@@ -20,6 +20,10 @@ namespace corvane::config {
 inline constexpr size_t kRegexSizeLimit = 10 * 1024 * 1024;
 inline constexpr size_t kRegexNestLimit = 250;
 
+// The deepest group nesting of `pattern`: parentheses outside character
+// classes, escapes and \Q...\E literals. RE2 itself sets no bound on nesting.
+size_t regex_group_depth(std::string_view pattern);
+
 // Compiles `pattern` as written (unanchored, no flags added). On refusal
 // returns null and stores the engine's error text in `error`.
 std::unique_ptr<re2::RE2> compile_regex(std::string_view pattern, std::string* error);

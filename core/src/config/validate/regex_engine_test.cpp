@@ -25,7 +25,7 @@ TEST(RegexEngine, NestingLimit) {
     EXPECT_TRUE(compile_regex(nested(250), &error));
     EXPECT_TRUE(compile_regex(nested(250, "(?:"), &error));
     EXPECT_FALSE(compile_regex(nested(251, "(?:"), &error));
-    EXPECT_EQ(error, "exceeds the nesting limit of 250");
+    EXPECT_EQ(error, "expression nests groups deeper than 250 levels");
     // Escaped parentheses and those inside classes are no groups.
     std::string escaped;
     for (int i = 0; i < 300; ++i) escaped += "\\(";
@@ -38,7 +38,7 @@ TEST(RegexEngine, EngineTextsPassThrough) {
     EXPECT_FALSE(compile_regex("a)", &error));
     EXPECT_EQ(error, "unexpected ): a)");
     EXPECT_FALSE(compile_regex(long_pattern(200), &error));
-    EXPECT_EQ(error, "pattern too large - compile failed");
+    EXPECT_EQ(error, "Compiled regex exceeds size limit of 10485760 bytes.");
 }
 
 TEST(RegexEngine, SetHeldToTheLimitAsAWhole) {
@@ -47,7 +47,7 @@ TEST(RegexEngine, SetHeldToTheLimitAsAWhole) {
     ASSERT_TRUE(compile_regex(a, &error)) << error;
     EXPECT_TRUE(compile_regex_set({a}, &error)) << error;
     EXPECT_FALSE(compile_regex_set({a, b}, &error));
-    EXPECT_EQ(error, "pattern set too large - compile failed");
+    EXPECT_EQ(error, "Compiled regex exceeds size limit of 10485760 bytes.");
 }
 
 }  // namespace

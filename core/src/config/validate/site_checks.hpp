@@ -1,0 +1,31 @@
+#pragma once
+// Step 15 of the validator: every `[[sites]]` entry's own backends,
+// directors and cache-key digest. All sites are examined and every problem
+// is collected under the site's label; the first collected text fails.
+#include <string>
+#include <vector>
+
+#include "config/loader/env_substitution.hpp"
+#include "config/validate/step.hpp"
+
+namespace corvane::config {
+
+struct SiteConfig;
+
+// "[[sites]] \"{name}\"": the site's name quoted and escaped.
+std::string site_label(const SiteConfig& site);
+
+// Every problem of every site, in site order, each "{label}: {text}".
+// `escape_hatch` allows insecure backend TLS without acknowledgement.
+std::vector<std::string> collect_site_problems(const std::vector<SiteConfig>& sites, bool escape_hatch);
+
+// Step 15: the escape hatch is read once, then the first collected problem
+// (if any) fails.
+StepResult check_sites(const Config& config, const CheckContext& ctx);
+
+// The insecure-TLS warning of each site backend that skips verification and
+// is allowed to (escape hatch read from `env`, or the entry's own
+// acknowledgement), prefixed with the site's label.
+void warn_insecure_site_backends(const std::vector<SiteConfig>& sites, const EnvLookup& env);
+
+}  // namespace corvane::config

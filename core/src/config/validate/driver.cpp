@@ -4,10 +4,17 @@
 
 #include "config/validate/admin.hpp"
 #include "config/validate/advisory_phase.hpp"
+#include "config/validate/cache_sections.hpp"
+#include "config/validate/esi_checks.hpp"
 #include "config/validate/inert_settings.hpp"
+#include "config/validate/launch_basics.hpp"
 #include "config/validate/listeners.hpp"
 #include "config/validate/pending_steps.hpp"
+#include "config/validate/refresh_checks.hpp"
+#include "config/validate/server_limits.hpp"
+#include "config/validate/timeout_checks.hpp"
 #include "config/validate/tls_basics.hpp"
+#include "config/validate/warmer_checks.hpp"
 
 namespace corvane::config {
 namespace {

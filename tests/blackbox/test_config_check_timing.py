@@ -108,7 +108,8 @@ class ConfigCheckTiming(ConfigCheckBase):
             ("open relay", esi + open_hosts, self.fails(ssrf)),
             ("open relay acknowledged", esi + open_hosts + "i_understand_esi_open_ssrf = true\n", self.passes()),
             ("fragment rule, esi off",
-             LISTENER + '[[esi.fragment_rules]]\npattern = "^/x"\n[[esi.fragment_rules]]\npattern = "a("\n',
+             LISTENER + '[[esi.fragment_rules]]\npattern = "^/x"\nempty_fragment_policy = "allow_empty"\n'
+             '[[esi.fragment_rules]]\npattern = "a("\nempty_fragment_policy = "allow_empty"\n',
              (1, "", ("Configuration error in {path}: Configuration error: Configuration validation failed: "
                       "[[esi.fragment_rules]] #2 has a pattern that does not compile (\"a(\"): ",))),
         ])

@@ -78,8 +78,9 @@ TEST(EsiPropagateHeaders, OnlyClientIdentityHeadersAsWritten) {
 }
 
 TEST(EsiFragmentRules, PositionFromOneAndPatternQuoted) {
-    Config config = unchecked(kListener + "[[esi.fragment_rules]]\npattern = \"^/ok\"\n"
-                                          "[[esi.fragment_rules]]\npattern = \"a(\\\"\"\n");
+    const std::string policy = "empty_fragment_policy = \"allow_empty\"\n";
+    Config config = unchecked(kListener + "[[esi.fragment_rules]]\npattern = \"^/ok\"\n" + policy +
+                              "[[esi.fragment_rules]]\npattern = \"a(\\\"\"\n" + policy);
     std::string failure = failure_of(validate_esi_fragment_rules(config, FakeWorld{}.context()));
     EXPECT_TRUE(failure.starts_with("[[esi.fragment_rules]] #2 has a pattern that does not compile (\"a(\\\"\"): "))
         << failure;

@@ -65,7 +65,7 @@ class ConfigCheckTiming(ConfigCheckBase):
                         "(default: half of max_connections).")),
             ("header 8KB", LISTENER + '[server.limits]\nmax_header_size = "8KB"\n',
              self.fails(header_floor.format(8000))),
-            ("header 8192", LISTENER + "[server.limits]\nmax_header_size = 8192\n", self.passes()),
+            ("header 8KiB", LISTENER + '[server.limits]\nmax_header_size = "8KiB"\n', self.passes()),
         ])
 
     def test_esi(self):

@@ -7,9 +7,12 @@
 #include "config/validate/advisory_phase.hpp"
 #include "config/validate/backend_checks.hpp"
 #include "config/validate/cache_checks.hpp"
+#include "config/validate/cache_sections.hpp"
 #include "config/validate/director_checks.hpp"
+#include "config/validate/esi_checks.hpp"
 #include "config/validate/hash_algorithm_check.hpp"
 #include "config/validate/inert_settings.hpp"
+#include "config/validate/launch_basics.hpp"
 #include "config/validate/launch_maintenance.hpp"
 #include "config/validate/listeners.hpp"
 #include "config/validate/logging_checks.hpp"
@@ -18,11 +21,15 @@
 #include "config/validate/poisoning_checks.hpp"
 #include "config/validate/query_denoiser_checks.hpp"
 #include "config/validate/reflect_state_dir.hpp"
+#include "config/validate/refresh_checks.hpp"
 #include "config/validate/rule_checks.hpp"
 #include "config/validate/runtime_limits.hpp"
+#include "config/validate/server_limits.hpp"
 #include "config/validate/site_checks.hpp"
+#include "config/validate/timeout_checks.hpp"
 #include "config/validate/tls_basics.hpp"
 #include "config/validate/ttl_checks.hpp"
+#include "config/validate/warmer_checks.hpp"
 
 namespace corvane::config {
 namespace {

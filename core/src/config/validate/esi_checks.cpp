@@ -1,10 +1,8 @@
 #include "config/validate/esi_checks.hpp"
 
-#include "config/validate/regex_engine.hpp"
-
-
 #include "config/engine/value.hpp"
 #include "config/types/config.hpp"
+#include "config/validate/regex_engine.hpp"
 #include "util/ascii_case.hpp"
 #include "util/unicode_space.hpp"
 

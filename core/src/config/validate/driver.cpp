@@ -7,7 +7,9 @@
 #include "config/validate/inert_settings.hpp"
 #include "config/validate/listeners.hpp"
 #include "config/validate/pending_steps.hpp"
+#include "config/validate/query_param_schemas.hpp"
 #include "config/validate/tls_basics.hpp"
+#include "config/validate/unsupported_settings.hpp"
 
 namespace corvane::config {
 namespace {

@@ -4,13 +4,6 @@
 
 namespace corvane::config {
 
-Findings collect_normalize_array_exclude_warnings(const Config&) { return {}; }
-Findings collect_bot_ttl_retention_warnings(const Config&) { return {}; }
-Findings collect_persistence_recovery_warnings(const Config&) { return {}; }
-Findings collect_cache_tag_capacity_warnings(const Config&) { return {}; }
-Findings collect_operator_warnings(const Config&) { return {}; }
-Findings collect_cookie_spelling_warnings(const Config&) { return {}; }
-Findings collect_duplicate_site_warnings(const Config&) { return {}; }
 void collect_insecure_backend_tls_warnings(const Config&) {}
 
 }  // namespace corvane::config

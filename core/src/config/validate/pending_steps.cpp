@@ -35,8 +35,6 @@ StepResult check_esi_open_ssrf(const Config&, const CheckContext&) { return std:
 StepResult validate_esi_fragment_rules(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult validate_server_limits(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult validate_runtime_limits(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult check_unsupported_settings(const Config&, const CheckContext&) { return std::nullopt; }
 StepResult check_cache_sections(const Config&, const CheckContext&) { return std::nullopt; }
-StepResult validate_query_param_schemas(const Config&, const CheckContext&) { return std::nullopt; }
 
 }  // namespace corvane::config

@@ -39,8 +39,6 @@ StepResult check_esi_open_ssrf(const Config& config, const CheckContext& ctx);  
 StepResult validate_esi_fragment_rules(const Config& config, const CheckContext& ctx);  // 34: [[esi.fragment_rules]]
 StepResult validate_server_limits(const Config& config, const CheckContext& ctx);  // 35: [server.limits]
 StepResult validate_runtime_limits(const Config& config, const CheckContext& ctx);  // 36: runtime limits
-StepResult check_unsupported_settings(const Config& config, const CheckContext& ctx);  // 38: settings that select behaviour the engine lacks
 StepResult check_cache_sections(const Config& config, const CheckContext& ctx);  // 39: [cache.*] sections
-StepResult validate_query_param_schemas(const Config& config, const CheckContext& ctx);  // 40: [cache.key.params]
 
 }  // namespace corvane::config

@@ -193,7 +193,7 @@ class ConfigCheckAdvisory(ConfigCheckBase):
         # Findings of five groups: printed in group order with their counts,
         # logged in the validator's order, totalled in the closing line.
         config = (WIDE + '[server.limits]\nmax_connections_per_ip = 101\n[security]\npublic_ingress = "edge"\n' +
-                  BACKEND + "[cache]\nstreaming_threshold = 1\nemergency_retention = \"3599.5s\"\n"
+                  BACKEND + "[cache]\nstreaming_threshold = \"1\"\nemergency_retention = \"3599.5s\"\n"
                   "[cache.bot_ttl]\nenabled = true\n[cache.tags]\nmax_tags_per_entry = 5\n"
                   '[cache.key]\nvary_cookies = ["phpsessid"]\n'
                   '[[sites]]\nsite = { name = "a" }\n[[sites]]\nsite = { name = "a" }\n')

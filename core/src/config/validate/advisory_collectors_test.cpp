@@ -107,7 +107,7 @@ TEST(CookieSpelling, LabelsAndCanonicalNames) {
                    {"site shop: [cache.key].vary_cookies[1]: configured cookie \"PHPSESSid\" differs only by case f",
                     "[commerce.graphql].auth_variant_cookies[1]: configured cookie \"phpsessid\" differs only by ca",
                     "[commerce.rest].cache_key_cookies[0]: configured cookie \"x-magento-vary\" differs only by case"}},
-                  {kLoopback + "commerce = 3\n", {}},
+                  {"commerce = 3\n" + kLoopback, {}},
               });
 }
 
@@ -125,7 +125,7 @@ TEST(CacheAdvisories, NormalizeArrayExcludeInEveryScope) {
               });
     EXPECT_EQ(collect_normalize_array_exclude_warnings(unchecked(kLoopback + "[cache.key]\nnormalize_array_exclude = []\n"))
                   .at(0)
-                  .substr(49),
+                  .substr(50),
               "since 1.8.0: query parameters keep their order and duplicates unless [cache.key.params] declares them a "
               "\"set\". Remove it; to sort a parameter's values, declare `<name> = { kind = \"set\" }`.");
 }

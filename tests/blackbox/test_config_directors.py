@@ -34,6 +34,11 @@ name = "fb"
 backends = ["b", "a"]
 strategy = { fallback = {} }
 
+"""
+
+# Read and written by the unit tests; a loaded configuration refuses them
+# (requests are never hashed to a backend).
+HASH_DIRECTORS = """
 [[directors]]
 name = "ip"
 backends = ["a"]
@@ -77,39 +82,9 @@ backends = [
     "a",
 ]
 strategy = "fallback"
-
-[[directors]]
-name = "ip"
-backends = ["a"]
-
-[directors.strategy.hash]
-key = "client_ip"
-
-[[directors]]
-name = "url"
-backends = ["a"]
-
-[directors.strategy.hash]
-key = "url"
-
-[[directors]]
-name = "hdr"
-backends = ["a"]
-
-[directors.strategy.hash.key]
-header = "X-User"
-
-[[directors]]
-name = "ck"
-backends = ["b"]
-
-[directors.strategy.hash.key]
-cookie = "sid"
 """
 
-STRATEGIES = ["round_robin", "random", "fallback", {"hash": {"key": "client_ip"}},
-              {"hash": {"key": "url"}}, {"hash": {"key": {"header": "X-User"}}},
-              {"hash": {"key": {"cookie": "sid"}}}]
+STRATEGIES = ["round_robin", "random", "fallback"]
 
 STRATEGY_NAMES = "expected one of `round_robin`, `random`, `hash`, `fallback`"
 
@@ -140,6 +115,11 @@ class ConfigDirectors(unittest.TestCase):
         self.assertEqual([d["strategy"] for d in doc["directors"]], STRATEGIES)
         self.assertEqual(list(doc["directors"][0]), ["name", "backends", "strategy"])
         self.assertEqual(doc["directors"][2]["backends"], ["b", "a"])
+        r = run(["--config", write_file(self.dir.name, "h.toml", BACKENDS + DIRECTORS + HASH_DIRECTORS), "config.show"])
+        err = r.stderr.decode()
+        self.assertEqual((r.returncode, r.stdout), (1, b""), err)
+        self.assertIn("Configuration validation failed: 4 setting(s) select behaviour this engine does not have:\n"
+                      "  - [[directors]] \"ip\": strategy = { hash = { key = \"client_ip\" } }", err)
 
     def test_show_output_loads_back_to_the_same_text(self):
         first = self.show("c.toml", BACKENDS + DIRECTORS)
@@ -147,7 +127,7 @@ class ConfigDirectors(unittest.TestCase):
 
     def test_json_file_with_every_strategy(self):
         directors = [{"name": n, "backends": ["a"], "strategy": s}
-                     for n, s in zip(["default", "r", "f", "i", "u", "h", "c"], STRATEGIES)]
+                     for n, s in zip(["default", "r", "f"], STRATEGIES)]
         doc = {"server": {"listeners": [{"address": "127.0.0.1:8080"}]},
                "backends": [{"name": "a", "host": "127.0.0.1", "port": 8080}],
                "directors": directors}

@@ -382,7 +382,7 @@ TEST(Directors, LoadedFromFiles) {
     LoadResult r = round_trip(backends +
                                   "[[directors]]\nname = \"default\"\nbackends = [\"a\"]\n"
                                   "[directors.strategy.hash.key]\ncookie = \"sid\"\n",
-                              shown);
+                              shown, /*checked=*/false);  // the checks refuse hashing directors
     ASSERT_TRUE(r) << r.error().display();
     ASSERT_EQ(r->directors.size(), 1u);
     EXPECT_EQ(r->directors[0].strategy, hash(HashOnCookie{"sid"}));

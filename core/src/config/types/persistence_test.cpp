@@ -201,7 +201,7 @@ TEST(PersistenceTable, NonDefaultValuesSurviveARoundTrip) {
                              "connect_timeout = \"500ms\"\nread_write_timeout = \"1us\"\ntls = true\nbatch_size = 7\n"
                              "max_load_keys = 0\n";
     std::string shown;
-    LoadResult r = round_trip(text, shown);
+    LoadResult r = round_trip(text, shown, /*checked=*/false);  // max_snapshot_age is an inert control
     ASSERT_TRUE(r) << r.error().display();
     const std::string table = toml_table(shown, "persistence");
     for (const char* line : {"max_snapshot_age = \"1year 2months 3days\"\n", "interval = \"1s 500ms\"\n",

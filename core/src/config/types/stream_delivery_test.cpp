@@ -101,7 +101,8 @@ TEST(StreamDeliveryTable, RefusedValues) {
 }
 
 TEST(StreamDeliveryTable, ArrayFormReadsByPosition) {
-    LoadResult r = load_snippet("stream_delivery = [true, \"1KiB\", \"2KiB\", \"1s\", 0, \"1B\", [], \"3B\", 99]\n" +
+    // Unchecked: a buffer_size other than the default is an inert control.
+    LoadResult r = load_unchecked("stream_delivery = [true, \"1KiB\", \"2KiB\", \"1s\", 0, \"1B\", [], \"3B\", 99]\n" +
                                 kServer);
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_TRUE(r->stream_delivery.enabled);

@@ -23,8 +23,9 @@ Findings collect_duplicate_site_warnings(const Config& config);
 // `[tls]` settings that do not do what their names say, and 0-RTT listeners.
 Findings collect_tls_warnings(const Config& config);
 
-// Logs a warning for each backend (top level and in sites) that skips TLS
-// verification with the escape hatch; returns nothing.
+// Logs a warning for each site backend that skips TLS verification with the
+// escape hatch (top-level ones are warned about by their own step); returns
+// nothing.
 void collect_insecure_backend_tls_warnings(const Config& config);
 
 }  // namespace corvane::config

@@ -17,9 +17,9 @@
 #include "config/validate/listeners.hpp"
 #include "config/validate/logging_checks.hpp"
 #include "config/validate/path_denoiser.hpp"
-#include "config/validate/pending_steps.hpp"
 #include "config/validate/poisoning_checks.hpp"
 #include "config/validate/query_denoiser_checks.hpp"
+#include "config/validate/query_param_schemas.hpp"
 #include "config/validate/reflect_state_dir.hpp"
 #include "config/validate/refresh_checks.hpp"
 #include "config/validate/rule_checks.hpp"
@@ -29,6 +29,7 @@
 #include "config/validate/timeout_checks.hpp"
 #include "config/validate/tls_basics.hpp"
 #include "config/validate/ttl_checks.hpp"
+#include "config/validate/unsupported_settings.hpp"
 #include "config/validate/warmer_checks.hpp"
 
 namespace corvane::config {

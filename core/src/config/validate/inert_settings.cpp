@@ -12,10 +12,36 @@ namespace {
 struct InertEntry {
     std::string_view name;
     std::string_view message;
-    bool (*present)(const Config&);  // nullptr: not detected by this build yet
+    bool (*present)(const Config&);
 };
 
-bool never(const Config&) { return false; }
+// The untouched values that codes 6, 12 and 13 compare with, read from the
+// default records rather than repeated here.
+struct Defaults {
+    CacheConfig cache;
+    StreamDeliveryConfig stream_delivery;
+    Duration persistence_max_snapshot_age = PersistenceConfig{}.max_snapshot_age;
+};
+const Defaults& defaults() {
+    static const Defaults d;
+    return d;
+}
+
+// Code 3: the shared keep-alive pool applies the shortest idle timeout, so two
+// different values among the top-level backends mislead.
+bool pool_idle_timeouts_differ(const Config& c) {
+    for (const BackendConfig& b : c.backends)
+        if (b.pool.idle_timeout != c.backends.front().pool.idle_timeout) return true;
+    return false;
+}
+
+// Code 4: without use_all_addresses one SRV target is chosen by priority and
+// weight whatever srv_use_weight says.
+bool srv_weight_without_all_addresses(const Config& c) {
+    for (const BackendConfig& b : c.backends)
+        if (!b.discovery.srv_use_weight && !b.discovery.use_all_addresses) return true;
+    return false;
+}
 
 const std::string& prefer_server_ciphers_message() {
     static const std::string text = std::string("[tls].prefer_server_ciphers has no reader — ") +
@@ -24,8 +50,7 @@ const std::string& prefer_server_ciphers_message() {
     return text;
 }
 
-// Indexed by code. Conditions left at `never` are detected once the tables
-// they read are checked here.
+// Indexed by code.
 const std::array<InertEntry, kInertSettingCount>& entries() {
     static const std::array<InertEntry, kInertSettingCount> table = {{
         {"RateLimitSectionUnenforced",
@@ -42,16 +67,16 @@ const std::array<InertEntry, kInertSettingCount>& entries() {
          "[auth].enabled is set but the cache proxy has no reader for it — no JWT/HMAC verification happens on "
          "proxied requests. This section belongs to the corvane-server HTTP-server product. Requests are NOT being "
          "authenticated here.",
-         never},
+         [](const Config& c) { return c.auth.enabled; }},
         {"BackendPoolIdleTimeoutsDiffer",
          "[[backends]].pool.idle_timeout differs between backends — the keep-alive pool is shared, so the SHORTEST "
          "value applies to every backend; a longer value on one backend does not keep its connections open longer. "
          "Set the same value on all backends.",
-         never},
+         pool_idle_timeouts_differ},
         {"SrvUseWeightInert",
          "[[backends]].discovery.srv_use_weight = false has no effect without use_all_addresses = true — a single "
          "SRV target is always chosen by priority and then weight.",
-         never},
+         srv_weight_without_all_addresses},
         {"ServerConnectTimeoutInert",
          "[server.timeouts].connect has no reader — client-connection acceptance is not bounded by it. The "
          "backend-side equivalent that IS honoured is [server.timeouts].backend_connect.",
@@ -59,11 +84,11 @@ const std::array<InertEntry, kInertSettingCount>& entries() {
         {"StreamingThresholdInert",
          "[cache].streaming_threshold has no reader — the decision to stream rather than buffer does not consult "
          "it.",
-         never},
+         [](const Config& c) { return c.cache.streaming_threshold != defaults().cache.streaming_threshold; }},
         {"DetectUnkeyedHeadersInert",
          "[cache.poisoning].detect_unkeyed_headers has no live caller — unkeyed-input detection does not run on the "
          "response path.",
-         never},
+         [](const Config& c) { return c.cache.poisoning.detect_unkeyed_headers; }},
         {"PreferServerCiphersInert", prefer_server_ciphers_message(),
          [](const Config& c) { return c.tls && c.tls->prefer_server_ciphers; }},
         {"RequireAuthForWildcardUnreachable",
@@ -77,22 +102,30 @@ const std::array<InertEntry, kInertSettingCount>& entries() {
         {"RequestLogHeaderFlagsInert",
          "[logging.request].include_headers / include_response_headers have no reader — the request-log record has "
          "no header field to populate, so no headers are logged either way.",
-         never},
+         [](const Config& c) {
+             const RequestLoggingConfig& r = c.logging.request;
+             return r.enabled && (r.include_headers || r.include_response_headers);
+         }},
         {"StreamDeliveryLimitsInert",
          "[stream_delivery].buffer_size has no reader — the documented buffer-ring size does not exist, and with it "
          "the `buffer_size * max_concurrent` RAM figure. (max_concurrent and timeout ARE enforced: over the cap a "
          "streamable response falls back to buffering, and a stream is killed at the timeout.)",
-         never},
+         [](const Config& c) { return c.stream_delivery.buffer_size != defaults().stream_delivery.buffer_size; }},
         {"SnapshotAgeInert",
          "[persistence].max_snapshot_age has no reader. Current persistence formats always recover cold because "
          "durable invalidation history is unavailable; this setting does not enable age-validated warm recovery.",
-         never},
+         [](const Config& c) {
+             return c.persistence && c.persistence->max_snapshot_age != defaults().persistence_max_snapshot_age;
+         }},
         {"RequestBodyLoggingInert",
          "[logging.request] body-logging knobs (include_body / include_response_body / max_body_log_size / "
          "body_content_types) have no reader — request and response bodies are NEVER logged, so the size cap and "
          "content-type filter documented as their PII mitigation guard a feature that does not exist. "
          "include_timing is inert too: duration_ms is emitted unconditionally.",
-         never},
+         [](const Config& c) {
+             const RequestLoggingConfig& r = c.logging.request;
+             return r.enabled && (r.include_body || r.include_response_body);
+         }},
     }};
     return table;
 }

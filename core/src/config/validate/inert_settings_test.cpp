@@ -10,6 +10,11 @@ using namespace testing_support;
 
 const std::string kListener = "[server]\n[[server.listeners]]\naddress = \"127.0.0.1:8080\"\n";
 
+// A top-level backend with extra keys (one line, or empty).
+std::string backend(const std::string& name, const std::string& extra) {
+    return "[[backends]]\nname = \"" + name + "\"\nhost = \"127.0.0.1\"\nport = 80\n" + extra + "\n";
+}
+
 std::vector<std::string> names_of(const std::vector<InertSetting>& settings) {
     std::vector<std::string> out;
     for (InertSetting s : settings) out.emplace_back(inert_setting_name(s));
@@ -29,6 +34,35 @@ TEST(InertSettings, DetectedConditions) {
         {"[admin]\nrequire_auth_for_wildcard = false\nallow_unauthenticated = true\n",
          {"RequireAuthForWildcardUnreachable", "AllowUnauthenticatedMisleading"}},
         {"[admin]\nenabled = false\nrequire_auth_for_wildcard = false\nallow_unauthenticated = true\n", {}},
+        {"[auth]\nenabled = true\n", {"ProxiedAuthUnenforced"}},
+        // Idle timeouts: two distinct values among top-level backends; site backends do not count.
+        {backend("a", "pool = { idle_timeout = \"60s\" }") + backend("b", "pool = { idle_timeout = \"60s\" }") +
+             backend("c", "pool = { idle_timeout = \"30s\" }"),
+         {"BackendPoolIdleTimeoutsDiffer"}},
+        {backend("a", "pool = { idle_timeout = \"60s\" }") + backend("b", "pool = { idle_timeout = \"60.5s\" }"),
+         {"BackendPoolIdleTimeoutsDiffer"}},
+        {backend("a", "") + backend("b", "pool = { idle_timeout = \"60s\" }"), {}},
+        {backend("a", "pool = { idle_timeout = \"9s\" }"), {}},
+        {backend("a", "") + "[[sites]]\nsite = { name = \"s\" }\n[[sites.backends]]\nname = \"b\"\nhost = "
+                            "\"127.0.0.1\"\nport = 80\npool = { idle_timeout = \"1s\" }\n",
+         {}},
+        // SRV weight: reported once, whatever the number of backends; use_all_addresses silences it.
+        {backend("a", "discovery = { srv_use_weight = false }") + backend("b", "discovery = { srv_use_weight = false }"),
+         {"SrvUseWeightInert"}},
+        {backend("a", "discovery = { srv_use_weight = false, use_all_addresses = true }"), {}},
+        {"[cache]\nstreaming_threshold = \"10485760\"\n", {}},
+        {"[cache]\nstreaming_threshold = \"10485761\"\n", {"StreamingThresholdInert"}},
+        {"[cache.poisoning]\ndetect_unkeyed_headers = true\n", {"DetectUnkeyedHeadersInert"}},
+        {"[logging.request]\ninclude_headers = true\ninclude_body = true\n",
+         {"RequestLogHeaderFlagsInert", "RequestBodyLoggingInert"}},
+        {"[logging.request]\ninclude_response_headers = true\ninclude_response_body = true\n",
+         {"RequestLogHeaderFlagsInert", "RequestBodyLoggingInert"}},
+        {"[logging.request]\nenabled = false\ninclude_headers = true\ninclude_body = true\n", {}},
+        {"[logging.request]\nmax_body_log_size = \"4KB\"\ninclude_timing = false\n", {}},
+        {"[stream_delivery]\nbuffer_size = \"131072\"\n", {}},
+        {"[stream_delivery]\nbuffer_size = \"65536\"\n", {"StreamDeliveryLimitsInert"}},
+        {"[persistence]\nmax_snapshot_age = \"24h\"\n", {}},
+        {"[persistence]\nmax_snapshot_age = \"2d\"\n", {"SnapshotAgeInert"}},
     };
     for (const auto& [tables, expected] : cases)
         EXPECT_EQ(names_of(collect_inert_settings(unchecked(kListener + tables))), expected) << tables;

@@ -140,8 +140,11 @@ class ConfigCheckAdvisory(ConfigCheckBase):
         pass
 
     def check(self, text, env=None, name="c.toml", args=None):
-        # Known hosts keep the poisoning guard quiet on every listener.
-        return super().check(text + HOSTS, env, name, args)
+        # Known hosts keep the poisoning guard quiet on every listener
+        # (the shared listener fixture already names one).
+        if "[cache.poisoning]" not in text:
+            text += HOSTS
+        return super().check(text, env, name, args)
 
     def test_each_collector(self):
         rule = '[[rules.request]]\nname = "office"\nmatch = { client_ip = ["10.0.0.0/8"] }\naction = "pass"\n'

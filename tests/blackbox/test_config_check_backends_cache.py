@@ -57,7 +57,7 @@ class ConfigCheckBackendsCache(ConfigCheckBase):
                     self.assertEqual(err, logged)
 
     def test_backends_and_directors(self):
-        insecure = backend(extra="tls_insecure = true\n")
+        insecure = backend(extra='tls_insecure = true\nhealth = { path = "/healthz" }\n')
         self.table([
             ("problems in order, first shown",
              BASE + backend(extra='health = { enabled = true, path = "health" }\n').replace(

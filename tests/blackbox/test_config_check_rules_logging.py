@@ -10,6 +10,8 @@ NAMES = LISTENER + """
 name = "origin"
 host = "127.0.0.1"
 port = 8081
+[backends.health]
+path = "/healthz"
 
 [[sites]]
 [sites.site]

@@ -93,7 +93,7 @@ class ConfigCheckRuntime(ConfigCheckBase):
         self.run_table(cases)
 
     def test_runtime_limits(self):
-        backend = '[[backends]]\nname = "api"\nhost = "10.0.0.1"\nport = 80\n'
+        backend = '[[backends]]\nname = "api"\nhost = "10.0.0.1"\nport = 80\nhealth = { path = "/healthz" }\n'
         site = '[[sites]]\n[sites.site]\nname = "shop"\n[[sites.backends]]\nname = "web"\nhost = "10.0.0.2"\nport = 80\n'
         frame = LISTENER + '[[server.listeners]]\naddress = "127.0.0.1:8081"\nhttp2 = {{ max_frame_size = {} }}\n'
         n2 = (' WARN [[directors]] is configured but none is named "default": a request that no rule routes to a '

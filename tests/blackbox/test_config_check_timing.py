@@ -57,7 +57,8 @@ class ConfigCheckTiming(ConfigCheckBase):
              self.fails(zero_limit.format("max_connections"))),
             ("per-ip 0 on tcp", LISTENER + "[server.limits]\nmax_connections_per_ip = 0\n",
              self.fails(zero_limit.format("max_connections_per_ip"))),
-            ("per-ip 0 on sockets only", "[server]\n" + socket + "[server.limits]\nmax_connections_per_ip = 0\n",
+            ("per-ip 0 on sockets only", "[server]\n" + socket + "[server.limits]\nmax_connections_per_ip = 0\n"
+             '[cache.poisoning]\nknown_hosts = ["shop.example.com"]\n',
              self.passes()),
             ("handshakes 0", LISTENER + "[server.limits]\nmax_pending_handshakes = 0\n",
              self.fails("[server.limits].max_pending_handshakes=0 closes every PROXY-protocol handshake before its "

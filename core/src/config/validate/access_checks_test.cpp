@@ -10,14 +10,6 @@ namespace corvane::config {
 namespace {
 using namespace testing_support;
 
-// Every configuration needs a `[server]` table with its listeners to read.
-Config with_server(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
-
-std::string fails(StepFn step, const std::string& text) {
-    FakeWorld world;
-    return failure_of(step(with_server(text), world.context()));
-}
-
 TEST(RateLimits, FirstProblemInOrder) {
     auto rule = [](const std::string& body) { return "[[rate_limit.rules]]\nlimit = 5\nwindow = \"1s\"\n" + body; };
     const std::pair<std::string, std::string> cases[] = {
@@ -39,7 +31,7 @@ TEST(RateLimits, FirstProblemInOrder) {
          "Rate limit rule 0 must have at least one matcher"},
         {"[rate_limit]\n" + rule("match = {}\n"), "Rate limit rule 0 must have at least one matcher"},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(fails(validate_rate_limits, text), want) << text;
+    for (const auto& [text, want] : cases) EXPECT_EQ(step_failure(validate_rate_limits, text), want) << text;
 }
 
 TEST(Acls, DuplicateThenEmptyNameThenRanges) {
@@ -53,7 +45,7 @@ TEST(Acls, DuplicateThenEmptyNameThenRanges) {
         {acl("office", "[]") + acl("", "[]"), "ACL 'office' must have at least one range"},
         {acl("", "[\"10.0.0.0/8\"]") + acl("", "[]"), "ACL name cannot be empty"},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(fails(validate_acls, text), want) << text;
+    for (const auto& [text, want] : cases) EXPECT_EQ(step_failure(validate_acls, text), want) << text;
 }
 
 }  // namespace

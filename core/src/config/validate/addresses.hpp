@@ -1,8 +1,13 @@
 #pragma once
-// Address classes the checks share.
+// Address classes the checks share, and the host their texts give as an example.
+#include <string_view>
+
 #include "config/engine/net_types.hpp"
 
 namespace corvane::config {
+
+// The host name the texts show as an example (known hosts, a default host).
+inline constexpr std::string_view kExampleHost = "shop.example.com";
 
 // IPv4 127.0.0.0/8 or exactly ::1; the IPv4-mapped form of 127.0.0.1 and the
 // unspecified addresses are not loopback.

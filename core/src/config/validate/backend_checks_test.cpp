@@ -10,8 +10,6 @@ namespace corvane::config {
 namespace {
 using namespace testing_support;
 
-// Every configuration needs a `[server]` table with its listeners to read.
-Config with_server(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
 using Texts = std::vector<std::string>;
 
 BackendConfig backend(std::string name = "api") {
@@ -94,27 +92,27 @@ TEST(InsecureTlsEscapeHatch, OnlyExactlyOne) {
 TEST(TopLevelBackends, DuplicatesFirstProblemAndWarning) {
     FakeWorld world;
     const std::string be = "[[backends]]\nname = \"api\"\nhost = \"10.0.0.1\"\nport = 80\n";
-    EXPECT_EQ(failure_of(check_top_level_backends(with_server(be + be), world.context())), "Duplicate backend name: api");
+    EXPECT_EQ(failure_of(check_top_level_backends(without_listeners(be + be), world.context())), "Duplicate backend name: api");
     // Names compare byte for byte.
-    EXPECT_EQ(failure_of(check_top_level_backends(with_server(be + "[[backends]]\nname = \"API\"\nhost = \"h\"\nport = 1\n"),
+    EXPECT_EQ(failure_of(check_top_level_backends(without_listeners(be + "[[backends]]\nname = \"API\"\nhost = \"h\"\nport = 1\n"),
                                                   world.context())),
               "");
-    const Config several = with_server(
+    const Config several = without_listeners(
         "[[backends]]\nname = \"api\"\nhost = \"\"\nport = 0\nhealth = { enabled = true, path = \"health\" }\n");
     EXPECT_EQ(failure_of(check_top_level_backends(several, world.context())), "Backend 'api' host cannot be empty");
 
     const std::string insecure = be + "tls_insecure = true\n";
     EventCapture capture;
-    EXPECT_EQ(failure_of(check_top_level_backends(with_server(insecure), world.context())), kInsecure);
+    EXPECT_EQ(failure_of(check_top_level_backends(without_listeners(insecure), world.context())), kInsecure);
     EXPECT_EQ(capture.events(), Texts{});
     const std::string warning =
         "WARN Backend has tls_insecure=true — backend cert verification is DISABLED. This is unsafe in production; "
         "verify the deployment is dev/test only. {backend=api}";
-    EXPECT_EQ(failure_of(check_top_level_backends(with_server(insecure + "i_understand_insecure_tls = true\n"),
+    EXPECT_EQ(failure_of(check_top_level_backends(without_listeners(insecure + "i_understand_insecure_tls = true\n"),
                                                   world.context())),
               "");
     world.env["CORVANE_ALLOW_INSECURE_TLS"] = "1";
-    EXPECT_EQ(failure_of(check_top_level_backends(with_server(insecure), world.context())), "");
+    EXPECT_EQ(failure_of(check_top_level_backends(without_listeners(insecure), world.context())), "");
     EXPECT_EQ(capture.events(), (Texts{warning + " {env_gate=false} {config_ack=true}",
                                        warning + " {env_gate=true} {config_ack=false}"}));
 }

@@ -13,14 +13,7 @@ namespace corvane::config {
 namespace {
 using namespace testing_support;
 
-// Every configuration needs a `[server]` table with its listeners to read.
-Config with_server(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
 using Texts = std::vector<std::string>;
-
-std::string fails(StepFn step, const std::string& text) {
-    FakeWorld world;
-    return failure_of(step(with_server(text), world.context()));
-}
 
 TEST(CacheSteps, BoundsAndRemovedKey) {
     const std::string removed =
@@ -42,13 +35,13 @@ TEST(CacheSteps, BoundsAndRemovedKey) {
         {check_removed_include_query, "", ""},
         {check_removed_include_query, "[cache.key]\ninclude_query = false\n", removed},
     };
-    for (const Case& c : cases) EXPECT_EQ(fails(c.step, c.text), c.want) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(step_failure(c.step, c.text), c.want) << c.text;
 }
 
 TEST(CacheSteps, PassPatternsNamedByPosition) {
     // The loader refuses a bad pattern first, so the configuration is edited
     // after loading to reach the step's own text.
-    Config config = with_server("");
+    Config config = without_listeners("");
     config.cache.key.pass_patterns = {"^/a", "b+", "(c", "("};
     FakeWorld world;
     EXPECT_EQ(failure_of(check_pass_patterns(config, world.context())),
@@ -115,11 +108,11 @@ TEST(CacheSteps, MemoryOverheadSaturates) {
     };
     for (const Case& c : cases) {
         EventCapture capture;
-        EXPECT_EQ(fails(check_memory_overhead, "[cache]\n" + c.cache), "");
+        EXPECT_EQ(step_failure(check_memory_overhead, "[cache]\n" + c.cache), "");
         EXPECT_EQ(capture.events(), c.events) << c.cache;
     }
     // The product saturates instead of wrapping to a small number.
-    Config config = with_server("");
+    Config config = without_listeners("");
     config.cache.max_entries = (uint64_t(1) << 63) + 1;
     config.cache.min_entry_overhead.bytes = 2;
     config.cache.max_memory.bytes = UINT64_MAX - 1;
@@ -162,7 +155,7 @@ TEST(CacheSteps, HashAlgorithmRefusalAndEvents) {
     };
     for (const Case& c : cases) {
         EventCapture capture;
-        EXPECT_EQ(fails(check_cache_key_hash_algorithm, "[cache.key]\n" + c.key + "\n"), c.want) << c.key;
+        EXPECT_EQ(step_failure(check_cache_key_hash_algorithm, "[cache.key]\n" + c.key + "\n"), c.want) << c.key;
         EXPECT_EQ(capture.events(), c.events) << c.key;
     }
 }

@@ -9,8 +9,6 @@ namespace corvane::config {
 namespace {
 using namespace testing_support;
 
-// Every configuration needs a `[server]` table with its listeners to read.
-Config with_server(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
 using Texts = std::vector<std::string>;
 
 TEST(ValidateDirectors, EveryProblemInOrder) {
@@ -39,15 +37,15 @@ TEST(TopLevelDirectors, DuplicateNameThenFirstProblem) {
     FakeWorld world;
     const std::string backends = "[[backends]]\nname = \"b\"\nhost = \"h\"\nport = 1\n";
     const std::string pool = "[[directors]]\nname = \"pool\"\nbackends = [\"b\"]\n";
-    EXPECT_EQ(failure_of(check_top_level_directors(with_server(backends + pool), world.context())), "");
-    EXPECT_EQ(failure_of(check_top_level_directors(with_server(backends + pool + pool), world.context())),
+    EXPECT_EQ(failure_of(check_top_level_directors(without_listeners(backends + pool), world.context())), "");
+    EXPECT_EQ(failure_of(check_top_level_directors(without_listeners(backends + pool + pool), world.context())),
               "Duplicate director name: pool");
     EXPECT_EQ(failure_of(check_top_level_directors(
-                  with_server(backends + "[[directors]]\nname = \"\"\nbackends = [\"x\"]\n"), world.context())),
+                  without_listeners(backends + "[[directors]]\nname = \"\"\nbackends = [\"x\"]\n"), world.context())),
               "Director name cannot be empty");
     // Only top-level backends are known to a top-level director.
     EXPECT_EQ(failure_of(check_top_level_directors(
-                  with_server("[[directors]]\nname = \"pool\"\nbackends = [\"s\"]\n[[sites]]\n[sites.site]\nname = "
+                  without_listeners("[[directors]]\nname = \"pool\"\nbackends = [\"s\"]\n[[sites]]\n[sites.site]\nname = "
                             "\"shop\"\n[[sites.backends]]\nname = \"s\"\nhost = \"h\"\nport = 1\n"),
                   world.context())),
               "Director 'pool' references unknown backend: s");

@@ -8,9 +8,6 @@
 namespace corvane::config {
 namespace {
 
-// The host name the texts show as an example of `known_hosts`.
-constexpr std::string_view kExampleHost = "shop.example.com";
-
 std::string known_hosts_example() { return "`cache.poisoning.known_hosts = [\"" + std::string(kExampleHost) + "\", ...]`"; }
 
 }  // namespace

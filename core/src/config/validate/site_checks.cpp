@@ -5,6 +5,7 @@
 #include "config/engine/value.hpp"
 #include "config/types/config.hpp"
 #include "config/validate/backend_checks.hpp"
+#include "config/validate/cache_scopes.hpp"
 #include "config/validate/collectors.hpp"
 #include "config/validate/director_checks.hpp"
 #include "config/validate/hash_algorithm_check.hpp"
@@ -27,12 +28,12 @@ void collect_backends(const SiteConfig& site, const std::string& label, bool esc
     std::unordered_set<std::string_view> names;
     for (const BackendConfig& backend : site.backends) {
         if (!names.insert(backend.name).second) {
-            out.push_back(label + ": Duplicate backend name: " + backend.name +
+            out.push_back(label + "Duplicate backend name: " + backend.name +
                           ". Site backends are registered as \"<site>:<name>\", so the later entry would replace the "
                           "earlier one.");
         }
         for (std::string& problem : validate_backends(backend, escape_hatch))
-            out.push_back(label + ": " + with_full_stop(std::move(problem)));
+            out.push_back(label + with_full_stop(std::move(problem)));
     }
 }
 
@@ -42,13 +43,13 @@ void collect_directors(const SiteConfig& site, const std::string& label, std::ve
     std::unordered_set<std::string_view> names;
     for (const DirectorConfig& director : site.directors) {
         if (!names.insert(director.name).second) {
-            out.push_back(label + ": Duplicate director name: " + director.name +
+            out.push_back(label + "Duplicate director name: " + director.name +
                           ". Site directors are registered as \"<site>:<name>\", so the later entry would replace "
                           "the earlier one.");
         }
         for (std::string& problem : validate_directors(director, known)) {
             const bool unknown_member = problem.find("references unknown backend") != std::string::npos;
-            out.push_back(label + ": " + with_full_stop(std::move(problem)) +
+            out.push_back(label + with_full_stop(std::move(problem)) +
                           (unknown_member ? std::string(kSiteDirectorHint) : std::string()));
         }
     }
@@ -56,18 +57,16 @@ void collect_directors(const SiteConfig& site, const std::string& label, std::ve
 
 }  // namespace
 
-std::string site_label(const SiteConfig& site) { return "[[sites]] " + quote_debug(site.site.name); }
-
 std::vector<std::string> collect_site_problems(const std::vector<SiteConfig>& sites, bool escape_hatch) {
     std::vector<std::string> out;
     for (const SiteConfig& site : sites) {
-        const std::string label = site_label(site);
+        const std::string label = site_scope_label(site.site.name);
         collect_backends(site, label, escape_hatch, out);
         collect_directors(site, label, out);
         if (site.cache) {
             const CacheKeyConfig& key = site.cache->key;
             if (std::optional<std::string> refusal = hash_algorithm_refusal(key.i_understand_collisions, key.hash_algorithm))
-                out.push_back(label + ": " + with_full_stop(std::move(*refusal)) +
+                out.push_back(label + with_full_stop(std::move(*refusal)) +
                               " In a site block the setting is [sites.cache.key].");
         }
     }
@@ -85,7 +84,7 @@ void warn_insecure_site_backends(const std::vector<SiteConfig>& sites, const Env
         for (const BackendConfig& backend : site.backends) {
             if (!backend.tls_insecure) continue;
             if (insecure_tls_escape_hatch(env) || backend.i_understand_insecure_tls)
-                check_insecure_backend_tls(site_label(site) + ": ", backend, env);
+                check_insecure_backend_tls(site_scope_label(site.site.name), backend, env);
         }
     }
 }

@@ -12,9 +12,6 @@ namespace corvane::config {
 
 struct SiteConfig;
 
-// "[[sites]] \"{name}\"": the site's name quoted and escaped.
-std::string site_label(const SiteConfig& site);
-
 // Every problem of every site, in site order, each "{label}: {text}".
 // `escape_hatch` allows insecure backend TLS without acknowledgement.
 std::vector<std::string> collect_site_problems(const std::vector<SiteConfig>& sites, bool escape_hatch);

@@ -14,8 +14,6 @@ namespace corvane::config {
 namespace {
 using namespace testing_support;
 
-// Every configuration needs a `[server]` table with its listeners to read.
-Config with_server(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
 using Texts = std::vector<std::string>;
 
 std::string site(const std::string& name, const std::string& body = "") {
@@ -35,7 +33,7 @@ const std::string kHint =
     "[[sites.backends]] or remove it from the director.";
 
 TEST(SiteRun, CollectsEverySiteInOrderAndFailsWithTheFirst) {
-    const Config config = with_server(
+    const Config config = without_listeners(
         "[[backends]]\nname = \"api\"\nhost = \"h\"\nport = 1\n" +
         site("shop", backend("web") + backend("web", "", 0) + director("pool", "[\"api\", \"web\"]") +
                          director("pool", "[]") + "[sites.cache.key]\nhash_algorithm = \"md5\"\n") +
@@ -67,7 +65,7 @@ TEST(SiteRun, CollectsEverySiteInOrderAndFailsWithTheFirst) {
 }
 
 TEST(SiteRun, EscapeHatchReadOnceForAllSites) {
-    const Config config = with_server(site("a", backend("x", "tls_insecure = true\n")) + site("b"));
+    const Config config = without_listeners(site("a", backend("x", "tls_insecure = true\n")) + site("b"));
     FakeWorld world;
     EXPECT_TRUE(failure_of(check_sites(config, world.context()))
                     .starts_with("[[sites]] \"a\": Backend 'x' has `tls_insecure = true` but neither"));
@@ -77,7 +75,7 @@ TEST(SiteRun, EscapeHatchReadOnceForAllSites) {
 }
 
 TEST(SiteRun, InsecureBackendWarningsInTheAdvisoryPhase) {
-    const Config config = with_server(site("a", backend("open", "tls_insecure = true\n") + backend("plain")) +
+    const Config config = without_listeners(site("a", backend("open", "tls_insecure = true\n") + backend("plain")) +
                                     site("b", backend("ack", "tls_insecure = true\ni_understand_insecure_tls = true\n")));
     const std::string text =
         "Backend has tls_insecure=true — backend cert verification is DISABLED. This is unsafe in production; verify "

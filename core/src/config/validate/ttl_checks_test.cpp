@@ -13,14 +13,6 @@ namespace corvane::config {
 namespace {
 using namespace testing_support;
 
-// Every configuration needs a `[server]` table with its listeners to read.
-Config with_server(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
-
-std::string fails(StepFn step, const std::string& text) {
-    FakeWorld world;
-    return failure_of(step(with_server(text), world.context()));
-}
-
 TEST(TtlSteps, DefaultAgainstMaxToTheNanosecond) {
     const std::pair<std::string, std::string> cases[] = {
         {"default = \"1h\"\nmax = \"1h\"", ""},
@@ -28,7 +20,7 @@ TEST(TtlSteps, DefaultAgainstMaxToTheNanosecond) {
         {"default = \"1h\"\nmax = \"1h 1ns\"", ""},
         {"default = \"2s\"\nmax = \"1s 999999999ns\"", "TTL default cannot exceed max"},
     };
-    for (const auto& [ttl, want] : cases) EXPECT_EQ(fails(check_ttl_range, "[ttl]\n" + ttl + "\n"), want) << ttl;
+    for (const auto& [ttl, want] : cases) EXPECT_EQ(step_failure(check_ttl_range, "[ttl]\n" + ttl + "\n"), want) << ttl;
 }
 
 TEST(TtlSteps, JitterInClosedRangeWithSiteLabelsByPosition) {
@@ -50,7 +42,7 @@ TEST(TtlSteps, JitterInClosedRangeWithSiteLabelsByPosition) {
         {"[ttl]\nmax_jitter = 0.6\n" + site + "[sites.ttl]\nmax_jitter = 0.7\n",
          "[ttl] max_jitter must be between 0.0 and 0.5, got 0.6"},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(fails(check_ttl_jitter, text), want) << text;
+    for (const auto& [text, want] : cases) EXPECT_EQ(step_failure(check_ttl_jitter, text), want) << text;
 }
 
 TEST(ShortestFloatText, RoundTripForms) {

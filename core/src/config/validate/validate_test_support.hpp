@@ -11,6 +11,7 @@
 #include "config/types/config.hpp"
 #include "config/types/show_test_support.hpp"
 #include "config/validate/check_context.hpp"
+#include "config/validate/step.hpp"
 #include "util/events.hpp"
 
 namespace corvane::config::testing_support {
@@ -86,6 +87,17 @@ inline std::string failure_of(const std::optional<ConfigError>& r) {
     if (!r) return "";
     EXPECT_EQ(r->kind, ConfigErrorKind::Validation);
     return r->text.starts_with(prefix) ? r->text.substr(prefix.size()) : "<" + r->text + ">";
+}
+
+// `text` read without the checks after a `[server]` table with no listener
+// (the least every configuration needs to read).
+inline Config without_listeners(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
+
+// The failure text of one step run on `text` (see `without_listeners`) in a
+// fake world.
+inline std::string step_failure(StepFn step, const std::string& text) {
+    FakeWorld world;
+    return failure_of(step(without_listeners(text), world.context()));
 }
 
 }  // namespace corvane::config::testing_support

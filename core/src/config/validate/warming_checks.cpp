@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "config/engine/value.hpp"
+#include "config/validate/addresses.hpp"
 #include "util/unicode_space.hpp"
 #include "util/uri_authority.hpp"
 #include "util/utf8.hpp"

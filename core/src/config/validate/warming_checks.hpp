@@ -10,9 +10,6 @@
 
 namespace corvane::config {
 
-// The example host the default_host message suggests.
-inline constexpr std::string_view kExampleHost = "shop.example.com";
-
 // Concurrency runs from 1 to 2^61 - 1.
 inline constexpr uint64_t kMaxWarmingConcurrency = (uint64_t(1) << 61) - 1;
 

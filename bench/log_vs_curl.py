@@ -2,18 +2,20 @@
 loopback server (parse, no filter or a filter, print to a file) beside
 `curl -N` just receiving the same stream from the same server.
 
-    python3 bench/log_vs_curl.py build/release/cli/corvane-cli [EVENTS]
+    python3 bench/log_vs_curl.py build/release/cli/corvane-cli [EVENTS] [PAIRS]
 
 The server sends the stream in 64 KiB chunks and then ends it; the next
 request to the stream path gets 404, which ends `log`. The time of `log` is
 taken from its start to its "Connection lost." line, so the reconnect wait is
 not counted. Peak memory is the child's maximum resident set size. Each run
-is made three times, curl and `log` taking turns; the median is reported.
+is paired with a curl run just before it (seven pairs by default): the
+median of the per-pair ratios is reported, beside the median of each side.
 Beside each `log` run stands the time of writing its output again to the
 same file on its own: `log` cannot print faster than the file takes it.
 """
 import os
 import socket
+import statistics
 import subprocess
 import sys
 import threading
@@ -87,36 +89,41 @@ def timed(cmd, env=None, stop_line=None, stdout=subprocess.DEVNULL):
 def main():
     cli = sys.argv[1]
     events = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
+    turns = int(sys.argv[3]) if len(sys.argv) > 3 else 7
     server = StreamServer(events)
     url = server.url + "/admin/events/requests"
     print(f"stream: {events} events, {server.total / 1e6:.0f} MB")
     env = {k: v for k, v in os.environ.items() if not k.startswith("CORVANE_")}
     env["CORVANE_ADMIN_URL"] = server.url
-    runs = [("curl -N (receive only)", None)] + [
-        (label, args) for label, args in (("log --format json", ["--format", "json"]),
-                                          ("log (pretty)", []),
-                                          ("log --url '/products/*' -s 200",
-                                           ["--url", "/products/*", "-s", "200"]))]
-    samples = {label: [] for label, _ in runs}
+    runs = [("log --format json", ["--format", "json"]),
+            ("log (pretty)", []),
+            ("log --url '/products/*' -s 200", ["--url", "/products/*", "-s", "200"])]
+    curl_label = "curl -N (receive only)"
+    samples = {label: [] for label in [curl_label] + [label for label, _ in runs]}
+    ratios = {label: [] for label, _ in runs}
     floors = {label: [] for label, _ in runs}
     out_path = "/tmp/corvane-log-vs-curl.out"
-    for _ in range(3):
+    for _ in range(turns):
         for label, args in runs:
+            # One pair: curl, then `log`, in the same seconds.
             server.streams_left = 1
-            if args is None:
-                samples[label].append(timed(["curl", "-N", "-s", "-o", "/dev/null", url]))
-                continue
+            curl = timed(["curl", "-N", "-s", "-o", "/dev/null", url])
+            samples[curl_label].append(curl)
+            server.streams_left = 1
             with open(out_path, "w") as out:
-                samples[label].append(timed([cli, "log", *args], env=env,
-                                            stop_line=b"Connection lost.", stdout=out))
+                run = timed([cli, "log", *args], env=env, stop_line=b"Connection lost.", stdout=out)
+            samples[label].append(run)
+            ratios[label].append(run[0] / curl[0])
             floors[label].append(write_floor(out_path))
-    rows = [(label, sorted(samples[label])[1]) for label, _ in runs]
-    base = rows[0][1][0]
-    for label, (secs, rss) in rows:
-        line = (f"{label:34} {secs:6.2f} s  {events / secs / 1000:7.0f}k events/s  "
-                f"x{secs / base:4.1f} of curl  peak RSS {rss:6.1f} MiB")
-        if floors[label]:
-            size, floor_secs = sorted(floors[label])[1]
+    med = statistics.median
+    print(f"{turns} pairs per run, curl and `log` in turn; medians (time, peak RSS; the ratio is the median "
+          "of the per-pair ratios)")
+    for label in samples:
+        secs, rss = med(s[0] for s in samples[label]), med(s[1] for s in samples[label])
+        line = f"{label:34} {secs:6.2f} s  {events / secs / 1000:7.0f}k events/s  peak RSS {rss:6.1f} MiB"
+        if ratios.get(label):
+            line += f"  x{med(ratios[label]):4.2f} of curl"
+            size, floor_secs = sorted(floors[label])[len(floors[label]) // 2]
             line += f"  (writing its {size / 1e6:.0f} MB of output alone: {floor_secs:.2f} s)"
         print(line)
 

@@ -2,6 +2,8 @@
 
 #include <boost/asio/this_coro.hpp>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "launch/gzip_body.hpp"
 #include "launch/limits.hpp"
@@ -88,6 +90,11 @@ asio::awaitable<Result<std::string>> read_body(net::ResponseStream& stream, size
 std::optional<std::string> utf8_error_text(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
+        // Plain ASCII, nearly all of a sitemap, passed eight bytes at a time.
+        uint64_t word;
+        while (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080ULL) == 0))
+            i += 8;
+        if (i == text.size()) break;
         char32_t cp;
         const size_t n = utf8::decode(text, i, cp);
         if (n != 0) {

@@ -198,5 +198,21 @@ TEST_F(DocumentFetch, AllowedHostsAreNotGuarded) {
     EXPECT_TRUE(looked_up.empty());
 }
 
+// Plain ASCII is passed over a word at a time: a bad byte must be reported
+// at its own index wherever it falls against those words.
+TEST(Utf8ErrorText, ReportsTheFirstBadByteWhereverItFalls) {
+    const std::string ascii(20, 'a');
+    for (size_t at : {0, 7, 8, 9, 16, 19}) {
+        const std::string at_text = std::to_string(at);
+        EXPECT_EQ(utf8_error_text(ascii.substr(0, at) + "\xff" + ascii.substr(at)),
+                  "invalid utf-8 sequence of 1 bytes from index " + at_text);
+        EXPECT_EQ(utf8_error_text(ascii.substr(0, at) + "\xe2\x82"),
+                  "incomplete utf-8 byte sequence from index " + at_text);
+    }
+    EXPECT_EQ(utf8_error_text(ascii + "\xe2\x82\xac" + ascii), std::nullopt);
+    EXPECT_EQ(utf8_error_text(ascii.substr(0, 9) + "\xe2\x82\xac" + "\xc3(" + ascii),
+              "invalid utf-8 sequence of 1 bytes from index 12");
+}
+
 }  // namespace
 }  // namespace corvane::launch

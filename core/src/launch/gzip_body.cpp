@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <memory>
 
 namespace corvane::launch {
 
@@ -26,29 +28,60 @@ Error decode_failure(const z_stream& zs, int rc) {
     const char* text = zs.msg ? zs.msg : (rc == Z_BUF_ERROR ? "unexpected end of file" : zError(rc));
     return Error(std::string("sitemap gzip decode failed: ") + text);
 }
+
+// Room for the decompressed text, kept by the thread from one document to the
+// next so that its pages are reused rather than faulted in again. It grows
+// by doubling, is never zero-filled and never holds more than the cap + 1.
+struct Scratch {
+    std::unique_ptr<char[]> data;
+    size_t capacity = 0;
+
+    void grow_to(size_t wanted, size_t used) {
+        if (wanted <= capacity) return;
+        std::unique_ptr<char[]> bigger(new char[wanted]);
+        if (used) std::memcpy(bigger.get(), data.get(), used);
+        data = std::move(bigger);
+        capacity = wanted;
+    }
+};
+
+constexpr size_t kFirstStep = 256 * 1024;
+// Deflate expands at most about 1,032 times: a larger announced size is a lie.
+constexpr size_t kMaxRatio = 1032;
+
+// The size the gzip trailer announces (modulo 2^32; that of the last member),
+// bounded by what the body can hold and by `limit`.
+size_t announced_size(std::string_view body, size_t limit) {
+    if (body.size() < 18) return 0;
+    const auto* t = reinterpret_cast<const unsigned char*>(body.data() + body.size() - 4);
+    const size_t isize = size_t(t[0]) | size_t(t[1]) << 8 | size_t(t[2]) << 16 | size_t(t[3]) << 24;
+    return std::min({isize, body.size() * kMaxRatio, limit});
+}
 }  // namespace
 
 Result<std::string> gunzip_capped(std::string_view body, size_t max_bytes) {
     Inflater inf;
     if (!inf.ready) return fail("sitemap gzip decode failed: cannot start the decompressor");
     const size_t limit = max_bytes + 1;  // one byte past the cap tells "too large"
-    constexpr size_t kStep = 256 * 1024;
-    std::string out;
+    thread_local Scratch out;
+    // Room for the announced text and one byte more, so that a text of exactly
+    // that size ends without a second, empty round.
+    out.grow_to(std::min(limit, std::max(kFirstStep, announced_size(body, limit) + 1)), 0);
+    size_t used = 0;
     auto* next_in = reinterpret_cast<const Bytef*>(body.data());
     size_t left_in = body.size();
     while (true) {
-        if (out.size() >= limit)
+        if (used >= limit)
             return fail("decompressed sitemap exceeds " + std::to_string(max_bytes) + "-byte cap");
-        const size_t old = out.size();
-        const size_t want = std::min(kStep, limit - old);
-        out.resize(old + want);
-        inf.zs.next_out = reinterpret_cast<Bytef*>(out.data() + old);
+        if (used == out.capacity) out.grow_to(std::min(limit, std::max(kFirstStep, out.capacity * 2)), used);
+        const size_t want = std::min<size_t>(std::min(out.capacity, limit) - used, UINT_MAX);
+        inf.zs.next_out = reinterpret_cast<Bytef*>(out.data.get() + used);
         inf.zs.avail_out = static_cast<uInt>(want);
         inf.zs.next_in = const_cast<Bytef*>(next_in);
         inf.zs.avail_in = static_cast<uInt>(std::min<size_t>(left_in, UINT_MAX));
         const uInt offered = inf.zs.avail_in;
         const int rc = inflate(&inf.zs, Z_NO_FLUSH);
-        out.resize(old + (want - inf.zs.avail_out));
+        used += want - inf.zs.avail_out;
         next_in += offered - inf.zs.avail_in;
         left_in -= offered - inf.zs.avail_in;
         if (rc == Z_STREAM_END) {
@@ -63,9 +96,9 @@ Result<std::string> gunzip_capped(std::string_view body, size_t max_bytes) {
         if (rc == Z_BUF_ERROR && inf.zs.avail_out == 0) continue;  // output full: grow it
         return decode_failure(inf.zs, rc);  // corrupt data, or input ended inside a member
     }
-    if (out.size() > max_bytes)
+    if (used > max_bytes)
         return fail("decompressed sitemap exceeds " + std::to_string(max_bytes) + "-byte cap");
-    return out;
+    return std::string(out.data.get(), used);
 }
 
 }  // namespace corvane::launch

@@ -7,6 +7,7 @@
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
+#include <openssl/ssl.h>
 
 #include "proto/connection/codec_writer.hpp"
 
@@ -190,15 +191,32 @@ asio::awaitable<void> H2Connection::drive() {
     close_socket();
 }
 
+bool H2Connection::input_ready() {
+    SSL* ssl = tls().native_handle();
+    if (SSL_has_pending(ssl)) return true;
+    boost::system::error_code ec;
+    return conn_->socket().available(ec) > 0 && !ec;
+}
+
 asio::awaitable<void> H2Connection::read_pump() {
     auto self = shared_from_this();
-    std::vector<uint8_t> buf(32 * 1024);
+    h2::FramedRead& reader = core_->reader();
     while (reading_) {
+        // Everything the socket has ready is taken in before the driver runs,
+        // read straight into the frame reader's buffer: one poll then sees it
+        // all and writes what it owes for it (window updates) in one go.
         boost::system::error_code ec;
-        size_t n = co_await tls().async_read_some(
-            asio::buffer(buf), asio::bind_cancellation_slot(read_cancel_.slot(), redirect_error(use_awaitable, ec)));
-        if (!reading_) break;  // closing: nothing more is read
-        if (n > 0) core_->feed(std::span<const uint8_t>(buf.data(), n));
+        size_t taken = 0;
+        do {
+            auto room = reader.prepare(kReadStep);
+            const size_t n = co_await tls().async_read_some(
+                asio::buffer(room.data(), room.size()),
+                asio::bind_cancellation_slot(read_cancel_.slot(), redirect_error(use_awaitable, ec)));
+            if (!reading_) break;  // closing: nothing more is read
+            reader.commit(n);
+            taken += n;
+        } while (!ec && taken < kDrainLimit && input_ready());
+        if (!reading_) break;
         if (ec == asio::error::eof) {
             core_->set_eof();  // close_notify came first: a clean end of input
         } else if (ec) {

@@ -72,6 +72,11 @@ public:
 
 class H2Connection : public std::enable_shared_from_this<H2Connection> {
 public:
+    // Room offered to each read (a TLS record holds at most 16 KiB), and the
+    // most taken in before the driver runs.
+    static constexpr size_t kReadStep = 32 * 1024;
+    static constexpr size_t kDrainLimit = 256 * 1024;
+
     explicit H2Connection(std::unique_ptr<Connection> conn);
     ~H2Connection();
 
@@ -93,6 +98,8 @@ public:
 private:
     asio::awaitable<void> drive();
     asio::awaitable<void> read_pump();
+    // Decrypted or received bytes wait to be read.
+    bool input_ready();
     asio::awaitable<void> write_pump();
     void kick_writer();
     void stop_reading();

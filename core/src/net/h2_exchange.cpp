@@ -81,6 +81,24 @@ public:
 
     asio::awaitable<bool> read_chunk(std::string& out) override {
         out.clear();
+        auto piece = co_await next_piece();
+        if (!piece) co_return false;
+        out.assign(piece->view());
+        co_return true;
+    }
+
+    // Appends straight from the received frame.
+    asio::awaitable<bool> append_chunk(std::string& body) override {
+        auto piece = co_await next_piece();
+        if (!piece) co_return false;
+        body.append(piece->view());
+        co_return true;
+    }
+
+private:
+    // The next non-empty piece of data, its capacity released so the peer may
+    // send more; nullopt at the end of the body.
+    asio::awaitable<std::optional<h2::Bytes>> next_piece() {
         while (!data_done_) {
             auto chunk = ready_or_throw(stream_.poll_data(&waiter_));
             if (!chunk) {
@@ -91,11 +109,10 @@ public:
                 data_done_ = true;
                 break;
             }
-            const h2::Bytes& b = **chunk;
+            h2::Bytes& b = **chunk;
             if (auto e = stream_.release_capacity(b.size())) throw_user_error(*e);
             if (b.empty()) continue;
-            out.assign(b.view());
-            co_return true;
+            co_return std::move(b);
         }
         // The trailers end the answer; this client passes them over.
         for (;;) {
@@ -104,10 +121,9 @@ public:
             co_await waiter_.wait();
         }
         done_ = true;
-        co_return false;
+        co_return std::nullopt;
     }
 
-private:
     std::shared_ptr<H2Connection> conn_;
     h2::StreamRef stream_;
     Notify waiter_;  // after stream_: leaves the stream's slots before the reference goes

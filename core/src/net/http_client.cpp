@@ -104,14 +104,24 @@ const Headers& ResponseStream::headers() const { return impl_->headers; }
 const std::string& ResponseStream::peer_address() const { return impl_->peer; }
 
 asio::awaitable<Result<bool>> ResponseStream::next_chunk(std::string& into) {
+    co_return co_await take_chunk(into, false);
+}
+
+asio::awaitable<Result<bool>> ResponseStream::take_chunk(std::string& into, bool append) {
     Impl& s = *impl_;
+    const size_t kept = append ? into.size() : 0;
     if (!s.body) {
-        into.clear();
+        into.resize(kept);
         co_return false;
     }
-    auto more = co_await within(guarded(s.body->read_chunk(into)), s.deadline, "operation timed out");
+    std::optional<asio::awaitable<bool>> piece;
+    if (append)
+        piece.emplace(s.body->append_chunk(into));
+    else
+        piece.emplace(s.body->read_chunk(into));
+    auto more = co_await within(guarded(std::move(*piece)), s.deadline, "operation timed out");
     if (!more) {
-        into.clear();
+        into.resize(kept);
         s.body.reset();  // a broken answer: its connection is dropped
         co_return fail(std::move(more).error().context("error reading response body"));
     }
@@ -142,22 +152,20 @@ asio::awaitable<Result<std::string>> ResponseStream::read_rest(size_t limit) {
 asio::awaitable<Result<std::string>> ResponseStream::read_all(size_t max_body) {
     std::string body;
     // A body of announced length is gathered in one allocation (never more
-    // than the bound, whatever the server claims); the pieces pass through
-    // one reused buffer.
+    // than the bound, whatever the server claims); each piece is appended
+    // from where the protocol holds it.
     if (const std::string* length = find_header(impl_->headers, "content-length")) {
         uint64_t announced = 0;
         const auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), announced);
         if (ec == std::errc() && end == length->data() + length->size()) body.reserve(std::min<uint64_t>(announced, max_body));
     }
-    std::string chunk;
     for (;;) {
-        auto more = co_await next_chunk(chunk);
+        auto more = co_await take_chunk(body, true);
         if (!more) co_return fail(std::move(more).error());
-        if (!*more) break;
-        if (body.size() + chunk.size() > max_body)
+        if (body.size() > max_body)
             co_return fail(Error("error reading response body")
                                .caused_by("the body is larger than " + std::to_string(max_body) + " bytes"));
-        body += chunk;
+        if (!*more) break;
     }
     co_return body;
 }

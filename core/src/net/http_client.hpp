@@ -127,6 +127,9 @@ public:
     boost::asio::awaitable<Result<std::string>> read_all(size_t max_body);
 
 private:
+    // The next piece into `into`, replacing its content or appended to it.
+    boost::asio::awaitable<Result<bool>> take_chunk(std::string& into, bool append);
+
     std::unique_ptr<Impl> impl_;
 };
 

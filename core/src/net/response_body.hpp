@@ -17,6 +17,17 @@ public:
     // storage is reused); false, with `out` empty, at the end of the body.
     // Throws on failure.
     virtual boost::asio::awaitable<bool> read_chunk(std::string& out) = 0;
+    // Appends the next piece of the body to `body`; false at the end of the
+    // body. A body whose pieces are held where they arrived appends them
+    // from there; this one passes them through a reused buffer.
+    virtual boost::asio::awaitable<bool> append_chunk(std::string& body) {
+        const bool more = co_await read_chunk(piece_);
+        body += piece_;
+        co_return more;
+    }
+
+private:
+    std::string piece_;
 };
 
 }  // namespace corvane::net

@@ -70,7 +70,11 @@ boost::asio::awaitable<std::vector<std::string>> fetch_sitemap_urls(std::string 
             return true;
         });
     }
-    co_return std::vector<std::string>(result.begin(), result.end());
+    // The URLs are moved out of the set, not copied.
+    std::vector<std::string> urls;
+    urls.reserve(result.size());
+    while (!result.empty()) urls.push_back(std::move(result.extract(result.begin()).value()));
+    co_return urls;
 }
 
 }  // namespace corvane::launch

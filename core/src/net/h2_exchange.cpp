@@ -87,24 +87,25 @@ public:
         co_return true;
     }
 
-    // Appends straight from the received frame.
+    // Appends straight from the received frames: the next one, and every
+    // other one that has already arrived, so that their capacity is released
+    // together and one window update covers them all.
     asio::awaitable<bool> append_chunk(std::string& body) override {
         auto piece = co_await next_piece();
         if (!piece) co_return false;
         body.append(piece->view());
+        while (auto more = ready_piece()) body.append(more->view());
         co_return true;
     }
 
 private:
-    // The next non-empty piece of data, its capacity released so the peer may
-    // send more; nullopt at the end of the body.
-    asio::awaitable<std::optional<h2::Bytes>> next_piece() {
+    // A non-empty piece of data that has already arrived, its capacity
+    // released so the peer may send more; nullopt when none has, or when the
+    // data has ended (`data_done_`).
+    std::optional<h2::Bytes> ready_piece() {
         while (!data_done_) {
             auto chunk = ready_or_throw(stream_.poll_data(&waiter_));
-            if (!chunk) {
-                co_await waiter_.wait();
-                continue;
-            }
+            if (!chunk) return std::nullopt;
             if (!*chunk) {
                 data_done_ = true;
                 break;
@@ -112,7 +113,17 @@ private:
             h2::Bytes& b = **chunk;
             if (auto e = stream_.release_capacity(b.size())) throw_user_error(*e);
             if (b.empty()) continue;
-            co_return std::move(b);
+            return std::move(b);
+        }
+        return std::nullopt;
+    }
+
+    // The next non-empty piece of data, waited for; nullopt at the end of
+    // the body.
+    asio::awaitable<std::optional<h2::Bytes>> next_piece() {
+        while (!data_done_) {
+            if (auto piece = ready_piece()) co_return piece;
+            if (!data_done_) co_await waiter_.wait();
         }
         // The trailers end the answer; this client passes them over.
         for (;;) {

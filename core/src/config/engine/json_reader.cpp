@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "util/json_text.hpp"
 #include "util/utf8.hpp"
@@ -43,6 +45,11 @@ private:
                 line_start_ = ++i_;
             } else if (c == ' ' || c == '\t' || c == '\r') {
                 ++i_;
+                // Runs of spaces (indentation, padding) pass eight at a time.
+                uint64_t word;
+                while (i_ + 8 <= t_.size() &&
+                       (std::memcpy(&word, t_.data() + i_, 8), word == 0x2020202020202020ULL))
+                    i_ += 8;
             } else {
                 break;
             }

@@ -114,6 +114,8 @@ asio::awaitable<Result<bool>> ResponseStream::take_chunk(std::string& into, bool
         into.resize(kept);
         co_return false;
     }
+    // Chosen in two statements: g++ 12 miscompiles a conditional expression
+    // whose two arms are coroutine calls inside a coroutine (it crashes).
     std::optional<asio::awaitable<bool>> piece;
     if (append)
         piece.emplace(s.body->append_chunk(into));

@@ -139,7 +139,7 @@ void BM_ReadDataFrames(benchmark::State& state) {
     const size_t payload = static_cast<size_t>(state.range(0));
     std::string wire;
     for (int i = 0; i < 256; ++i) {
-        encode_frame_head(wire, static_cast<uint32_t>(payload), 0, 0, StreamId(1));
+        encode_frame_head(wire, static_cast<uint32_t>(payload), FrameKind::Data, 0, StreamId(1));
         wire.append(payload, 'd');
     }
     auto bytes = std::span(reinterpret_cast<const uint8_t*>(wire.data()), wire.size());

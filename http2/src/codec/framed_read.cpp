@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "frame/load_hpack.hpp"
+#include "codec/load_hpack.hpp"
 #include "trace/events.hpp"
 
 namespace corvane::h2 {
@@ -49,17 +49,11 @@ DecodeResult load_failed(std::string_view what, const FrameError& err, std::stri
     return protocol_error();
 }
 
-DecodeResult load_data(const FrameHead& head, Bytes payload) {
-    if (head.stream_id.is_zero()) return load_failed("DATA", FrameError::Kind::InvalidStreamId);
-    std::optional<uint8_t> pad_len;
-    if (head.flags & flags::PADDED) {
-        if (payload.empty()) return load_failed("DATA", FrameError::Kind::TooMuchPadding);
-        uint8_t pad = payload[0];
-        if (payload.size() <= pad) return load_failed("DATA", FrameError::Kind::TooMuchPadding);
-        payload = payload.slice(1, payload.size() - 1 - pad);
-        pad_len = pad;
-    }
-    return Frame(Data{head.stream_id, std::move(payload), static_cast<uint8_t>(head.flags & flags::DATA_MASK), pad_len});
+// A loaded frame, or its loader's error as a connection error.
+template <class T>
+DecodeResult loaded(std::string_view what, Loaded<T>&& result, std::string_view suffix = ";") {
+    if (auto* err = std::get_if<FrameError>(&result)) return load_failed(what, *err, suffix);
+    return Frame(std::move(std::get<T>(result)));
 }
 
 // The texts of the header-block outcomes, which differ for CONTINUATION.
@@ -198,87 +192,22 @@ DecodeResult load_push_promise(hpack::Decoder& decoder, size_t max_header_list_s
                       end_headers, pending, kFirstFrameTexts);
 }
 
-DecodeResult load_priority(const FrameHead& head, const Bytes& payload) {
-    if (head.stream_id.is_zero()) {
-        debug("connection error PROTOCOL_ERROR -- invalid stream ID 0;");
-        return protocol_error();
-    }
-    if (payload.size() != 5) return load_failed("PRIORITY", FrameError::Kind::InvalidPayloadLength, ";;");
-    StreamDependency dep = StreamDependency::parse(payload.data());
-    if (dep.dependency_id == head.stream_id) {
-        debug_with("stream error PROTOCOL_ERROR -- PRIORITY invalid dependency ID; stream=", head.stream_id, ";");
-        return stream_error(head.stream_id);
-    }
-    return Frame(Priority{head.stream_id, dep});
-}
-
-DecodeResult load_reset(const FrameHead& head, const Bytes& payload) {
-    if (payload.size() != 4) return load_failed("RESET", FrameError::Kind::InvalidPayloadLength);
-    return Frame(Reset{head.stream_id, Reason(read_u32(payload.data()))});
-}
-
-DecodeResult load_settings(const FrameHead& head, const Bytes& payload) {
-    auto fail = [](FrameError e) { return load_failed("SETTINGS", e); };
-    if (!head.stream_id.is_zero()) return fail(FrameError::Kind::InvalidStreamId);
-    if (head.flags & flags::ACK) {
-        if (!payload.empty()) return fail(FrameError::Kind::InvalidPayloadLength);
-        return Frame(Settings::ack());
-    }
-    if (payload.size() % 6 != 0) {
-        events::emit_with(Level::Debug, "muxwell::frame::settings",
-                          [&] { return "invalid settings payload length; len=" + std::to_string(payload.size()); });
-        return fail(FrameError::Kind::InvalidPayloadAckSettings);
-    }
-    Settings s;
-    for (size_t i = 0; i < payload.size(); i += 6) {
-        uint16_t id = read_u16(payload.data() + i);
-        uint32_t v = read_u32(payload.data() + i + 2);
-        switch (id) {
-            case 1: s.header_table_size = v; break;
-            case 2:
-                if (v > 1) return fail(FrameError::Kind::InvalidSettingValue);
-                s.enable_push = v;
-                break;
-            case 3: s.max_concurrent_streams = v; break;
-            case 4:
-                if (v > 2147483647u) return fail(FrameError::Kind::InvalidSettingValue);
-                s.initial_window_size = v;
-                break;
-            case 5:
-                if (v < kDefaultMaxFrameSize || v > kMaxMaxFrameSize) return fail(FrameError::Kind::InvalidSettingValue);
-                s.max_frame_size = v;
-                break;
-            case 6: s.max_header_list_size = v; break;
-            case 8:
-                if (v > 1) return fail(FrameError::Kind::InvalidSettingValue);
-                s.enable_connect_protocol = v;
-                break;
-            default: break;  // unknown identifiers are ignored
+// PRIORITY keeps two texts of its own: stream 0, and a stream depending on
+// itself, which costs only that stream.
+DecodeResult load_priority_frame(const FrameHead& head, const Bytes& payload) {
+    Loaded<Priority> result = load_priority(head, payload);
+    if (auto* err = std::get_if<FrameError>(&result)) {
+        switch (err->kind) {
+            case FrameError::Kind::InvalidStreamId:
+                debug("connection error PROTOCOL_ERROR -- invalid stream ID 0;");
+                return protocol_error();
+            case FrameError::Kind::InvalidDependencyId:
+                debug_with("stream error PROTOCOL_ERROR -- PRIORITY invalid dependency ID; stream=", head.stream_id, ";");
+                return stream_error(head.stream_id);
+            default: return load_failed("PRIORITY", *err, ";;");
         }
     }
-    return Frame(std::move(s));
-}
-
-DecodeResult load_ping(const FrameHead& head, const Bytes& payload) {
-    if (!head.stream_id.is_zero()) return load_failed("PING", FrameError::Kind::InvalidStreamId);
-    if (payload.size() != 8) return load_failed("PING", FrameError::Kind::BadFrameSize);
-    Ping ping;
-    ping.ack = (head.flags & flags::ACK) != 0;
-    std::memcpy(ping.payload.data(), payload.data(), 8);
-    return Frame(ping);
-}
-
-DecodeResult load_go_away(const Bytes& payload) {
-    if (payload.size() < 8) return load_failed("GO_AWAY", FrameError::Kind::BadFrameSize);
-    return Frame(GoAway{StreamId::from_wire(payload.data()), Reason(read_u32(payload.data() + 4)),
-                        Bytes::copy_from(payload.span().subspan(8))});
-}
-
-DecodeResult load_window_update(const FrameHead& head, const Bytes& payload) {
-    if (payload.size() != 4) return load_failed("WINDOW_UPDATE", FrameError::Kind::BadFrameSize);
-    uint32_t inc = read_u32(payload.data()) & 0x7fffffffu;
-    if (inc == 0) return load_failed("WINDOW_UPDATE", FrameError::Kind::InvalidWindowUpdateValue);
-    return Frame(WindowUpdate{head.stream_id, inc});
+    return Frame(std::move(std::get<Priority>(result)));
 }
 
 DecodeResult load_continuation(hpack::Decoder& decoder, size_t max_header_list_size, size_t max_continuation_frames,
@@ -363,16 +292,16 @@ DecodeResult decode_frame(hpack::Decoder& decoder, size_t max_header_list_size, 
     }
 
     switch (head.kind) {
-        case FrameKind::Data: return load_data(head, std::move(payload));
+        case FrameKind::Data: return loaded("DATA", load_data(head, std::move(payload)));
         case FrameKind::Headers: return load_headers(decoder, max_header_list_size, head, std::move(payload), pending);
-        case FrameKind::Priority: return load_priority(head, payload);
-        case FrameKind::Reset: return load_reset(head, payload);
-        case FrameKind::Settings: return load_settings(head, payload);
+        case FrameKind::Priority: return load_priority_frame(head, payload);
+        case FrameKind::Reset: return loaded("RESET", load_reset(head, payload));
+        case FrameKind::Settings: return loaded("SETTINGS", load_settings(head, payload));
         case FrameKind::PushPromise:
             return load_push_promise(decoder, max_header_list_size, head, std::move(payload), pending);
-        case FrameKind::Ping: return load_ping(head, payload);
-        case FrameKind::GoAway: return load_go_away(payload);
-        case FrameKind::WindowUpdate: return load_window_update(head, payload);
+        case FrameKind::Ping: return loaded("PING", load_ping(head, payload));
+        case FrameKind::GoAway: return loaded("GO_AWAY", load_go_away(payload));
+        case FrameKind::WindowUpdate: return loaded("WINDOW_UPDATE", load_window_update(head, payload));
         case FrameKind::Continuation:
             return load_continuation(decoder, max_header_list_size, max_continuation_frames, head, std::move(payload),
                                      len, pending);

@@ -14,7 +14,7 @@ using testing::unhex;
 std::string wire(uint8_t type, uint8_t flag_bits, uint32_t stream, std::string_view payload_hex) {
     std::string payload = unhex(payload_hex);
     std::string out;
-    encode_frame_head(out, static_cast<uint32_t>(payload.size()), type, flag_bits, StreamId(0));
+    encode_frame_head(out, static_cast<uint32_t>(payload.size()), static_cast<FrameKind>(type), flag_bits, StreamId(0));
     out[5] = static_cast<char>(stream >> 24);
     out[6] = static_cast<char>(stream >> 16);
     out[7] = static_cast<char>(stream >> 8);
@@ -308,7 +308,7 @@ TEST(FramedRead, FramesSplitAtEveryByte) {
 TEST(FramedRead, OversizedFrameEndsTheConnectionBeforeItsPayload) {
     FramedRead reader;
     std::string head;
-    encode_frame_head(head, 16385, 0, 0, StreamId(1));
+    encode_frame_head(head, 16385, FrameKind::Data, 0, StreamId(1));
     reader.feed(std::span(reinterpret_cast<const uint8_t*>(head.data()), head.size()));
     auto r = reader.next();
     ASSERT_TRUE(std::holds_alternative<ProtoError>(r));

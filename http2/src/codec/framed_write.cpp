@@ -60,79 +60,46 @@ std::optional<UserError> FramedWrite::buffer(Frame frame) {
     assert(has_capacity() && "a frame was buffered without capacity");
     if (events::enabled(Level::Debug)) events::emit(Level::Debug, kTarget, "send", {{"frame", debug_string(frame)}});
 
-    auto rem = [&] { return std::to_string(unwritten()); };
-    switch (frame.index()) {
-        case 0: {  // Data
-            Data& data = std::get<Data>(frame);
-            if (data.data.size() > max_frame_size_) return UserError::PayloadTooBig;
-            encode_data(std::move(data));
-            break;
-        }
-        case 1: {  // Headers
-            Headers& h = std::get<Headers>(frame);
-            encode_header_block(1, h.stream_id, h.flags, nullptr, std::move(h.header_block));
-            break;
-        }
-        case 2:  // Priority
-            fatal("PRIORITY frames are never written");
-        case 3: {  // PushPromise
-            PushPromise& p = std::get<PushPromise>(frame);
-            encode_header_block(5, p.stream_id, p.flags, &p.promised_id, std::move(p.header_block));
-            break;
-        }
-        case 4:
-            encode_settings(std::get<Settings>(frame));
-            if (events::enabled(Level::Trace)) events::emit(Level::Trace, kTarget, "encoded settings", {{"rem", rem()}});
-            break;
-        case 5: {
-            const Ping& ping = std::get<Ping>(frame);
-            events::emit_with(Level::Trace, "muxwell::frame::ping", [&] {
-                return std::string("encoding PING; ack=") + (ping.ack ? "true" : "false") + " len=8";
-            });
-            encode_frame_head(buf_, 8, 6, ping.ack ? flags::ACK : 0, StreamId());
-            append_bytes(buf_, ping.payload);
-            if (events::enabled(Level::Trace)) events::emit(Level::Trace, kTarget, "encoded ping", {{"rem", rem()}});
-            break;
-        }
-        case 6: {
-            const GoAway& g = std::get<GoAway>(frame);
-            events::emit_with(Level::Trace, "muxwell::frame::go_away",
-                              [&] { return "encoding GO_AWAY; code=" + debug_string(g.error_code); });
-            encode_frame_head(buf_, static_cast<uint32_t>(8 + g.debug_data.size()), 7, 0, StreamId());
-            append_u32(buf_, g.last_stream_id.value());
-            append_u32(buf_, g.error_code.code());
-            append_bytes(buf_, g.debug_data.span());
-            if (events::enabled(Level::Trace)) events::emit(Level::Trace, kTarget, "encoded go_away", {{"rem", rem()}});
-            break;
-        }
-        case 7: {
-            const WindowUpdate& w = std::get<WindowUpdate>(frame);
-            events::emit_with(Level::Trace, "muxwell::frame::window_update",
-                              [&] { return "encoding WINDOW_UPDATE; id=" + debug_string(w.stream_id); });
-            encode_frame_head(buf_, 4, 8, 0, w.stream_id);
-            append_u32(buf_, w.size_increment);
-            if (events::enabled(Level::Trace)) {
-                events::emit(Level::Trace, kTarget, "encoded window_update", {{"rem", rem()}});
-            }
-            break;
-        }
-        case 8: {
-            const Reset& r = std::get<Reset>(frame);
-            events::emit_with(Level::Trace, "muxwell::frame::reset", [&] {
-                return "encoding RESET; id=" + debug_string(r.stream_id) + " code=" + debug_string(r.error_code);
-            });
-            encode_frame_head(buf_, 4, 3, 0, r.stream_id);
-            append_u32(buf_, r.error_code.code());
-            if (events::enabled(Level::Trace)) events::emit(Level::Trace, kTarget, "encoded reset", {{"rem", rem()}});
-            break;
-        }
+    return std::visit([this](auto& f) { return encode_frame(f); }, frame);
+}
+
+std::optional<UserError> FramedWrite::encode_frame(Data& data) {
+    if (data.data.size() > max_frame_size_) return UserError::PayloadTooBig;
+    encode_data(std::move(data));
+    return std::nullopt;
+}
+
+std::optional<UserError> FramedWrite::encode_frame(Headers& headers) {
+    encode_header_block(FrameKind::Headers, headers.stream_id, headers.flags, nullptr, std::move(headers.header_block));
+    return std::nullopt;
+}
+
+std::optional<UserError> FramedWrite::encode_frame(PushPromise& promise) {
+    encode_header_block(FrameKind::PushPromise, promise.stream_id, promise.flags, &promise.promised_id,
+                        std::move(promise.header_block));
+    return std::nullopt;
+}
+
+std::optional<UserError> FramedWrite::encode_frame(Priority&) { fatal("PRIORITY frames are never written"); }
+
+template <class Whole>
+std::optional<UserError> FramedWrite::encode_whole(const Whole& frame, std::string_view encoded_event) {
+    encode(buf_, frame);
+    if (events::enabled(Level::Trace)) {
+        events::emit(Level::Trace, kTarget, encoded_event, {{"rem", std::to_string(unwritten())}});
     }
     return std::nullopt;
 }
 
+std::optional<UserError> FramedWrite::encode_frame(Settings& f) { return encode_whole(f, "encoded settings"); }
+std::optional<UserError> FramedWrite::encode_frame(Ping& f) { return encode_whole(f, "encoded ping"); }
+std::optional<UserError> FramedWrite::encode_frame(GoAway& f) { return encode_whole(f, "encoded go_away"); }
+std::optional<UserError> FramedWrite::encode_frame(WindowUpdate& f) { return encode_whole(f, "encoded window_update"); }
+std::optional<UserError> FramedWrite::encode_frame(Reset& f) { return encode_whole(f, "encoded reset"); }
+
 void FramedWrite::encode_data(Data&& frame) {
     const size_t n = frame.data.size();
-    encode_frame_head(buf_, static_cast<uint32_t>(n), 0, frame.flags & flags::END_STREAM, frame.stream_id);
+    encode_data_head(buf_, frame);
     if (n >= inline_payload_limit_) {
         if (buf_.size() < inline_payload_limit_) {
             // The first write of this frame carries at least the inline limit.
@@ -157,11 +124,11 @@ size_t FramedWrite::fill_block(size_t head, const std::string& block, size_t pos
     return take;
 }
 
-void FramedWrite::encode_header_block(uint8_t type, StreamId stream, uint8_t flag_bits, const StreamId* promised,
+void FramedWrite::encode_header_block(FrameKind kind, StreamId stream, uint8_t flag_bits, const StreamId* promised,
                                       HeaderBlock&& block) {
     std::string encoded = hpack_.encode(std::move(block));
     size_t head = buf_.size();
-    encode_frame_head(buf_, 0, type, flag_bits, stream);
+    encode_frame_head(buf_, 0, kind, flag_bits, stream);
     if (promised) append_u32(buf_, promised->value());
     size_t taken = fill_block(head, encoded, 0);
     if (taken < encoded.size()) {
@@ -172,24 +139,9 @@ void FramedWrite::encode_header_block(uint8_t type, StreamId stream, uint8_t fla
     hpack_.give_back(std::move(encoded));
 }
 
-void FramedWrite::encode_settings(const Settings& s) {
-    size_t count = 0;
-    s.for_each([&](SettingKind, uint32_t) { ++count; });
-    events::emit_with(Level::Trace, "muxwell::frame::settings",
-                      [&] { return "encoding SETTINGS; len=" + std::to_string(6 * count); });
-    encode_frame_head(buf_, static_cast<uint32_t>(6 * count), 4, s.is_ack() ? flags::ACK : 0, StreamId());
-    s.for_each([&](SettingKind kind, uint32_t value) {
-        events::emit_with(Level::Trace, "muxwell::frame::settings", [&] {
-            return "encoding setting; val=" + std::string(setting_kind_name(kind)) + "(" + std::to_string(value) + ")";
-        });
-        append_u16(buf_, static_cast<uint16_t>(kind));
-        append_u32(buf_, value);
-    });
-}
-
 bool FramedWrite::frame_continuation(HeaderContinuation& cont) {
     size_t head = buf_.size();
-    encode_frame_head(buf_, 0, 9, flags::END_HEADERS, cont.stream_id);
+    encode_frame_head(buf_, 0, FrameKind::Continuation, flags::END_HEADERS, cont.stream_id);
     cont.pos += fill_block(head, cont.block, cont.pos);
     if (cont.pos < cont.block.size()) {
         buf_[head + 4] = static_cast<char>(buf_[head + 4] & ~flags::END_HEADERS);

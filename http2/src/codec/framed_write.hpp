@@ -87,10 +87,23 @@ private:
         size_t pos = 0;  // first byte of the block not yet framed
     };
 
+    // One overload per frame record, chosen by std::visit in buffer().
+    std::optional<UserError> encode_frame(Data& data);
+    std::optional<UserError> encode_frame(Headers& headers);
+    std::optional<UserError> encode_frame(PushPromise& promise);
+    std::optional<UserError> encode_frame(Priority& priority);
+    std::optional<UserError> encode_frame(Settings& settings);
+    std::optional<UserError> encode_frame(Ping& ping);
+    std::optional<UserError> encode_frame(GoAway& go_away);
+    std::optional<UserError> encode_frame(WindowUpdate& update);
+    std::optional<UserError> encode_frame(Reset& reset);
+    // A frame written whole by its own encoder, then its trace event.
+    template <class Whole>
+    std::optional<UserError> encode_whole(const Whole& frame, std::string_view encoded_event);
+
     void encode_data(Data&& frame);
-    void encode_header_block(uint8_t type, StreamId stream, uint8_t flag_bits, const StreamId* promised,
+    void encode_header_block(FrameKind kind, StreamId stream, uint8_t flag_bits, const StreamId* promised,
                              HeaderBlock&& block);
-    void encode_settings(const Settings& s);
     // Frames as much of `cont` as one frame takes; true when the block is done.
     bool frame_continuation(HeaderContinuation& cont);
     // Copies what fits of block[pos..] behind the head at `head`; returns the bytes copied.

@@ -7,6 +7,7 @@
 
 #include "bytes/bytes.hpp"
 #include "frame/debug_fmt.hpp"
+#include "frame/frame_error.hpp"
 #include "frame/head.hpp"
 #include "frame/stream_id.hpp"
 
@@ -28,6 +29,13 @@ struct Data {
     // The flow-controlled length: payload, plus pad_len + 1 when padded.
     size_t flow_len() const { return data.size() + (pad_len ? *pad_len + 1u : 0u); }
 };
+
+// A received DATA frame with its padding cut off. InvalidStreamId for stream
+// 0; TooMuchPadding when the pad length leaves no room for itself.
+Loaded<Data> load_data(const FrameHead& head, Bytes payload);
+// Appends the head of `frame` (END_STREAM is the only flag written); the
+// caller writes the payload behind it.
+void encode_data_head(std::string& out, const Data& frame);
 
 // Data { stream_id: StreamId(1) }, flags only when not 0, pad_len only when present.
 void debug_fmt(DebugOut& out, const Data& frame);

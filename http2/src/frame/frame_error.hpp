@@ -1,6 +1,7 @@
 #pragma once
 // The error of loading one frame or one header block.
 #include <cstdint>
+#include <variant>
 
 #include "frame/debug_fmt.hpp"
 #include "hpack/decode_error.hpp"
@@ -38,5 +39,9 @@ struct FrameError {
 
 // The case name; Hpack(InvalidTableIndex) for the HPACK case.
 void debug_fmt(DebugOut& out, const FrameError& e);
+
+// What a frame's loader gives: the frame, or why its payload is invalid.
+template <class T>
+using Loaded = std::variant<T, FrameError>;
 
 }  // namespace corvane::h2

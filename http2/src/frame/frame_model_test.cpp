@@ -26,7 +26,7 @@ TEST(FrameHead, ParsesAndClearsTheReservedBit) {
     EXPECT_EQ(debug_string(head.stream_id), "StreamId(2147483647)");
 
     std::string out;
-    encode_frame_head(out, 0x123456, 7, 0x1, StreamId(5));
+    encode_frame_head(out, 0x123456, FrameKind::GoAway, 0x1, StreamId(5));
     EXPECT_EQ(out, std::string("\x12\x34\x56\x07\x01\x00\x00\x00\x05", 9));
 }
 

@@ -31,11 +31,11 @@ void append_u16(std::string& out, uint16_t value) {
     out += static_cast<char>(value);
 }
 
-void encode_frame_head(std::string& out, uint32_t length, uint8_t type, uint8_t flag_bits, StreamId stream) {
+void encode_frame_head(std::string& out, uint32_t length, FrameKind kind, uint8_t flag_bits, StreamId stream) {
     out += static_cast<char>(length >> 16);
     out += static_cast<char>(length >> 8);
     out += static_cast<char>(length);
-    out += static_cast<char>(type);
+    out += static_cast<char>(kind);
     out += static_cast<char>(flag_bits);
     append_u32(out, stream.value());
 }

@@ -59,8 +59,9 @@ struct FrameHead {
     static FrameHead parse(const uint8_t* frame);
 };
 
-// Appends a frame head: payload length (24 bits), type, flags, stream.
-void encode_frame_head(std::string& out, uint32_t length, uint8_t type, uint8_t flag_bits, StreamId stream);
+// Appends a frame head: payload length (24 bits), type, flags, stream. Any
+// type byte may be written, so tests cast unknown bytes to FrameKind.
+void encode_frame_head(std::string& out, uint32_t length, FrameKind kind, uint8_t flag_bits, StreamId stream);
 // Rewrites the length of the head that starts at `head` in `out`.
 void patch_frame_length(std::string& out, size_t head, uint32_t length);
 

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "bytes/bytes.hpp"
 #include "frame/debug_fmt.hpp"
+#include "frame/frame_error.hpp"
 #include "frame/head.hpp"
 
 namespace corvane::h2 {
@@ -50,6 +52,14 @@ struct Settings {
     }
     friend bool operator==(const Settings&, const Settings&) = default;
 };
+
+// A received SETTINGS frame; unknown identifiers are ignored. InvalidStreamId
+// on a stream other than 0, InvalidPayloadLength for an acknowledgement with a
+// payload, InvalidPayloadAckSettings for a length that is not a multiple of
+// 6, InvalidSettingValue for a value out of its range.
+Loaded<Settings> load_settings(const FrameHead& head, const Bytes& payload);
+// Appends the whole frame, the present settings in identifier order.
+void encode(std::string& out, const Settings& frame);
 
 // "MaxFrameSize" for MaxFrameSize.
 std::string_view setting_kind_name(SettingKind kind);

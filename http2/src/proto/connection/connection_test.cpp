@@ -17,7 +17,7 @@ TEST(Connection, PingAndSettingsAreAnsweredBeforeTheNextFrame) {
   h.establish();
   h.writer->room = 1;  // one frame fills the buffer: nothing more is read until it drains
   h.writer->blocked = true;
-  h.peer(ping(false, 1), settings({{1, 65536}}), ping(false, 2));
+  h.peer(ping(false, 1), settings({{SettingKind::HeaderTableSize, 65536}}), ping(false, 2));
   h.poll();
   EXPECT_EQ(h.writer->buffered.size(), 1u);
   h.writer->blocked = false;
@@ -51,7 +51,7 @@ TEST(Connection, UserPingsAndLocalSettings) {
   h.peer(ping(true, 9));  // matches nothing: ignored
   h.poll();
   EXPECT_FALSE(pings->poll_pong(&w));
-  h.peer(frame_bytes(6, 1, 0, Wire(kUserPingPayload.begin(), kUserPingPayload.end())));
+  h.peer(frame_bytes(FrameKind::Ping, flags::ACK, 0, Wire(kUserPingPayload.begin(), kUserPingPayload.end())));
   h.poll();
   EXPECT_EQ(pings->poll_pong(&w), true);
 
@@ -236,7 +236,7 @@ TEST(Connection, FramesForUnknownStreams) {
       {push_promise(1, 2, {{":method", "GET"}}), proto, {"GOAWAY 0 PROTOCOL_ERROR"}},
       {window_update(0, kMaxWindowSize), "connection error detected: flow-control protocol violated",
        {"GOAWAY 0 FLOW_CONTROL_ERROR"}},
-      {frame_bytes(0, 0, 1, Wire(16385, 0)), "connection error detected: frame with invalid size",
+      {frame_bytes(FrameKind::Data, 0, 1, Wire(16385, 0)), "connection error detected: frame with invalid size",
        {"GOAWAY 0 FRAME_SIZE_ERROR"}},
       {rst(1, 8), "pending", {}},                          // released: ignored
       {data(1, 10, false), "pending", {"RST_STREAM 1 STREAM_CLOSED"}},

@@ -46,7 +46,7 @@ TEST(ResponseDeadlines, EmptyListAndTheTimerForTheEarliest) {
 TEST(ResponseDeadlines, ExpiryCostsTheStreamWhileQueuedAndTheConnectionOnceStaged) {
   {
     Harness h;
-    h.establish({{4, 0}});  // no stream window: the final DATA frame stays queued
+    h.establish({{SettingKind::InitialWindowSize, 0}});  // no stream window: the final DATA frame stays queued
     auto r = h.request(false, "POST");
     auto d = deadline_at(h.now + 10ms);
     h.streams().register_response_deadline(r.body.key(), d);

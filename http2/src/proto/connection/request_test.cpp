@@ -71,7 +71,7 @@ TEST(Request, SendRequestRefusals) {
 
 TEST(Request, ConcurrencyLimitOfOneQueuesTheSecondStream) {
   Harness h;
-  h.establish({{3, 1}});  // MAX_CONCURRENT_STREAMS 1
+  h.establish({{SettingKind::MaxConcurrentStreams, 1}});
   CountingWaiter& w = h.task_waiter;
   auto a = h.request();
   // Waits until the connection task has opened it.
@@ -110,7 +110,7 @@ TEST(Request, BodyIsCutToFrameSizeAndWindows) {
 
 TEST(Request, UploadWaitsForWindowAndSettingsLowerItMidway) {
   Harness h;
-  h.establish({{4, 10000}});  // INITIAL_WINDOW_SIZE 10,000
+  h.establish({{SettingKind::InitialWindowSize, 10000}});
   auto r = h.request(false, "POST");
   h.poll();
   h.written();
@@ -120,7 +120,7 @@ TEST(Request, UploadWaitsForWindowAndSettingsLowerItMidway) {
   h.poll();
   EXPECT_EQ(h.written(), (Lines{"DATA 1 10000"}));
   // The peer lowers the initial window by 4,000: the stream window goes to -4,000.
-  h.peer(settings({{4, 6000}}), window_update(1, 8000));
+  h.peer(settings({{SettingKind::InitialWindowSize, 6000}}), window_update(1, 8000));
   h.poll();
   EXPECT_EQ(h.written(), (Lines{"SETTINGS ack", "DATA 1 4000"}));
   h.peer(window_update(1, 16000));
@@ -130,7 +130,7 @@ TEST(Request, UploadWaitsForWindowAndSettingsLowerItMidway) {
 
 TEST(Request, StreamWindowOverflowWhileSendingResetsTheStream) {
   Harness h;
-  h.establish({{4, 0}});
+  h.establish({{SettingKind::InitialWindowSize, 0}});
   auto r = h.request(false, "POST");
   h.poll();
   h.written();

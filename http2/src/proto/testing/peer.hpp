@@ -62,10 +62,10 @@ class MemoryTransport : public PrefaceTransport {
 struct Field {
   std::string name, value;
 };
-inline Wire frame_bytes(uint8_t type, uint8_t flags, uint32_t stream, const Wire& payload);
+inline Wire frame_bytes(FrameKind kind, uint8_t flags, uint32_t stream, const Wire& payload);
 inline Wire headers(uint32_t stream, const std::vector<Field>& fields, bool end_stream);
 inline Wire data(uint32_t stream, size_t len, bool end_stream, std::optional<uint8_t> pad = std::nullopt);
-inline Wire settings(const std::vector<std::pair<uint16_t, uint32_t>>& entries);
+inline Wire settings(const std::vector<std::pair<SettingKind, uint32_t>>& entries);
 inline Wire settings_ack();
 inline Wire ping(bool ack, uint8_t fill = 7);
 inline Wire rst(uint32_t stream, uint32_t code);
@@ -85,7 +85,7 @@ struct Harness {
   // Frames the core has flushed since the last call, described.
   Lines written();
   // The usual start: the peer's empty SETTINGS and the ACK of ours, then a poll.
-  void establish(const std::vector<std::pair<uint16_t, uint32_t>>& peer_settings = {});
+  void establish(const std::vector<std::pair<SettingKind, uint32_t>>& peer_settings = {});
   RequestStreams request(bool end_stream = true, std::string method = "GET");
   // A GET on stream 1 answered with a 200 head that ends the stream; frames written so far dropped.
   RequestStreams answered_request();
@@ -157,9 +157,9 @@ inline WriteOutcome MemoryTransport::write(std::span<const uint8_t> bytes) {
   return n;
 }
 
-inline Wire frame_bytes(uint8_t type, uint8_t flags, uint32_t stream, const Wire& payload) {
+inline Wire frame_bytes(FrameKind kind, uint8_t flags, uint32_t stream, const Wire& payload) {
   Wire out{static_cast<uint8_t>(payload.size() >> 16), static_cast<uint8_t>(payload.size() >> 8),
-           static_cast<uint8_t>(payload.size()), type, flags, static_cast<uint8_t>(stream >> 24),
+           static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(kind), flags, static_cast<uint8_t>(stream >> 24),
            static_cast<uint8_t>(stream >> 16), static_cast<uint8_t>(stream >> 8), static_cast<uint8_t>(stream)};
   out.insert(out.end(), payload.begin(), payload.end());
   return out;
@@ -183,7 +183,7 @@ inline Wire hpack_block(const std::vector<Field>& fields) {
 }
 
 inline Wire headers(uint32_t stream, const std::vector<Field>& fields, bool end_stream) {
-  return frame_bytes(1, static_cast<uint8_t>(0x4 | (end_stream ? 0x1 : 0)), stream, hpack_block(fields));
+  return frame_bytes(FrameKind::Headers, static_cast<uint8_t>(flags::END_HEADERS | (end_stream ? flags::END_STREAM : 0)), stream, hpack_block(fields));
 }
 
 inline Wire data(uint32_t stream, size_t len, bool end_stream, std::optional<uint8_t> pad) {
@@ -191,32 +191,33 @@ inline Wire data(uint32_t stream, size_t len, bool end_stream, std::optional<uin
   if (pad) payload.push_back(*pad);
   payload.insert(payload.end(), len, 'x');
   if (pad) payload.insert(payload.end(), *pad, 0);
-  return frame_bytes(0, static_cast<uint8_t>((end_stream ? 0x1 : 0) | (pad ? 0x8 : 0)), stream, payload);
+  return frame_bytes(FrameKind::Data, static_cast<uint8_t>((end_stream ? flags::END_STREAM : 0) | (pad ? flags::PADDED : 0)), stream, payload);
 }
 
-inline Wire settings(const std::vector<std::pair<uint16_t, uint32_t>>& entries) {
+inline Wire settings(const std::vector<std::pair<SettingKind, uint32_t>>& entries) {
   Wire p;
-  for (auto [id, v] : entries) {
+  for (auto [kind, v] : entries) {
+    const auto id = static_cast<uint16_t>(kind);
     p.push_back(static_cast<uint8_t>(id >> 8));
     p.push_back(static_cast<uint8_t>(id));
     put32(p, v);
   }
-  return frame_bytes(4, 0, 0, p);
+  return frame_bytes(FrameKind::Settings, 0, 0, p);
 }
 
-inline Wire settings_ack() { return frame_bytes(4, 1, 0, {}); }
-inline Wire ping(bool ack, uint8_t fill) { return frame_bytes(6, ack ? 1 : 0, 0, Wire(8, fill)); }
+inline Wire settings_ack() { return frame_bytes(FrameKind::Settings, flags::ACK, 0, {}); }
+inline Wire ping(bool ack, uint8_t fill) { return frame_bytes(FrameKind::Ping, ack ? flags::ACK : 0, 0, Wire(8, fill)); }
 
 inline Wire rst(uint32_t stream, uint32_t code) {
   Wire p;
   put32(p, code);
-  return frame_bytes(3, 0, stream, p);
+  return frame_bytes(FrameKind::Reset, 0, stream, p);
 }
 
 inline Wire window_update(uint32_t stream, uint32_t inc) {
   Wire p;
   put32(p, inc);
-  return frame_bytes(8, 0, stream, p);
+  return frame_bytes(FrameKind::WindowUpdate, 0, stream, p);
 }
 
 inline Wire go_away(uint32_t last, uint32_t code, std::string debug) {
@@ -224,7 +225,7 @@ inline Wire go_away(uint32_t last, uint32_t code, std::string debug) {
   put32(p, last);
   put32(p, code);
   p.insert(p.end(), debug.begin(), debug.end());
-  return frame_bytes(7, 0, 0, p);
+  return frame_bytes(FrameKind::GoAway, 0, 0, p);
 }
 
 inline Wire push_promise(uint32_t stream, uint32_t promised, const std::vector<Field>& fields) {
@@ -232,7 +233,7 @@ inline Wire push_promise(uint32_t stream, uint32_t promised, const std::vector<F
   put32(p, promised);
   Wire block = hpack_block(fields);
   p.insert(p.end(), block.begin(), block.end());
-  return frame_bytes(5, 0x4, stream, p);
+  return frame_bytes(FrameKind::PushPromise, flags::END_HEADERS, stream, p);
 }
 
 inline Request get_request(std::string method) {
@@ -262,7 +263,7 @@ inline Lines Harness::written() {
   return out;
 }
 
-inline void Harness::establish(const std::vector<std::pair<uint16_t, uint32_t>>& peer_settings) {
+inline void Harness::establish(const std::vector<std::pair<SettingKind, uint32_t>>& peer_settings) {
   peer(settings(peer_settings), settings_ack());
   poll();
   written();

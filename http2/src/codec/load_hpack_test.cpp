@@ -1,4 +1,4 @@
-#include "frame/load_hpack.hpp"
+#include "codec/load_hpack.hpp"
 
 #include <gtest/gtest.h>
 

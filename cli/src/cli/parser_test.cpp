@@ -249,5 +249,28 @@ TEST(Parser, HelpListsCommandsInOrderAndHidesSecretEnvironmentValues) {
     EXPECT_NE(top.find("[default: requests]"), std::string::npos);
 }
 
+TEST(Parser, HelpHidesThePasswordOfAnAdminUrlFromTheEnvironment) {
+    Env env = {{"CORVANE_ADMIN_URL", "http://opuser:adminpw@127.0.0.1:9000/?password=qpw"}};
+    for (const std::vector<std::string>& argv : {std::vector<std::string>{"--help"}, {"-h"}, {"stat", "--help"}}) {
+        const std::string text = std::get<ParseExit>(parse(argv, env)).text;
+        EXPECT_EQ(text.find("adminpw"), std::string::npos) << text;
+        EXPECT_EQ(text.find("qpw"), std::string::npos) << text;
+        EXPECT_NE(text.find("[env: CORVANE_ADMIN_URL=http://opuser:[REDACTED]@127.0.0.1:9000/?password=[REDACTED]]"),
+                  std::string::npos)
+            << text;
+    }
+}
+
+TEST(Parser, LongHelpSeparatesItsSectionsByOneBlankLine) {
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{"admin", "purge", "--help"}, {"completions", "--help"}, {"stat", "--help"}}) {
+        const std::string text = std::get<ParseExit>(parse(argv)).text;
+        EXPECT_EQ(text.find("\n\n\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n\nOptions:\n"), std::string::npos) << text;
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_NE(text[text.size() - 2], '\n');
+    }
+}
+
 }  // namespace
 }  // namespace corvane::cli

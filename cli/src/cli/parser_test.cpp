@@ -192,6 +192,39 @@ TEST(Parser, UsageErrors) {
     }
 }
 
+TEST(Parser, MistypedNamesSuggestTheClosestOne) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"stta"}, "did you mean `stat`?"},
+        {{"sat"}, "did you mean `stat`?"},
+        {{"config", "check"}, "did you mean `config.check`?"},
+        {{"config", "show", "--json"}, "did you mean `config.show`?"},
+        {{"config.chek"}, "did you mean `config.check`?"},
+        {{"suport-bundle"}, "did you mean `support-bundle`?"},
+        {{"admin", "cache.clr"}, "did you mean `cache.clear`?"},
+        {{"launch", "strat"}, "did you mean `start`?"},
+        {{"help", "lauch"}, "did you mean `launch`?"},
+        {{"log", "--min_duration", "5"}, "did you mean `--min-duration`?"},
+        {{"log", "--min-dur", "5"}, "did you mean `--min-duration`?"},
+        {{"top", "--srot", "bytes"}, "did you mean `--sort`?"},
+        {{"stat", "--admin-ulr", "http://x"}, "did you mean `--admin-url`?"},
+        {{"--verison"}, "did you mean `--version`?"},
+        // Nothing close: no suggestion.
+        {{"admin", "bogus"}, ""},
+        {{"xyz"}, ""},
+        {{"admin", "status", "--reason", "x"}, ""},
+    };
+    for (const auto& [argv, tip] : cases) {
+        const ParseExit e = std::get<ParseExit>(parse(argv));
+        EXPECT_EQ(e.status, 2);
+        const size_t at = e.text.find("tip: ");
+        if (tip.empty()) {
+            EXPECT_EQ(at, std::string::npos) << e.text;
+        } else {
+            EXPECT_NE(e.text.find("\n\n  tip: " + tip + "\n\nUsage: "), std::string::npos) << e.text;
+        }
+    }
+}
+
 TEST(Parser, HelpVersionAndBareCommands) {
     struct Case {
         std::vector<std::string> argv;

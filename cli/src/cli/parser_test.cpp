@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "cli/command_table.hpp"
+#include "commands/top/top_records.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -223,6 +227,32 @@ TEST(Parser, MistypedNamesSuggestTheClosestOne) {
             EXPECT_NE(e.text.find("\n\n  tip: " + tip + "\n\nUsage: "), std::string::npos) << e.text;
         }
     }
+}
+
+// The values that completion offers are the ones the commands take.
+TEST(Parser, CompletionValuesAreTheValuesTheCommandsTake) {
+    const auto option = [](std::vector<std::string> path, std::string_view name) {
+        const CommandDef* cmd = find_command(path);
+        return cmd ? cmd->option(name) : nullptr;
+    };
+    const OptionDef* sort = option({"top"}, "sort");
+    ASSERT_TRUE(sort);
+    EXPECT_FALSE(completion_values(*sort).empty());
+    for (std::string_view v : completion_values(*sort)) EXPECT_TRUE(parse_top_sort(v).ok()) << v;
+    for (const char* cmd : {"log", "stat", "top", "inspect"}) {
+        const OptionDef* format = option({cmd}, "format");
+        ASSERT_TRUE(format) << cmd;
+        const auto values = completion_values(*format);
+        EXPECT_EQ(values.size(), 2u) << cmd;
+        EXPECT_NE(std::find(values.begin(), values.end(), "json"), values.end()) << cmd;
+        EXPECT_NE(std::find(values.begin(), values.end(), "pretty"), values.end()) << cmd;
+    }
+    // Suggested values do not narrow free text: any other text is still taken.
+    EXPECT_TRUE(std::holds_alternative<ParsedArgs>(parse({"stat", "--format", "table"})));
+    EXPECT_TRUE(std::holds_alternative<ParsedArgs>(parse({"top", "--sort", "LATENCY"})));
+    const OptionDef* auto_complete = option({"launch", "start"}, "auto-complete");
+    ASSERT_TRUE(auto_complete);
+    EXPECT_EQ(completion_values(*auto_complete).size(), 2u);
 }
 
 TEST(Parser, HelpVersionAndBareCommands) {

@@ -61,12 +61,8 @@ std::string bash_script() {
     s += "    if [[ \"${cur}\" == \"=\" ]]; then opt=\"${prev}\"; vcur=\"\";\n";
     s += "    elif [[ \"${prev}\" == \"=\" ]] && (( COMP_CWORD > 1 )); then opt=\"${COMP_WORDS[COMP_CWORD-2]}\"; fi\n";
     s += "    case \"${cmd}|${opt}\" in\n";
-    for (const Node& n : all) {
-        for (const OptionDef* o : n.options) {
-            if (o->positional || completion_values(*o).empty()) continue;
-            s += "        \"" + n.key(" ") + "|--" + std::string(o->name) + "\") " + values_reply(*o, "vcur") + " ;;\n";
-        }
-    }
+    for (const auto& [n, o] : value_options(all, true))
+        s += "        \"" + n->key(" ") + "|--" + std::string(o->name) + "\") " + values_reply(*o, "vcur") + " ;;\n";
     s += "    esac\n";
 
     // Values of the option before the cursor.

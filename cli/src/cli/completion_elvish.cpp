@@ -37,14 +37,10 @@ std::string elvish_script() {
     // word, or joined to it by "=" (an optional value only so).
     const auto value_map = [&](std::string_view name, bool joined) {
         s += "    var " + std::string(name) + " = [\n";
-        for (const Node& n : all) {
-            for (const OptionDef* o : n.options) {
-                if (o->positional || completion_values(*o).empty()) continue;
-                if (!joined && o->type == ValueType::OptBool) continue;
-                s += "        &" + elvish_quoted(n.key(";") + "|--" + std::string(o->name)) + "= [";
-                for (std::string_view v : completion_values(*o)) s += " " + elvish_quoted(v);
-                s += " ]\n";
-            }
+        for (const auto& [n, o] : value_options(all, joined)) {
+            s += "        &" + elvish_quoted(n->key(";") + "|--" + std::string(o->name)) + "= [";
+            for (std::string_view v : completion_values(*o)) s += " " + elvish_quoted(v);
+            s += " ]\n";
         }
         s += "    ]\n";
     };

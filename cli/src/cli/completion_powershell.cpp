@@ -49,18 +49,14 @@ std::string powershell_script() {
     // word, or joined to it by "=" (an optional value only so).
     const auto value_map = [&](std::string_view name, bool joined) {
         s += "    $" + std::string(name) + " = @{\n";
-        for (const Node& n : all) {
-            for (const OptionDef* o : n.options) {
-                if (o->positional || completion_values(*o).empty()) continue;
-                if (!joined && o->type == ValueType::OptBool) continue;
-                s += "        " + ps_quoted(n.key(";") + "|--" + std::string(o->name)) + " = @(";
-                bool first_value = true;
-                for (std::string_view v : completion_values(*o)) {
-                    s += (first_value ? "" : ", ") + ps_quoted(v);
-                    first_value = false;
-                }
-                s += ")\n";
+        for (const auto& [n, o] : value_options(all, joined)) {
+            s += "        " + ps_quoted(n->key(";") + "|--" + std::string(o->name)) + " = @(";
+            bool first_value = true;
+            for (std::string_view v : completion_values(*o)) {
+                s += (first_value ? "" : ", ") + ps_quoted(v);
+                first_value = false;
             }
+            s += ")\n";
         }
         s += "    }\n";
     };

@@ -52,13 +52,9 @@ std::string zsh_script() {
     // A value joined to its option by "=".
     s += "    if [[ \"$PREFIX\" == --*=* ]]; then\n";
     s += "        case \"$cmd|${PREFIX%%=*}\" in\n";
-    for (const Node& n : all) {
-        for (const OptionDef* o : n.options) {
-            if (o->positional || completion_values(*o).empty()) continue;
-            s += "            (\"" + n.key(" ") + "|--" + std::string(o->name) + "\") compset -P '*='; " +
-                 values_reply(*o) + " ;;\n";
-        }
-    }
+    for (const auto& [n, o] : value_options(all, true))
+        s += "            (\"" + n->key(" ") + "|--" + std::string(o->name) + "\") compset -P '*='; " +
+             values_reply(*o) + " ;;\n";
     s += "        esac\n";
     s += "    fi\n";
     s += "    prev=\"${words[CURRENT-1]}\"\n";

@@ -188,6 +188,16 @@ class DashboardWhileARefreshWaits(DashboardCase):
                 self.assertLess(time.monotonic() - asked, self.STALL / 3)
                 self.assertTrue(s.raw.endswith(b"\x1b[?1049l"), s.raw[-40:])
 
+    def test_ctrl_c_ends_the_first_refresh_before_the_terminal_is_taken(self):
+        with FakeAdmin(routes(**{"GET /admin/stats": Answer(200, STATS, stall=self.STALL)})) as api, \
+                dashboard(["-i", "1h"], api.url) as s:
+            self.show(s, lambda t: len(api.requests_to("/admin/stats")) == 1)
+            asked = time.monotonic()
+            s.send("\x03")  # the terminal is still as the shell left it: Ctrl+C is SIGINT
+            self.ends(s, -signal.SIGINT)
+            self.assertLess(time.monotonic() - asked, self.STALL / 3)
+            self.assertNotIn(b"\x1b[?1049h", s.raw)
+
     def test_other_keys_wait_for_the_refresh_and_a_resize_redraws_meanwhile(self):
         with FakeAdmin(routes()) as api, dashboard(["-i", "1h"], api.url) as s:
             self.show(s, live)

@@ -115,6 +115,68 @@ class CompletionTest(unittest.TestCase):
         for name in ADMIN:
             self.assertIn(name, screen)
 
+    # Options with known values offer them, not file names: (typed line, values
+    # offered). A file in the working directory shows a fall-back to file names.
+    VALUES = [
+        ("corvane-cli stat --format ", ["json", "pretty"]),
+        ("corvane-cli --admin-url http://x top -n 5 --sort ", ["requests", "bytes", "errors", "misses", "duration"]),
+        ("corvane-cli launch start --auto-complete=", ["true", "false"]),
+    ]
+
+    @staticmethod
+    def listed(screen, prompt, typed):
+        """The candidates that an interactive shell listed below the typed line
+        (each line's description after " -- " left out)."""
+        lines = screen.splitlines()
+        if prompt + typed.rstrip() not in lines:
+            return []
+        words = []
+        for line in lines[lines.index(prompt + typed.rstrip()) + 1:]:
+            if not line.strip() or line.startswith(prompt):
+                break
+            words += line.split(" -- ")[0].split()
+        return words
+
+    def check_values(self, complete):
+        write_file(self.dir.name, "zz-file.txt", "")
+        for typed, values in self.VALUES:
+            with self.subTest(typed=typed):
+                self.assertEqual(sorted(complete(typed, values)), sorted(values))
+
+    def test_values_bash(self):
+        path = self.save("bash", "corvane-cli.bash")
+
+        def complete(typed, values):
+            setup = f"PS1='$ '; bind 'set show-all-if-ambiguous on'; source {shlex.quote(path)}; echo READY\n"
+            screen = self.interactive(["bash", "--norc", "--noprofile", "-i"], setup, typed,
+                                      lambda t: len(self.listed(t, "$ ", typed)) >= len(values))
+            return self.listed(screen, "$ ", typed)
+        self.check_values(complete)
+
+    def test_values_zsh(self):
+        def complete(typed, values):
+            screen = self.zsh(typed, lambda t: len(self.listed(t, "% ", typed)) >= len(values))
+            return self.listed(screen, "% ", typed)
+        self.check_values(complete)
+
+    def test_values_fish(self):
+        def complete(typed, values):
+            return [w.split("=", 1)[-1] for w in self.fish_complete(typed)]
+        self.check_values(complete)
+
+    def test_values_elvish(self):
+        def candidates(screen):
+            lines = screen.splitlines()
+            at = [i for i, line in enumerate(lines) if "COMPLETING argument" in line]
+            return " ".join(lines[at[-1] + 1:]).split() if at else []
+
+        def complete(typed, values):
+            screen = self.elvish(typed, lambda t: len(candidates(t)) >= len(values))
+            # A value joined by "=" comes as the whole word.
+            joined = typed.rsplit(" ", 1)[-1]
+            return [w[len(joined):] if w.startswith(joined) else w for w in candidates(screen)]
+        self.check_values(complete)
+
     def test_powershell_script_text(self):
         text = script("powershell")
         self.assertIn("Register-ArgumentCompleter -Native -CommandName 'corvane-cli'", text)
@@ -122,6 +184,12 @@ class CompletionTest(unittest.TestCase):
             self.assertIn(key + " {", text)
         for name in TOP + ADMIN:
             self.assertIn(f"[CompletionResult]::new('{name}', '{name}'", text)
+        # Option values: after the option, and joined by "=" (the optional boolean only so).
+        values, joined = text.split("$values = @{", 1)[1].split("$joinedValues = @{", 1)
+        self.assertIn("'corvane-cli;stat|--format' = @('json', 'pretty')", values)
+        self.assertIn("'corvane-cli;top|--sort' = @('requests', 'bytes', 'errors', 'misses', 'duration')", values)
+        self.assertNotIn("--auto-complete", values)
+        self.assertIn("'corvane-cli;launch;start|--auto-complete' = @('true', 'false')", joined)
         # A quote inside a description is doubled, as PowerShell single-quoted strings need.
         self.assertIn("'Do not verify the admin server''s certificate'", text)
 

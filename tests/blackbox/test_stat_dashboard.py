@@ -31,9 +31,9 @@ def live(text):
     return "Press 'q' to quit, 'r' to refresh" in text and "origin-b" in text
 
 
-def dashboard(args, api_url, env=None, **kw):
+def dashboard(args, api_url, env=None, rows=32, cols=100, **kw):
     return PtySession([CLI, "stat", *args], env=clean_env({"CORVANE_ADMIN_URL": api_url, **(env or {})}),
-                      rows=32, cols=100, **kw)
+                      rows=rows, cols=cols, **kw)
 
 
 class DashboardCase(unittest.TestCase):
@@ -87,7 +87,7 @@ class DashboardKeys(DashboardCase):
                 dashboard(["-i", "300ms"], api.url) as s:
             self.show(s, live)
             api.set("GET /admin/backends", Answer(503, "busy"))
-            self.show(s, lambda t: f"NOT LIVE — {api.url}/admin/backends: HTTP 503  ('r' retry, 'q' quit)" in t)
+            self.show(s, lambda t: "NOT LIVE — /admin/backends: HTTP 503  ('r' retry, 'q' quit)" in t)
             # The last good backends stay on screen.
             self.assertIn("origin-b", s.text())
             api.set("GET /admin/backends", Answer(200, BACKENDS))
@@ -127,7 +127,7 @@ class DashboardKeys(DashboardCase):
         start = routes(**{"GET /admin/stats": Answer(503, "busy"), "GET /admin/backends": Answer(503, "busy")})
         with FakeAdmin(start) as api, dashboard(["-i", "1h"], api.url) as s:
             # The first failure in endpoint order is shown; parts never read stay at zero.
-            self.show(s, lambda t: f"NOT LIVE — {api.url}/admin/stats: HTTP 503  ('r' retry" in t)
+            self.show(s, lambda t: "NOT LIVE — /admin/stats: HTTP 503  ('r' retry" in t)
             self.assertIn("Backends (0/0 healthy)", s.text())
             self.assertIn("Entries:            0", s.text())
             self.assertIn("p99", s.text())
@@ -140,7 +140,7 @@ class DashboardKeys(DashboardCase):
                                                "total_requests": 1, "total_errors": 0}])
             api.set("GET /admin/backends", Answer(200, broken))
             s.send("r")
-            self.show(s, lambda t: f"{api.url}/admin/backends: unreadable response: error decoding" in t)
+            self.show(s, lambda t: "NOT LIVE — /admin/backends: unreadable response  ('r' retry" in t)
             self.assertIn("origin-b", s.text())
             s.send("q")
             self.ends(s, 0)
@@ -152,6 +152,64 @@ class DashboardKeys(DashboardCase):
             s.resize(40, 60)
             self.show(s, lambda t: t.splitlines()[38].strip().startswith("Press 'q'"))
             self.assertEqual(len(api.requests_to("/admin/stats")), 1)
+            s.send("q")
+            self.ends(s, 0)
+
+    def test_a_common_small_terminal_lists_backends_and_a_short_notice(self):
+        with FakeAdmin(routes()) as api, dashboard(["-i", "1h"], api.url, rows=24, cols=80) as s:
+            self.show(s, live)
+            api.set("GET /admin/backends", Answer(503, "busy"))
+            s.send("r")
+            screen = self.show(s, lambda t: "NOT LIVE — /admin/backends: HTTP 503  ('r' retry, 'q' quit)" in t)
+            self.assertIn("● origin-a", screen)
+            self.assertIn("○ origin-b", screen)
+            self.assertNotIn(api.url, screen)
+            s.send("q")
+            self.ends(s, 0)
+
+
+class DashboardWhileARefreshWaits(DashboardCase):
+    """The admin API takes a request and stays silent: the ending keys still work."""
+    STALL = 25.0  # the server's silence; the client would wait 30 s for an answer
+
+    def test_ending_keys_cancel_a_refresh_that_gets_no_answer(self):
+        for key, trigger in (("q", "r"), ("\x1b", "interval"), ("\x03", "r")):
+            with self.subTest(key=repr(key), trigger=trigger), FakeAdmin(routes()) as api, \
+                    dashboard(["-i", "1h" if trigger == "r" else "500ms"], api.url) as s:
+                self.show(s, live)
+                api.set("GET /admin/stats", Answer(200, STATS, stall=self.STALL))
+                if trigger == "r":
+                    s.send("r")
+                self.show(s, lambda t: len(api.requests_to("/admin/stats")) == 2)
+                asked = time.monotonic()
+                s.send(key)
+                self.ends(s, 0)
+                # Generous for a loaded machine, far below the server's silence.
+                self.assertLess(time.monotonic() - asked, self.STALL / 3)
+                self.assertTrue(s.raw.endswith(b"\x1b[?1049l"), s.raw[-40:])
+
+    def test_ctrl_c_ends_the_first_refresh_before_the_terminal_is_taken(self):
+        with FakeAdmin(routes(**{"GET /admin/stats": Answer(200, STATS, stall=self.STALL)})) as api, \
+                dashboard(["-i", "1h"], api.url) as s:
+            self.show(s, lambda t: len(api.requests_to("/admin/stats")) == 1)
+            asked = time.monotonic()
+            s.send("\x03")  # the terminal is still as the shell left it: Ctrl+C is SIGINT
+            self.ends(s, -signal.SIGINT)
+            self.assertLess(time.monotonic() - asked, self.STALL / 3)
+            self.assertNotIn(b"\x1b[?1049h", s.raw)
+
+    def test_other_keys_wait_for_the_refresh_and_a_resize_redraws_meanwhile(self):
+        with FakeAdmin(routes()) as api, dashboard(["-i", "1h"], api.url) as s:
+            self.show(s, live)
+            api.set("GET /admin/stats", [Answer(200, dict(STATS, entries=42), stall=1.5), Answer(200, STATS)])
+            s.send("r")
+            self.show(s, lambda t: len(api.requests_to("/admin/stats")) == 2)
+            s.send("r")  # held until the refresh under way has ended, then handled
+            s.resize(40, 60)
+            self.show(s, lambda t: t.splitlines()[38].strip().startswith("Press 'q'"))
+            self.assertEqual(len(api.requests_to("/admin/stats")), 2)
+            self.show(s, lambda t: len(api.requests_to("/admin/stats")) == 3)
+            self.assertIsNone(s.proc.poll())
             s.send("q")
             self.ends(s, 0)
 
@@ -185,6 +243,7 @@ class DashboardExits(DashboardCase):
             r = run(["stat"], env={"CORVANE_ADMIN_URL": api.url}, input=b"", start_new_session=True)
         self.assertEqual(r.returncode, 1)
         self.assertIn(b"/dev/tty", r.stderr)
+        self.assertIn(b"`stat --format json` prints the statistics once", r.stderr)
         self.assertEqual(r.stdout, b"")
 
 

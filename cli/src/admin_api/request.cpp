@@ -1,5 +1,7 @@
 #include "admin_api/request.hpp"
 
+#include <algorithm>
+
 #include "commands/utils/text.hpp"
 #include "net/whatwg/form.hpp"
 #include "util/http_status.hpp"
@@ -44,6 +46,15 @@ std::string body_text(const net::Response& r) { return escape_control_chars(utf8
 
 Error status_failure(std::string_view what, const net::Response& r) {
     return Error(std::string(what) + ": " + status_text(r.status) + " - " + body_text(r));
+}
+
+std::string short_cause(const Error& transport_failure) {
+    std::string cause = escape_control_chars(transport_failure.chain().back());
+    cause.resize(std::min(cause.size(), cause.find("; ")));
+    // "Connection refused" is the system's wording; a cause is not a sentence.
+    if (cause.size() >= 2 && cause[0] >= 'A' && cause[0] <= 'Z' && !(cause[1] >= 'A' && cause[1] <= 'Z'))
+        cause[0] = static_cast<char>(cause[0] - 'A' + 'a');
+    return cause;
 }
 
 }  // namespace corvane::cli

@@ -89,4 +89,10 @@ std::string body_text(const net::Response& r);
 // not a success. No cause below it.
 Error status_failure(std::string_view what, const net::Response& r);
 
+// Why a request got no answer, in a few words, for places with little room
+// (the dashboard's status line): the innermost cause of the client's error,
+// its first clause only, starting in lower case ("connection refused", "no
+// answer within 30 s").
+std::string short_cause(const Error& transport_failure);
+
 }  // namespace corvane::cli

@@ -39,3 +39,21 @@ TEST(AdminRequestShape, FailureTexts) {
     EXPECT_EQ(status_failure("Failed to get backends", r).message(), "Failed to get backends: 500 Internal Server Error - ");
     EXPECT_EQ(status_text(429), "429 Too Many Requests");
 }
+
+TEST(AdminRequestShape, ShortCauseOfATransportFailure) {
+    using corvane::Error;
+    const std::pair<Error, const char*> cases[] = {
+        {Error("error sending request for url (http://127.0.0.1:1/admin/stats)")
+             .caused_by("error connecting to 127.0.0.1:1")
+             .caused_by("tcp connect error (127.0.0.1:1)")
+             .caused_by("Connection refused"),
+         "connection refused"},
+        {Error("error sending request for url (http://h/admin/stats)")
+             .caused_by("no answer within 30 s; the request may have taken effect"),
+         "no answer within 30 s"},
+        {Error("operation timed out"), "operation timed out"},
+        {Error("cannot resolve host h").caused_by("TLS handshake failed"), "TLS handshake failed"},
+        {Error("x").caused_by("Bad\x1b"), "bad\\u{1b}"},
+    };
+    for (const auto& [error, want] : cases) EXPECT_EQ(short_cause(error), want) << error.joined();
+}

@@ -13,6 +13,11 @@ constexpr std::array<sv, 1> kCa = {"admin-ca"};
 constexpr std::array<sv, 1> kKey = {"admin-key"};
 constexpr std::array<sv, 1> kCert = {"admin-cert"};
 
+// The values that the help of --format and --sort names.
+constexpr std::array<sv, 2> kPrettyJson = {"pretty", "json"};
+constexpr std::array<sv, 2> kJsonPretty = {"json", "pretty"};
+constexpr std::array<sv, 5> kSortFields = {"requests", "bytes", "errors", "misses", "duration"};
+
 // ---- Global options (the root's options; accepted at every depth) ----
 
 constexpr OptionDef kGlobalOptions[] = {
@@ -82,21 +87,24 @@ constexpr OptionDef kLogOptions[] = {
      .help = "Exclude PASS requests (non-cached requests like POST, auth, etc.)"},
     {.name = "headers", .short_name = 'H', .type = ValueType::Flag,
      .help = "Show request and response headers (verbose mode)"},
-    {.name = "format", .value_name = "FORMAT", .help = "Output format (pretty, json)", .default_value = "pretty"},
+    {.name = "format", .value_name = "FORMAT", .help = "Output format (pretty, json)", .default_value = "pretty",
+     .suggested = kPrettyJson},
 };
 
 constexpr OptionDef kStatOptions[] = {
-    {.name = "format", .value_name = "FORMAT", .help = "Output format (json, pretty)", .default_value = "pretty"},
+    {.name = "format", .value_name = "FORMAT", .help = "Output format (json, pretty)", .default_value = "pretty",
+     .suggested = kJsonPretty},
     {.name = "interval", .short_name = 'i', .value_name = "INTERVAL", .help = "Update interval",
      .default_value = "1s"},
 };
 
 constexpr OptionDef kTopOptions[] = {
     {.name = "sort", .value_name = "SORT", .help = "Sort by (requests, bytes, errors, misses, duration)",
-     .default_value = "requests"},
+     .default_value = "requests", .suggested = kSortFields},
     {.name = "limit", .short_name = 'n', .value_name = "LIMIT", .type = ValueType::Usize,
      .help = "Number of entries to show", .default_value = "20"},
-    {.name = "format", .value_name = "FORMAT", .help = "Output format (pretty, json)", .default_value = "pretty"},
+    {.name = "format", .value_name = "FORMAT", .help = "Output format (pretty, json)", .default_value = "pretty",
+     .suggested = kPrettyJson},
 };
 
 constexpr OptionDef kInspectOptions[] = {
@@ -107,7 +115,8 @@ constexpr OptionDef kInspectOptions[] = {
     {.name = "method", .short_name = 'm', .value_name = "METHOD", .help = "HTTP method (default: GET)",
      .default_value = "GET"},
     {.name = "scheme", .value_name = "SCHEME", .help = "URL scheme (default: https)", .default_value = "https"},
-    {.name = "format", .value_name = "FORMAT", .help = "Output format (pretty, json)", .default_value = "pretty"},
+    {.name = "format", .value_name = "FORMAT", .help = "Output format (pretty, json)", .default_value = "pretty",
+     .suggested = kPrettyJson},
 };
 
 // ---- admin ----

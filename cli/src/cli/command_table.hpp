@@ -42,6 +42,9 @@ struct OptionDef {
     bool positional = false;
     bool required = false;
     std::span<const std::string_view> choices = {};
+    // Values that shell completion offers for a free-text option whose
+    // meaningful values are known; the parser still takes any text.
+    std::span<const std::string_view> suggested = {};
     std::span<const std::string_view> requires_all = {};  // names that must be given too
     std::span<const std::string_view> conflicts = {};     // names that must not be given too
 };
@@ -75,6 +78,12 @@ struct CommandDef {
     const OptionDef* option(std::string_view n) const;
     const OptionDef* short_option(char c) const;
 };
+
+// The values shell completion offers for the option: its choices, or the
+// values suggested for free text.
+inline std::span<const std::string_view> completion_values(const OptionDef& o) {
+    return o.choices.empty() ? o.suggested : o.choices;
+}
 
 // The root command "corvane-cli": its options are the global options.
 const CommandDef& root_command();

@@ -33,6 +33,19 @@ std::string elvish_script() {
     s += "    var value-options = [";
     for (const std::string& w : value_option_words()) s += " " + elvish_quoted(w);
     s += " ]\n";
+    // The values of options that have them: after the option as the next
+    // word, or joined to it by "=" (an optional value only so).
+    const auto value_map = [&](std::string_view name, bool joined) {
+        s += "    var " + std::string(name) + " = [\n";
+        for (const auto& [n, o] : value_options(all, joined)) {
+            s += "        &" + elvish_quoted(n->key(";") + "|--" + std::string(o->name)) + "= [";
+            for (std::string_view v : completion_values(*o)) s += " " + elvish_quoted(v);
+            s += " ]\n";
+        }
+        s += "    ]\n";
+    };
+    value_map("values", false);
+    value_map("joined-values", true);
     s += "    var completions = [\n";
     for (const Node& n : all) {
         s += "        &" + elvish_quoted(n.key(";")) + "= {\n";
@@ -75,7 +88,21 @@ std::string elvish_script() {
     s += "            set command = $next\n";
     s += "        }\n";
     s += "    }\n";
-    s += "    $completions[$command]\n";
+    s += "    var cur = $words[-1]\n";
+    s += "    var prev = $words[-2]\n";
+    s += "    var eq = (str:index $cur '=')\n";
+    s += "    if (and (str:has-prefix $cur '--') (> $eq 0) (has-key $joined-values $command'|'$cur[..$eq])) {\n";
+    s += "        var opt = $cur[..$eq]\n";
+    s += "        for v $joined-values[$command'|'$opt] {\n";
+    s += "            edit:complex-candidate $opt'='$v\n";
+    s += "        }\n";
+    s += "    } elif (has-key $values $command'|'$prev) {\n";
+    s += "        for v $values[$command'|'$prev] {\n";
+    s += "            edit:complex-candidate $v\n";
+    s += "        }\n";
+    s += "    } else {\n";
+    s += "        $completions[$command]\n";
+    s += "    }\n";
     s += "}\n";
     return s;
 }

@@ -75,8 +75,14 @@ std::string fish_script() {
             std::string line = base;
             if (o.short_name) line += " -s " + std::string(1, o.short_name);
             line += " -l " + std::string(o.name) + " -d " + fish_quoted(first_line(o.help));
-            if (o.type == ValueType::OptBool) line += " -a 'true false'";
-            else if (o.type != ValueType::Flag) line += o.hint == ValueHint::File ? " -r -F" : " -r";
+            if (!completion_values(o).empty()) {
+                std::string values;
+                for (std::string_view v : completion_values(o)) values += (values.empty() ? "" : " ") + std::string(v);
+                // An optional value comes only after "=": not -r.
+                line += (o.type == ValueType::OptBool ? " -f -a " : " -x -a ") + fish_quoted(values);
+            } else if (o.type != ValueType::Flag) {
+                line += o.hint == ValueHint::File ? " -r -F" : " -r";
+            }
             s += line + "\n";
         }
     }

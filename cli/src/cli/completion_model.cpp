@@ -34,6 +34,15 @@ std::vector<Node> nodes() {
     return out;
 }
 
+std::vector<ValueOption> value_options(const std::vector<Node>& all, bool joined) {
+    std::vector<ValueOption> out;
+    for (const Node& n : all)
+        for (const OptionDef* o : n.options)
+            if (!o->positional && !completion_values(*o).empty() && (joined || o->type != ValueType::OptBool))
+                out.push_back({&n, o});
+    return out;
+}
+
 std::vector<std::string> value_option_words() {
     std::vector<std::string> out;
     auto add = [&](std::string w) {

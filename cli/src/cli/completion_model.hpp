@@ -22,6 +22,17 @@ struct Node {
 // The root first, then every command depth first in table order.
 std::vector<Node> nodes();
 
+// An option whose values completion offers, with its command.
+struct ValueOption {
+    const Node* node;
+    const OptionDef* option;
+};
+
+// The options of `all` that have values to offer: those whose value may be
+// the next word (`joined` false; an optional value comes only after "="), or
+// every one, for a value joined to the option by "=" (`joined` true).
+std::vector<ValueOption> value_options(const std::vector<Node>& all, bool joined);
+
 // "--admin-url", "-r", ...: options whose value may be the next word.
 std::vector<std::string> value_option_words();
 

@@ -45,17 +45,47 @@ std::string powershell_script() {
         first = false;
     }
     s += ")\n";
+    // The values of options that have them: after the option as the next
+    // word, or joined to it by "=" (an optional value only so).
+    const auto value_map = [&](std::string_view name, bool joined) {
+        s += "    $" + std::string(name) + " = @{\n";
+        for (const auto& [n, o] : value_options(all, joined)) {
+            s += "        " + ps_quoted(n->key(";") + "|--" + std::string(o->name)) + " = @(";
+            bool first_value = true;
+            for (std::string_view v : completion_values(*o)) {
+                s += (first_value ? "" : ", ") + ps_quoted(v);
+                first_value = false;
+            }
+            s += ")\n";
+        }
+        s += "    }\n";
+    };
+    value_map("values", false);
+    value_map("joinedValues", true);
     s += "    $command = 'corvane-cli'\n";
+    s += "    $prev = ''\n";
     s += "    $skip = $false\n";
     s += "    foreach ($element in $commandAst.CommandElements | Select-Object -Skip 1) {\n";
     s += "        if ($element.Extent.StartOffset -ge $cursorPosition) { break }\n";
     s += "        $word = $element.ToString()\n";
     s += "        if ($word -eq $wordToComplete -and $element.Extent.EndOffset -ge $cursorPosition) { break }\n";
+    s += "        $prev = $word\n";
     s += "        if ($skip) { $skip = $false; continue }\n";
     s += "        if ($valueOptions -contains $word) { $skip = $true; continue }\n";
     s += "        if ($word.StartsWith('-')) { continue }\n";
     s += "        $next = \"$command;$word\"\n";
     s += "        if ($known -contains $next) { $command = $next }\n";
+    s += "    }\n\n";
+    s += "    if ($wordToComplete -match '^(--[^=]+)=' -and $joinedValues.ContainsKey(\"$command|$($Matches[1])\")) {\n";
+    s += "        $opt = $Matches[1]\n";
+    s += "        $joinedValues[\"$command|$opt\"] | Where-Object { \"$opt=$_\" -like \"$wordToComplete*\" } |\n";
+    s += "            ForEach-Object { [CompletionResult]::new(\"$opt=$_\", $_, [CompletionResultType]::ParameterValue, $_) }\n";
+    s += "        return\n";
+    s += "    }\n";
+    s += "    if ($values.ContainsKey(\"$command|$prev\")) {\n";
+    s += "        $values[\"$command|$prev\"] | Where-Object { $_ -like \"$wordToComplete*\" } |\n";
+    s += "            ForEach-Object { [CompletionResult]::new($_, $_, [CompletionResultType]::ParameterValue, $_) }\n";
+    s += "        return\n";
     s += "    }\n\n";
     s += "    $completions = @(switch ($command) {\n";
     for (const Node& n : all) {

@@ -16,6 +16,13 @@ std::string entry(std::string_view name, std::string_view description) {
     return single_quoted_posix(escaped + ":" + std::string(first_line(description)));
 }
 
+// Offers the option's values, described by its help line.
+std::string values_reply(const OptionDef& o) {
+    std::string s = "local -a values; values=(";
+    for (std::string_view v : completion_values(o)) s += " " + entry(v, o.help);
+    return s + " ); _describe -t values '" + std::string(o.value_name) + "' values; return";
+}
+
 }  // namespace
 
 std::string zsh_script() {
@@ -42,6 +49,14 @@ std::string zsh_script() {
     }
     s += "        esac\n";
     s += "    done\n";
+    // A value joined to its option by "=".
+    s += "    if [[ \"$PREFIX\" == --*=* ]]; then\n";
+    s += "        case \"$cmd|${PREFIX%%=*}\" in\n";
+    for (const auto& [n, o] : value_options(all, true))
+        s += "            (\"" + n->key(" ") + "|--" + std::string(o->name) + "\") compset -P '*='; " +
+             values_reply(*o) + " ;;\n";
+    s += "        esac\n";
+    s += "    fi\n";
     s += "    prev=\"${words[CURRENT-1]}\"\n";
     s += "    case \"$cmd|$prev\" in\n";
     for (const Node& n : all) {
@@ -49,7 +64,8 @@ std::string zsh_script() {
             if (o->positional || o->type == ValueType::Flag || o->type == ValueType::OptBool) continue;
             std::string pat = "\"" + n.key(" ") + "|--" + std::string(o->name) + "\"";
             if (o->short_name) pat += "|\"" + n.key(" ") + "|-" + std::string(1, o->short_name) + "\"";
-            if (o->hint == ValueHint::File) s += "        (" + pat + ") _files; return ;;\n";
+            if (!completion_values(*o).empty()) s += "        (" + pat + ") " + values_reply(*o) + " ;;\n";
+            else if (o->hint == ValueHint::File) s += "        (" + pat + ") _files; return ;;\n";
             else s += "        (" + pat + ") _message '" + std::string(o->value_name) + "'; return ;;\n";
         }
     }

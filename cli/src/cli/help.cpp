@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/utils/text.hpp"
+#include "util/url_redaction.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
@@ -61,7 +62,9 @@ std::vector<std::string> annotations(const OptionDef& o, const EnvLookup& env) {
         std::string a = "[env: " + std::string(o.env);
         if (!o.hide_env_value) {
             a += '=';
-            if (auto v = env(o.env)) a += escape_control_chars(*v);
+            // A URL taken from the environment may carry a password: the
+            // help shows it the way every printed URL is shown.
+            if (auto v = env(o.env)) a += escape_control_chars(o.hint == ValueHint::Url ? redact_url_text(*v) : *v);
         }
         a += ']';
         out.push_back(std::move(a));
@@ -193,12 +196,15 @@ std::string render_help(CommandPath path, bool long_form, const EnvLookup& env) 
         }
         out += "\n\n";
     };
+    // Every entry ends in a blank line, which also separates the sections.
     if (!positionals.empty()) {
         out += "\nArguments:\n";
         for (const OptionDef& o : cmd.options)
             if (o.positional) entry(option_display(o), o.help, annotations(o, env));
+    } else {
+        out += "\n";
     }
-    out += "\nOptions:\n";
+    out += "Options:\n";
     for (const Row& r : rows) {
         std::string_view text = r.long_help.empty() ? r.help : r.long_help;
         entry(r.left, text, r.opt ? annotations(*r.opt, env) : std::vector<std::string>{});

@@ -6,6 +6,7 @@
 
 #include "cli/command_table.hpp"
 #include "cli/help.hpp"
+#include "cli/suggest.hpp"
 #include "util/utf8.hpp"
 #include "util/version.hpp"
 
@@ -87,6 +88,37 @@ private:
 
     ParseExit error(std::string_view message) const { return ParseExit{usage_error_text(path_, message), 2}; }
 
+    static std::string tip(std::string_view name) { return "\n\n  tip: did you mean `" + std::string(name) + "`?"; }
+
+    // For an unknown sub-command at args_[at]: the one it likely meant. A
+    // name written with a blank for its dot ("config check") is found
+    // whole; otherwise the closest name, if one is close.
+    std::string command_tip(const CommandDef& cmd, size_t at) const {
+        if (at + 1 < args_.size()) {
+            const std::string dotted = std::string(args_[at]) + "." + std::string(args_[at + 1]);
+            if (cmd.child(dotted)) return tip(dotted);
+        }
+        std::vector<std::string_view> names;
+        for (const CommandDef& c : cmd.children()) names.push_back(c.name);
+        names.push_back("help");
+        if (auto near = closest_name(args_[at], names)) return tip(*near);
+        return {};
+    }
+
+    // For an unknown long option: the closest one of this command and the
+    // global options, if one is close.
+    std::string option_tip(std::string_view name) const {
+        std::vector<std::string_view> names;
+        for (const OptionDef& o : current().options)
+            if (!o.positional) names.push_back(o.name);
+        if (path_.size() > 1)
+            for (const OptionDef& o : path_.front()->options) names.push_back(o.name);
+        names.push_back("help");
+        if (path_.size() == 1) names.push_back("version");
+        if (auto near = closest_name(name, names)) return tip("--" + std::string(*near));
+        return {};
+    }
+
     const OptionDef* find_long(std::string_view name) const {
         if (const OptionDef* o = current().option(name)) return o;
         return path_.front()->option(name);  // global options
@@ -102,7 +134,7 @@ private:
         if (name == "help" && !joined) return ParseExit{render_help(path_, true, env_) , 0};
         if (name == "version" && !joined && path_.size() == 1) return version();
         const OptionDef* opt = find_long(name);
-        if (!opt) return error("unexpected argument '--" + std::string(name) + "' found");
+        if (!opt) return error("unexpected argument '--" + std::string(name) + "' found" + option_tip(name));
         return take(*opt, joined, "--" + std::string(name));
     }
 
@@ -202,7 +234,7 @@ private:
         if (cmd.has_subcommands() && !only_positional_) {
             if (tok == "help") return help_subcommand();
             const CommandDef* sub = cmd.child(tok);
-            if (!sub) return error("unrecognized subcommand '" + std::string(tok) + "'");
+            if (!sub) return error("unrecognized subcommand '" + std::string(tok) + "'" + command_tip(cmd, pos_));
             path_.push_back(sub);
             tokens_in_current_ = 0;
             positionals_taken_ = 0;
@@ -223,7 +255,7 @@ private:
     std::optional<ParseExit> help_subcommand() {
         for (size_t i = pos_ + 1; i < args_.size(); ++i) {
             const CommandDef* sub = current().child(args_[i]);
-            if (!sub) return error("unrecognized subcommand '" + std::string(args_[i]) + "'");
+            if (!sub) return error("unrecognized subcommand '" + std::string(args_[i]) + "'" + command_tip(current(), i));
             path_.push_back(sub);
         }
         return ParseExit{render_help(path_, true, env_), 0};

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "cli/command_table.hpp"
+#include "commands/top/top_records.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -192,6 +196,65 @@ TEST(Parser, UsageErrors) {
     }
 }
 
+TEST(Parser, MistypedNamesSuggestTheClosestOne) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"stta"}, "did you mean `stat`?"},
+        {{"sat"}, "did you mean `stat`?"},
+        {{"config", "check"}, "did you mean `config.check`?"},
+        {{"config", "show", "--json"}, "did you mean `config.show`?"},
+        {{"config.chek"}, "did you mean `config.check`?"},
+        {{"suport-bundle"}, "did you mean `support-bundle`?"},
+        {{"admin", "cache.clr"}, "did you mean `cache.clear`?"},
+        {{"launch", "strat"}, "did you mean `start`?"},
+        {{"help", "lauch"}, "did you mean `launch`?"},
+        {{"log", "--min_duration", "5"}, "did you mean `--min-duration`?"},
+        {{"log", "--min-dur", "5"}, "did you mean `--min-duration`?"},
+        {{"top", "--srot", "bytes"}, "did you mean `--sort`?"},
+        {{"stat", "--admin-ulr", "http://x"}, "did you mean `--admin-url`?"},
+        {{"--verison"}, "did you mean `--version`?"},
+        // Nothing close: no suggestion.
+        {{"admin", "bogus"}, ""},
+        {{"xyz"}, ""},
+        {{"admin", "status", "--reason", "x"}, ""},
+    };
+    for (const auto& [argv, tip] : cases) {
+        const ParseExit e = std::get<ParseExit>(parse(argv));
+        EXPECT_EQ(e.status, 2);
+        const size_t at = e.text.find("tip: ");
+        if (tip.empty()) {
+            EXPECT_EQ(at, std::string::npos) << e.text;
+        } else {
+            EXPECT_NE(e.text.find("\n\n  tip: " + tip + "\n\nUsage: "), std::string::npos) << e.text;
+        }
+    }
+}
+
+// The values that completion offers are the ones the commands take.
+TEST(Parser, CompletionValuesAreTheValuesTheCommandsTake) {
+    const auto option = [](std::vector<std::string> path, std::string_view name) {
+        const CommandDef* cmd = find_command(path);
+        return cmd ? cmd->option(name) : nullptr;
+    };
+    const OptionDef* sort = option({"top"}, "sort");
+    ASSERT_TRUE(sort);
+    EXPECT_FALSE(completion_values(*sort).empty());
+    for (std::string_view v : completion_values(*sort)) EXPECT_TRUE(parse_top_sort(v).ok()) << v;
+    for (const char* cmd : {"log", "stat", "top", "inspect"}) {
+        const OptionDef* format = option({cmd}, "format");
+        ASSERT_TRUE(format) << cmd;
+        const auto values = completion_values(*format);
+        EXPECT_EQ(values.size(), 2u) << cmd;
+        EXPECT_NE(std::find(values.begin(), values.end(), "json"), values.end()) << cmd;
+        EXPECT_NE(std::find(values.begin(), values.end(), "pretty"), values.end()) << cmd;
+    }
+    // Suggested values do not narrow free text: any other text is still taken.
+    EXPECT_TRUE(std::holds_alternative<ParsedArgs>(parse({"stat", "--format", "table"})));
+    EXPECT_TRUE(std::holds_alternative<ParsedArgs>(parse({"top", "--sort", "LATENCY"})));
+    const OptionDef* auto_complete = option({"launch", "start"}, "auto-complete");
+    ASSERT_TRUE(auto_complete);
+    EXPECT_EQ(completion_values(*auto_complete).size(), 2u);
+}
+
 TEST(Parser, HelpVersionAndBareCommands) {
     struct Case {
         std::vector<std::string> argv;
@@ -247,6 +310,29 @@ TEST(Parser, HelpListsCommandsInOrderAndHidesSecretEnvironmentValues) {
     EXPECT_NE(completions.find("[possible values: bash, elvish, fish, powershell, zsh]"), std::string::npos);
     const std::string top = std::get<ParseExit>(parse({"top", "-h"})).text;
     EXPECT_NE(top.find("[default: requests]"), std::string::npos);
+}
+
+TEST(Parser, HelpHidesThePasswordOfAnAdminUrlFromTheEnvironment) {
+    Env env = {{"CORVANE_ADMIN_URL", "http://opuser:adminpw@127.0.0.1:9000/?password=qpw"}};
+    for (const std::vector<std::string>& argv : {std::vector<std::string>{"--help"}, {"-h"}, {"stat", "--help"}}) {
+        const std::string text = std::get<ParseExit>(parse(argv, env)).text;
+        EXPECT_EQ(text.find("adminpw"), std::string::npos) << text;
+        EXPECT_EQ(text.find("qpw"), std::string::npos) << text;
+        EXPECT_NE(text.find("[env: CORVANE_ADMIN_URL=http://opuser:[REDACTED]@127.0.0.1:9000/?password=[REDACTED]]"),
+                  std::string::npos)
+            << text;
+    }
+}
+
+TEST(Parser, LongHelpSeparatesItsSectionsByOneBlankLine) {
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{"admin", "purge", "--help"}, {"completions", "--help"}, {"stat", "--help"}}) {
+        const std::string text = std::get<ParseExit>(parse(argv)).text;
+        EXPECT_EQ(text.find("\n\n\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n\nOptions:\n"), std::string::npos) << text;
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_NE(text[text.size() - 2], '\n');
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // The live dashboard of `stat`: the terminal taken over, drawn, refreshed at
-// an interval and on 'r', and given back on every way out.
+// an interval and on 'r', and given back on every way out. The ending keys
+// are read during a refresh too, so the dashboard ends at once whatever the
+// admin API does.
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <string>

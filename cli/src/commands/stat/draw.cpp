@@ -49,6 +49,17 @@ Rect draw_panel(Buffer& frame, Rect area, std::string title, Color color) {
     return block.inner(area);
 }
 
+// The stale-data notice: the cause is shortened when the line would be
+// wider than the status line, so that the keys that help stay in sight.
+std::string stale_notice(const StatsSnapshot& snapshot, size_t width) {
+    const std::string_view lead = "NOT LIVE — ", keys = "  ('r' retry, 'q' quit)";
+    std::string cause = escape_control_chars(snapshot.last_error_brief.value_or(snapshot.last_error.value_or("")));
+    const size_t fixed = text_width(lead) + text_width(keys);
+    if (fixed + text_width(cause) > width && width > fixed + 3)
+        cause = truncate_with_ellipsis(cause, width - fixed);
+    return std::string(lead) + cause + std::string(keys);
+}
+
 }  // namespace
 
 std::string format_with_separators(uint64_t value) {
@@ -62,9 +73,14 @@ std::string format_with_separators(uint64_t value) {
 }
 
 void draw_dashboard(Buffer& frame, const StatsSnapshot& snapshot) {
-    const auto parts = split(frame.area().inner(1), Direction::Vertical,
+    // The status line keeps its row first; below the full size the panels
+    // shrink before the backends panel gives up its minimum, so that a
+    // common 80x24 terminal still lists backends.
+    const auto outer = split(frame.area().inner(1), Direction::Vertical, {Constraint::min(0), Constraint::length(1)});
+    const auto parts = split(outer[0], Direction::Vertical,
                              {Constraint::length(3), Constraint::length(8), Constraint::length(6),
-                              Constraint::min(8), Constraint::length(1)});
+                              Constraint::min(8)});
+    const Rect status = outer[1];
 
     Block title_block;
     title_block.borders = Block::Bottom;
@@ -78,12 +94,12 @@ void draw_dashboard(Buffer& frame, const StatsSnapshot& snapshot) {
     draw_backends_table(frame, parts[3], snapshot);
 
     if (snapshot.last_error) {
-        Paragraph::from_text("NOT LIVE — " + escape_control_chars(*snapshot.last_error) + "  ('r' retry, 'q' quit)",
-                             Style::fg_of(Color::Red).with_bold(), Alignment::Center)
-            .render(parts[4], frame);
+        Paragraph::from_text(stale_notice(snapshot, status.width), Style::fg_of(Color::Red).with_bold(),
+                             Alignment::Center)
+            .render(status, frame);
     } else {
         Paragraph::from_text("Press 'q' to quit, 'r' to refresh", Style::fg_of(Color::DarkGray), Alignment::Center)
-            .render(parts[4], frame);
+            .render(status, frame);
     }
 }
 

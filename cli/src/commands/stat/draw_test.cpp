@@ -161,19 +161,51 @@ TEST(Dashboard, BackendsRowsColoursAndClipping) {
     EXPECT_EQ(r[27].find("be6"), std::string::npos);
 }
 
-TEST(Dashboard, StaleNoticeIsOneClippedRow) {
-    StatsSnapshot s;
-    s.last_error = "http://127.0.0.1:1/admin/backends: HTTP 503" + std::string(200, 'x') + "\n";
-    const auto b = draw(s, 80, 30);
-    const auto r = rows(b);
-    EXPECT_EQ(r[28].rfind(" NOT LIVE — http://127.0.0.1:1/admin/backends: HTTP 503xxx", 0), 0u);
-    EXPECT_EQ(r[29], "");
-    EXPECT_EQ(b.at(1, 28).style.fg, Color::Red);
-    EXPECT_TRUE(b.at(1, 28).style.bold);
+TEST(Dashboard, StaleNoticeKeepsTheKeysInSight) {
+    struct Case {
+        std::optional<std::string> last_error, brief;
+        std::string row;  // the status line at 80 columns, row 28 of 30
+    };
+    const std::string url = "http://opuser:[REDACTED]@127.0.0.1:9000/admin/stats";
+    const Case cases[] = {
+        {url + ": error sending request for url (" + url + "): no answer within 30 s", "/admin/stats: no answer within 30 s",
+         "     NOT LIVE — /admin/stats: no answer within 30 s  ('r' retry, 'q' quit)"},
+        {url + ": HTTP 503", "/admin/stats: HTTP 503",
+         "            NOT LIVE — /admin/stats: HTTP 503  ('r' retry, 'q' quit)"},
+        // Without a short form the full text stands, shortened to fit.
+        {"http://127.0.0.1:1/admin/backends: HTTP 503" + std::string(200, 'x') + "\n", std::nullopt,
+         " NOT LIVE — http://127.0.0.1:1/admin/backends: HTTP 5...  ('r' retry, 'q' quit)"},
+        {"boom", std::nullopt, "                     NOT LIVE — boom  ('r' retry, 'q' quit)"},
+    };
+    for (const Case& c : cases) {
+        StatsSnapshot s;
+        s.last_error = c.last_error;
+        s.last_error_brief = c.brief;
+        const auto b = draw(s, 80, 30);
+        const auto r = rows(b);
+        EXPECT_EQ(r[28], c.row);
+        EXPECT_EQ(r[29], "");
+        EXPECT_EQ(b.at(c.row.find('N'), 28).style.fg, Color::Red);
+        EXPECT_TRUE(b.at(c.row.find('N'), 28).style.bold);
+    }
+}
 
-    StatsSnapshot shortError;
-    shortError.last_error = "boom";
-    EXPECT_NE(rows(draw(shortError))[28].find("NOT LIVE — boom  ('r' retry, 'q' quit)"), std::string::npos);
+TEST(Dashboard, AnEightyByTwentyFourTerminalListsBackends) {
+    StatsSnapshot s;
+    for (int i = 0; i < 8; ++i) s.backends.backends.push_back(BackendSummary{"be" + std::to_string(i), "up", true, 1, 0, 1.0});
+    s.last_error = "x";
+    s.last_error_brief = "/admin/stats: connection refused";
+    const auto r = rows(draw(s, 80, 24));
+    std::string all;
+    for (const auto& row : r) all += row + "\n";
+    EXPECT_NE(all.find("Corvane v1.9.0"), std::string::npos) << all;
+    EXPECT_NE(all.find("Entries:"), std::string::npos) << all;
+    EXPECT_NE(all.find("p99"), std::string::npos) << all;
+    EXPECT_NE(all.find("NAME"), std::string::npos) << all;
+    EXPECT_NE(all.find("● be0"), std::string::npos) << all;
+    EXPECT_NE(all.find("● be3"), std::string::npos) << all;
+    EXPECT_NE(r[22].find("NOT LIVE — /admin/stats: connection refused  ('r' retry, 'q' quit)"), std::string::npos)
+        << all;
 }
 
 TEST(Dashboard, TinyAndHugeTerminalsDoNotBreak) {

@@ -3,33 +3,46 @@
 #include <vector>
 
 #include "admin_api/answer_reader.hpp"
+#include "admin_api/request.hpp"
 #include "commands/stat/snapshot.hpp"
 
 namespace corvane::cli::stat {
 
 namespace {
 
-// GET on one endpoint; the record, or the failure text of that endpoint.
+// Why one endpoint failed: in full, and in a few words.
+struct Failure {
+    std::string text;
+    std::string brief;
+};
+
+// GET on one endpoint; the record, or why it failed.
 template <class R>
-boost::asio::awaitable<std::variant<R, std::string>> fetch_one(net::HttpClient& client, const std::string& url) {
+boost::asio::awaitable<std::variant<R, Failure>> fetch_one(net::HttpClient& client, const std::string& url,
+                                                          std::string_view path) {
     net::Request req;
     req.url = url;
     auto answer = co_await client.send(std::move(req));
-    if (!answer) co_return url + ": " + answer.error().joined(": ");
-    if (answer->status < 200 || answer->status > 299) co_return url + ": HTTP " + std::to_string(answer->status);
+    const std::string where(path);
+    if (!answer) co_return Failure{url + ": " + answer.error().joined(": "), where + ": " + short_cause(answer.error())};
+    if (answer->status < 200 || answer->status > 299) {
+        const std::string status = ": HTTP " + std::to_string(answer->status);
+        co_return Failure{url + status, where + status};
+    }
     auto record = admin::read_answer<R>(answer->body);
     // The decoding failure is told in the client's fixed words, without the
     // reader's detail.
-    if (!record) co_return url + ": unreadable response: error decoding response body";
+    if (!record) co_return Failure{url + ": unreadable response: error decoding response body",
+                                   where + ": unreadable response"};
     co_return std::move(*record);
 }
 
 template <class R, class Store>
 boost::asio::awaitable<void> refresh(net::HttpClient& client, std::string_view admin_url, std::string_view path,
-                                     std::vector<std::string>& failures, Store store) {
-    auto got = co_await fetch_one<R>(client, std::string(admin_url) + std::string(path));
-    if (auto* text = std::get_if<std::string>(&got)) {
-        failures.push_back(std::move(*text));
+                                     std::vector<Failure>& failures, Store store) {
+    auto got = co_await fetch_one<R>(client, std::string(admin_url) + std::string(path), path);
+    if (auto* failure = std::get_if<Failure>(&got)) {
+        failures.push_back(std::move(*failure));
     } else {
         store(std::move(std::get<R>(got)));
     }
@@ -39,7 +52,7 @@ boost::asio::awaitable<void> refresh(net::HttpClient& client, std::string_view a
 
 boost::asio::awaitable<size_t> fetch_stats_snapshot(StatsSnapshot& snapshot, net::HttpClient& client,
                                                     std::string_view admin_url) {
-    std::vector<std::string> failures;
+    std::vector<Failure> failures;
     co_await refresh<CacheStats>(client, admin_url, "/admin/stats", failures,
                                  [&](CacheStats v) { snapshot.cache = v; });
     co_await refresh<LatencyResponse>(client, admin_url, "/admin/stats/latency", failures,
@@ -48,7 +61,9 @@ boost::asio::awaitable<size_t> fetch_stats_snapshot(StatsSnapshot& snapshot, net
                                  [&](ErrorStats v) { snapshot.errors = v; });
     co_await refresh<BackendListResponse>(client, admin_url, "/admin/backends", failures,
                                           [&](BackendListResponse v) { snapshot.backends = std::move(v); });
-    snapshot.last_error = failures.empty() ? std::nullopt : std::optional<std::string>(failures.front());
+    snapshot.last_error = failures.empty() ? std::nullopt : std::optional<std::string>(failures.front().text);
+    snapshot.last_error_brief =
+        failures.empty() ? std::nullopt : std::optional<std::string>(failures.front().brief);
     co_return failures.size();
 }
 

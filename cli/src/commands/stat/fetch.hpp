@@ -11,7 +11,9 @@ namespace corvane::cli::stat {
 // Asks /admin/stats, /admin/stats/latency, /admin/stats/errors and
 // /admin/backends one after another and stores every answer that arrives
 // whole; a part whose endpoint fails keeps its previous value. `last_error`
-// becomes the first failure text, or none. Returns how many endpoints failed.
+// and `last_error_brief` become the first failure, or none. Returns how many
+// endpoints failed. Cancelling it (an ending key) cancels the request under
+// way; the parts already stored stay.
 boost::asio::awaitable<size_t> fetch_stats_snapshot(StatsSnapshot& snapshot, net::HttpClient& client,
                                                     std::string_view admin_url);
 

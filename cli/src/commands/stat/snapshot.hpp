@@ -68,7 +68,11 @@ using BackendListResponse = admin::BackendList<BackendSummary>;
 
 struct StatsSnapshot {
     BackendListResponse backends;
+    // The first failure of the latest refresh: in full ("{url}: {cause}"),
+    // and in a few words for the status line ("/admin/stats: connection
+    // refused"). Both none when every endpoint answered.
     std::optional<std::string> last_error;
+    std::optional<std::string> last_error_brief;
     CacheStats cache;
     LatencyStats latency;
     ErrorStats errors;

@@ -5,6 +5,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -125,6 +131,40 @@ EventReader::~EventReader() {
     if (owned_) ::close(fd_);
 }
 
+namespace {
+
+// A year stands for "as good as never" and keeps a deadline representable.
+constexpr std::chrono::nanoseconds kNever = std::chrono::hours(24 * 365);
+
+// Watches a descriptor owned elsewhere: it is handed back, not closed.
+struct Watched {
+    boost::asio::posix::stream_descriptor d;
+    Watched(const boost::asio::any_io_executor& ex, int fd) : d(ex, fd) {}
+    ~Watched() { (void)d.release(); }
+};
+
+}  // namespace
+
+boost::asio::awaitable<Result<std::optional<Event>>> EventReader::next(std::chrono::nanoseconds timeout) {
+    namespace asio = boost::asio;
+    using namespace asio::experimental::awaitable_operators;
+    const auto deadline = std::chrono::steady_clock::now() + std::min(timeout, kNever);
+    const auto ex = co_await asio::this_coro::executor;
+    Watched input(ex, fd_);
+    Watched resized(ex, g_wake_pipe[0]);
+    asio::steady_timer timer(ex);
+    constexpr auto tuple = asio::as_tuple(asio::use_awaitable);
+    while (true) {
+        // Whatever has arrived, without waiting.
+        auto got = wait(std::chrono::nanoseconds(0));
+        if (!got || *got || std::chrono::steady_clock::now() >= deadline) co_return got;
+        timer.expires_at(deadline);
+        (void)co_await (input.d.async_wait(asio::posix::descriptor_base::wait_read, tuple) ||
+                        resized.d.async_wait(asio::posix::descriptor_base::wait_read, tuple) ||
+                        timer.async_wait(tuple));
+    }
+}
+
 Result<std::optional<Event>> EventReader::wait(std::chrono::nanoseconds timeout) {
     using namespace std::chrono;
     if (!pending_.empty()) {
@@ -132,8 +172,7 @@ Result<std::optional<Event>> EventReader::wait(std::chrono::nanoseconds timeout)
         pending_.pop_front();
         return std::optional<Event>(e);
     }
-    // A year stands for "as good as never" and keeps the deadline representable.
-    const auto deadline = steady_clock::now() + std::min<nanoseconds>(timeout, hours(24 * 365));
+    const auto deadline = steady_clock::now() + std::min<nanoseconds>(timeout, kNever);
     while (true) {
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now() + microseconds(999));
         const int ms = static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), 1 << 30)));

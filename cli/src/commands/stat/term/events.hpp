@@ -1,6 +1,7 @@
 #pragma once
 // Terminal events while raw mode is on: key presses decoded from the bytes
 // the terminal sends, and resizes (SIGWINCH).
+#include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -42,7 +43,13 @@ public:
     EventReader& operator=(const EventReader&) = delete;
 
     // The next event, waiting at most `timeout` (none when it passes quietly).
+    // Blocks the calling thread.
     Result<std::optional<Event>> wait(std::chrono::nanoseconds timeout);
+
+    // The same without blocking the runtime: other tasks (a refresh) go on
+    // while it waits. Cancelling it loses no event: bytes are only read once
+    // they have arrived, and their keys are kept until asked for.
+    boost::asio::awaitable<Result<std::optional<Event>>> next(std::chrono::nanoseconds timeout);
 
 private:
     EventReader(int fd, bool owned);

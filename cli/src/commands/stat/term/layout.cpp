@@ -91,8 +91,8 @@ std::vector<Rect> split(Rect area, Direction direction, const std::vector<Constr
                 sizes.back() += extra;
             }
         } else {
-            long deficit = shrink_proportionally(sizes, mins, sum - total);
-            shrink_proportionally(sizes, lengths, deficit);
+            long deficit = shrink_proportionally(sizes, lengths, sum - total);
+            shrink_proportionally(sizes, mins, deficit);
         }
     }
     std::vector<Rect> out;

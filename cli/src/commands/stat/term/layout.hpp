@@ -25,8 +25,10 @@ enum class Direction { Vertical, Horizontal };
 //    boundaries fall on the nearest cell.
 //  - When the exact and minimum lengths fit, the room left over goes to the
 //    Min parts (evenly), or to the last part when there is none.
-//  - When they do not fit, the Min parts give up their rows first, then the
-//    exact parts shrink in proportion to their lengths.
+//  - When they do not fit, the exact parts shrink first, in proportion to
+//    their lengths; the Min parts give up their rows only when the exact
+//    parts have none left. A part given a minimum is the one that must stay
+//    usable (the dashboard's backend list).
 std::vector<Rect> split(Rect area, Direction direction, const std::vector<Constraint>& constraints);
 
 }  // namespace corvane::cli::term

@@ -23,8 +23,9 @@ TEST(Layout, ExactMinimumAndPercentageParts) {
     } cases[] = {
         {26, {3, 8, 6, 8, 1}},  // exactly enough
         {40, {3, 8, 6, 22, 1}}, // the minimum part takes the rest
-        {20, {3, 8, 6, 2, 1}},  // the minimum part gives up rows first
-        {9, {1, 4, 3, 0, 1}},   // then the exact parts shrink in proportion
+        {20, {2, 5, 4, 8, 1}},  // the exact parts shrink first, in proportion
+        {9, {0, 1, 0, 8, 0}},   // the minimum part keeps its rows while they have any
+        {5, {0, 0, 0, 5, 0}},   // and gives up rows only after them
         {0, {0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {

@@ -5,9 +5,9 @@
 namespace corvane::cli {
 
 CommandResult dispatch(CommandContext& ctx) {
-    const CommandDef* command = find_command(ctx.args.command);
-    if (!command || !command->body) co_return not_built(command ? command->name : "?");
-    co_return co_await command->body(ctx);
+    // The parser accepts only leaf commands of the table, and every leaf
+    // names its body.
+    co_return co_await find_command(ctx.args.command)->body(ctx);
 }
 
 }  // namespace corvane::cli

@@ -39,7 +39,4 @@ CommandResult run_config_show(CommandContext& ctx);     // commands/config
 CommandResult run_config_trace(CommandContext& ctx);    // commands/config
 CommandResult run_support_bundle(CommandContext& ctx);  // commands/bundle
 
-// The error of a command whose body this build does not have yet.
-Error not_built(std::string_view command);
-
 }  // namespace corvane::cli

@@ -6,7 +6,7 @@
 
 #include "admin_api/request.hpp"
 #include "commands/utils/color.hpp"
-#include "commands/utils/retry_delay.hpp"
+#include "admin_api/retry_delay.hpp"
 
 namespace corvane::cli {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "commands/utils/stream_error.hpp"
+#include "event_stream/stream_error.hpp"
 #include "net/http_client.hpp"
 
 namespace corvane::cli {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "commands/utils/json_cursor.hpp"
+#include "commands/log/json_cursor.hpp"
 #include "commands/log/request_event_field_index.hpp"
 #include "commands/log/request_event_fields.hpp"
 #include "commands/log/reused_storage.hpp"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "commands/utils/json_cursor.hpp"
+#include "commands/log/json_cursor.hpp"
 #include "commands/log/reused_storage.hpp"
 
 namespace corvane::cli {

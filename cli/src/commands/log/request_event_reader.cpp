@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "commands/log/compact_event_reader.hpp"
-#include "commands/utils/json_cursor.hpp"
+#include "commands/log/json_cursor.hpp"
 #include "commands/log/request_event.hpp"
 #include "commands/log/request_event_field_index.hpp"
 #include "commands/log/request_event_fields.hpp"

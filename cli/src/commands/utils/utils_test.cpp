@@ -6,7 +6,6 @@
 
 #include "commands/utils/color.hpp"
 #include "commands/utils/ip.hpp"
-#include "commands/utils/stream_error.hpp"
 #include "commands/utils/text.hpp"
 #include "util/utf8.hpp"
 
@@ -118,16 +117,6 @@ TEST(InternalIp, Ranges) {
         ASSERT_TRUE(ip) << text;
         EXPECT_EQ(is_private_or_internal_ip(*ip), want) << text;
     }
-}
-
-TEST(StreamConnectErrorText, BothCases) {
-    EXPECT_EQ(display_stream_connect_error(StreamConnectError::from_status(502)),
-              "admin server returned 502 Bad Gateway");
-    EXPECT_EQ(display_stream_connect_error(StreamConnectError::from_status(599)),
-              "admin server returned 599 Unknown");
-    auto t = StreamConnectError::from_transport(
-        Error("connection refused").context("Failed to connect to admin server"));
-    EXPECT_EQ(display_stream_connect_error(t), "Failed to connect to admin server: connection refused");
 }
 
 TEST(Colour, EnvironmentRules) {

@@ -1,4 +1,4 @@
-#include "commands/utils/retry_delay.hpp"
+#include "admin_api/retry_delay.hpp"
 
 #include <gtest/gtest.h>
 

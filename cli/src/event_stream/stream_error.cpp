@@ -1,4 +1,4 @@
-#include "commands/utils/stream_error.hpp"
+#include "event_stream/stream_error.hpp"
 
 #include "util/http_status.hpp"
 

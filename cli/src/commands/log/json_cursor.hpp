@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/utils/json_scan.hpp"
+#include "commands/log/json_scan.hpp"
 
 namespace corvane::cli {
 

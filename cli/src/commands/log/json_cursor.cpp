@@ -1,4 +1,4 @@
-#include "commands/utils/json_cursor.hpp"
+#include "commands/log/json_cursor.hpp"
 
 #include "config/engine/json_reader.hpp"
 #include "util/json_text.hpp"

@@ -1,55 +1,83 @@
 #include "launch/reserved_address.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace corvane::launch {
 
 namespace {
-struct V4Range {
-    uint32_t base;
-    int prefix;
-    bool documentation;  // not reserved when written in IPv4-mapped IPv6 form
+
+// The checks that refuse a range.
+enum Check : uint8_t {
+    kFetchGuard = 1,
+    kPreCheck = 2,
+    kBoth = kFetchGuard | kPreCheck,
 };
 
-constexpr uint32_t v4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-    return uint32_t{a} << 24 | uint32_t{b} << 16 | uint32_t{c} << 8 | d;
-}
-
-constexpr V4Range kV4Reserved[] = {
-    {v4(0, 0, 0, 0), 32, false},      {v4(10, 0, 0, 0), 8, false},    {v4(100, 64, 0, 0), 10, false},
-    {v4(127, 0, 0, 0), 8, false},     {v4(169, 254, 0, 0), 16, false}, {v4(172, 16, 0, 0), 12, false},
-    {v4(192, 0, 0, 0), 24, false},    {v4(192, 0, 2, 0), 24, true},    {v4(192, 168, 0, 0), 16, false},
-    {v4(198, 18, 0, 0), 15, false},   {v4(198, 51, 100, 0), 24, true}, {v4(203, 0, 113, 0), 24, true},
-    {v4(224, 0, 0, 0), 4, false},     {v4(240, 0, 0, 0), 4, false},
+struct Range {
+    std::array<uint8_t, 16> base;  // an IPv4 range uses the first four octets
+    uint8_t prefix;
+    uint8_t checks;
+    bool documentation = false;  // not reserved for the fetch guard in IPv4-mapped form
 };
 
-bool in_range(uint32_t addr, uint32_t base, int prefix) {
-    const uint32_t mask = prefix == 0 ? 0 : ~uint32_t{0} << (32 - prefix);
-    return (addr & mask) == base;
+constexpr Range kV4Ranges[] = {
+    {{0, 0, 0, 0}, 32, kBoth},
+    {{10}, 8, kBoth},
+    {{100, 64}, 10, kFetchGuard},
+    {{127}, 8, kBoth},
+    {{169, 254}, 16, kBoth},
+    {{172, 16}, 12, kBoth},
+    {{192, 0, 0}, 24, kFetchGuard},
+    {{192, 0, 2}, 24, kBoth, true},
+    {{192, 168}, 16, kBoth},
+    {{198, 18}, 15, kFetchGuard},
+    {{198, 51, 100}, 24, kBoth, true},
+    {{203, 0, 113}, 24, kBoth, true},
+    {{224}, 4, kFetchGuard},
+    {{240}, 4, kFetchGuard},
+    {{255, 255, 255, 255}, 32, kPreCheck},  // the fetch guard has it in 240.0.0.0/4
+};
+
+constexpr Range kV6Ranges[] = {
+    {{}, 128, kBoth},                                            // ::
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 128, kBoth},  // ::1
+    {{0xFC}, 7, kBoth},                                          // unique-local
+    {{0xFE, 0x80}, 10, kFetchGuard},                             // link-local
+    {{0xFF}, 8, kFetchGuard},                                    // multicast
+    {{0x00, 0x64, 0xFF, 0x9B}, 32, kFetchGuard},                 // IPv4/IPv6 translation
+};
+
+bool in_range(const std::array<uint8_t, 16>& octets, const Range& r) {
+    int bits = r.prefix;
+    for (size_t i = 0; bits > 0; ++i, bits -= 8) {
+        const uint8_t mask = bits >= 8 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - bits));
+        if ((octets[i] & mask) != r.base[i]) return false;
+    }
+    return true;
 }
 
-bool v4_reserved(const IpAddr& ip, bool mapped) {
-    const auto& o = ip.octets;
-    const uint32_t addr = v4(o[0], o[1], o[2], o[3]);
-    for (const auto& r : kV4Reserved)
-        if (in_range(addr, r.base, r.prefix) && !(mapped && r.documentation)) return true;
+// `mapped_form`: the IPv4 part of an IPv4-mapped IPv6 address, where the
+// fetch guard leaves the documentation ranges out.
+bool v4_refused(const IpAddr& ip, Check check, bool mapped_form) {
+    const bool skip_documentation = mapped_form && check == kFetchGuard;
+    for (const auto& r : kV4Ranges)
+        if ((r.checks & check) && !(skip_documentation && r.documentation) && in_range(ip.octets, r)) return true;
     return false;
 }
 
-bool v6_reserved(const IpAddr& ip) {
-    const auto& o = ip.octets;
-    bool zero_prefix = true;  // the first fifteen octets are zero
-    for (int i = 0; i < 15; ++i) zero_prefix = zero_prefix && o[i] == 0;
-    if (zero_prefix && (o[15] == 0 || o[15] == 1)) return true;  // :: and ::1
-    if ((o[0] & 0xFE) == 0xFC) return true;                      // fc00::/7
-    if (o[0] == 0xFE && (o[1] & 0xC0) == 0x80) return true;      // fe80::/10
-    if (o[0] == 0xFF) return true;                               // ff00::/8
-    if (o[0] == 0x00 && o[1] == 0x64 && o[2] == 0xFF && o[3] == 0x9B) return true;  // 64:ff9b::/32
-    if (auto mapped = ip.mapped_v4()) return v4_reserved(*mapped, true);
+bool refused(const IpAddr& ip, Check check) {
+    if (!ip.v6) return v4_refused(ip, check, false);
+    for (const auto& r : kV6Ranges)
+        if ((r.checks & check) && in_range(ip.octets, r)) return true;
+    if (auto mapped = ip.mapped_v4()) return v4_refused(*mapped, check, true);
     return false;
 }
+
 }  // namespace
 
-bool is_reserved_address(const IpAddr& ip) { return ip.v6 ? v6_reserved(ip) : v4_reserved(ip, false); }
+bool is_reserved_address(const IpAddr& ip) { return refused(ip, kFetchGuard); }
+
+bool is_private_or_internal_ip(const IpAddr& ip) { return refused(ip, kPreCheck); }
 
 }  // namespace corvane::launch

@@ -49,5 +49,30 @@ TEST(ReservedAddress, EveryRangeBoundary) {
     }
 }
 
+// The pre-check refuses fewer ranges than the fetch guard, and in the
+// IPv4-mapped form it refuses the documentation ranges too.
+TEST(PrivateOrInternalIp, Ranges) {
+    const std::pair<const char*, bool> cases[] = {
+        {"172.15.255.255", false}, {"172.32.0.0", false}, {"172.16.0.0", true},
+        {"172.31.255.255", true},  {"0.0.0.1", false},    {"0.0.0.0", true},
+        {"255.255.255.254", false}, {"255.255.255.255", true}, {"192.0.2.77", true},
+        {"192.0.3.1", false},      {"198.51.100.0", true}, {"203.0.114.1", false},
+        {"10.1.2.3", true},        {"127.8.8.8", true},    {"169.254.1.1", true},
+        {"100.64.0.1", false},     {"8.8.8.8", false},     {"::ffff:10.1.2.3", true},
+        {"::ffff:8.8.8.8", false}, {"::10.1.2.3", false},  {"fd12:3456::1", true},
+        {"fc00::1", true},         {"fe80::1", false},     {"::2", false},
+        {"::", true},              {"::1", true},          {"2001:db8::1", false},
+        {"64:ff9b::a01:203", false},
+        // Ranges only the fetch guard refuses, and a mapped documentation address.
+        {"192.0.0.1", false},      {"198.18.0.1", false},  {"224.0.0.1", false},
+        {"240.0.0.1", false},      {"ff02::1", false},     {"::ffff:192.0.2.1", true},
+    };
+    for (auto [text, want] : cases) {
+        auto ip = IpAddr::parse(text);
+        ASSERT_TRUE(ip) << text;
+        EXPECT_EQ(is_private_or_internal_ip(*ip), want) << text;
+    }
+}
+
 }  // namespace
 }  // namespace corvane::launch

@@ -1,8 +1,8 @@
 #pragma once
 // IP addresses, socket addresses and networks as plain octets: the one parser
 // of address texts, shared by the configuration values, the connector's fixed
-// addresses, the shell's internal-address test and the sitemap fetcher's
-// reserved-address guard.
+// addresses and the table of internal addresses that the sitemap URL
+// pre-check and the sitemap fetcher's guard read.
 #include <array>
 #include <cstdint>
 #include <optional>

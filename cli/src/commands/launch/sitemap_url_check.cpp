@@ -1,6 +1,6 @@
 #include "commands/launch/sitemap_source.hpp"
 
-#include "commands/utils/ip.hpp"
+#include "launch/reserved_address.hpp"
 #include "launch/sitemap_url.hpp"
 
 namespace corvane::cli {
@@ -18,7 +18,7 @@ Result<void> check_sitemap_url(const std::string& text) {
     const std::string& host = url->host;  // lower case already
     if (host == "localhost" || host == "ip6-localhost")
         return fail("SSRF protection: sitemap URL points to localhost: " + text + kInternalNote);
-    if (auto ip = IpAddr::parse(launch::unbracketed_host(host)); ip && is_private_or_internal_ip(*ip))
+    if (auto ip = IpAddr::parse(launch::unbracketed_host(host)); ip && launch::is_private_or_internal_ip(*ip))
         return fail("SSRF protection: sitemap URL points to private/internal IP " + ip->text() + ": " + text +
                     kInternalNote);
     return {};

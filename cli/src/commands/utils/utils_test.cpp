@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "commands/utils/color.hpp"
-#include "commands/utils/ip.hpp"
 #include "commands/utils/text.hpp"
 #include "util/utf8.hpp"
 
@@ -96,26 +95,6 @@ TEST(EscapeControlChars, LongTextAcrossPieces) {
             const std::string in = std::string(before, 'a') + tail + "z";
             EXPECT_EQ(escape_control_chars(in), std::string(before, 'a') + escaped + "z") << before << " " << escaped;
         }
-    }
-}
-
-TEST(InternalIp, Ranges) {
-    const std::pair<const char*, bool> cases[] = {
-        {"172.15.255.255", false}, {"172.32.0.0", false}, {"172.16.0.0", true},
-        {"172.31.255.255", true},  {"0.0.0.1", false},    {"0.0.0.0", true},
-        {"255.255.255.254", false}, {"255.255.255.255", true}, {"192.0.2.77", true},
-        {"192.0.3.1", false},      {"198.51.100.0", true}, {"203.0.114.1", false},
-        {"10.1.2.3", true},        {"127.8.8.8", true},    {"169.254.1.1", true},
-        {"100.64.0.1", false},     {"8.8.8.8", false},     {"::ffff:10.1.2.3", true},
-        {"::ffff:8.8.8.8", false}, {"::10.1.2.3", false},  {"fd12:3456::1", true},
-        {"fc00::1", true},         {"fe80::1", false},     {"::2", false},
-        {"::", true},              {"::1", true},          {"2001:db8::1", false},
-        {"64:ff9b::a01:203", false},
-    };
-    for (auto [text, want] : cases) {
-        auto ip = IpAddr::parse(text);
-        ASSERT_TRUE(ip) << text;
-        EXPECT_EQ(is_private_or_internal_ip(*ip), want) << text;
     }
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/args.hpp"
+#include "command/args.hpp"
 #include "net/http_client.hpp"
 #include "util/error.hpp"
 #include "util/secret_string.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/args.hpp"
+#include "command/args.hpp"
 #include "cli/command_table.hpp"
 #include "cli/parser.hpp"
 #include "config/validate/check_context.hpp"

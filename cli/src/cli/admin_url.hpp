@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/args.hpp"
+#include "command/args.hpp"
 #include "util/error.hpp"
 
 namespace corvane::cli {

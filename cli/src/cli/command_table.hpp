@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 
 namespace corvane::cli {
 

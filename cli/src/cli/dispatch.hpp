@@ -1,5 +1,5 @@
 #pragma once
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 
 namespace corvane::cli {
 

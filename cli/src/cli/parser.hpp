@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "cli/args.hpp"
+#include "command/args.hpp"
 
 namespace corvane::cli {
 

@@ -5,7 +5,7 @@
 
 #include "commands/admin/commands.hpp"
 #include "commands/admin/signing.hpp"
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 
 namespace corvane::cli {
 

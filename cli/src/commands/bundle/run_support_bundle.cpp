@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 #include "commands/bundle/bundle_file.hpp"
 #include "commands/bundle/config_files.hpp"
 #include "commands/bundle/error_log_tail.hpp"

@@ -1,7 +1,7 @@
 // The body of the cache-entry command: one cache entry as the proxy would use it.
 #include <iostream>
 
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 #include "commands/cache_entry/entry_answer.hpp"
 #include "commands/cache_entry/report.hpp"
 #include "net/whatwg/url.hpp"

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 #include "commands/config/check_report.hpp"
 #include "commands/config/event_lines.hpp"
 #include "commands/config/front_end.hpp"

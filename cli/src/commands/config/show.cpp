@@ -1,6 +1,6 @@
 #include <string>
 
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 #include "commands/config/front_end.hpp"
 #include "commands/utils/console.hpp"
 

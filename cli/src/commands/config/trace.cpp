@@ -1,7 +1,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 #include "commands/config/front_end.hpp"
 #include "commands/utils/config_paths.hpp"
 #include "commands/utils/console.hpp"

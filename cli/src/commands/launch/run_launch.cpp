@@ -1,6 +1,6 @@
 // The bodies of the `launch` sub-commands, one per leaf of the command table:
 // each hands its command its options.
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 #include "commands/launch/launch_commands.hpp"
 
 namespace corvane::cli {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "cli/args.hpp"
+#include "command/args.hpp"
 #include "commands/log/log_filters.hpp"
 #include "util/error.hpp"
 

@@ -1,6 +1,6 @@
 // The `log` command: follows the proxy's request-log stream and prints the
 // request events that pass the filters until Ctrl+C.
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 #include "commands/log/log_options.hpp"
 #include "commands/log/parallel_request_log.hpp"
 #include "event_stream/event_stream_loop.hpp"

@@ -1,7 +1,7 @@
 // The body of `stat`: one snapshot as JSON, or the live dashboard.
 #include <iostream>
 
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 #include "commands/stat/dashboard.hpp"
 #include "commands/stat/stat_json.hpp"
 

@@ -1,7 +1,7 @@
 // The body of `top`: the busiest URLs of the proxy's statistics window.
 #include <iostream>
 
-#include "commands/bodies.hpp"
+#include "command/bodies.hpp"
 #include "commands/top/top_answer.hpp"
 #include "commands/top/top_table.hpp"
 

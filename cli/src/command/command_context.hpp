@@ -5,7 +5,7 @@
 // client has none and serves the event streams of `log` and `launch watch`.
 #include <boost/asio/any_io_executor.hpp>
 
-#include "cli/args.hpp"
+#include "command/args.hpp"
 #include "net/http_client.hpp"
 
 namespace corvane::cli {

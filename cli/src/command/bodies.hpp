@@ -4,7 +4,7 @@
 // error report.
 #include <boost/asio/awaitable.hpp>
 
-#include "cli/command_context.hpp"
+#include "command/command_context.hpp"
 #include "util/error.hpp"
 
 namespace corvane::cli {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/utils/text.hpp"
+#include "base/text.hpp"
 #include "net/whatwg/form.hpp"
 #include "util/http_status.hpp"
 #include "util/utf8.hpp"

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "admin_api/request.hpp"
-#include "commands/utils/color.hpp"
+#include "base/color.hpp"
 #include "admin_api/retry_delay.hpp"
 
 namespace corvane::cli {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "commands/utils/color.hpp"
+#include "base/color.hpp"
 #include "util/unicode_space.hpp"
 #include "util/utf8.hpp"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/admin_url_from_config.hpp"
-#include "commands/utils/color.hpp"
-#include "commands/utils/config_paths.hpp"
+#include "base/color.hpp"
+#include "base/config_paths.hpp"
 
 namespace corvane::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "commands/utils/text.hpp"
+#include "base/text.hpp"
 #include "util/url_redaction.hpp"
 #include "util/utf8.hpp"
 

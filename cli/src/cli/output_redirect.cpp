@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/utils/color.hpp"
+#include "base/color.hpp"
 #include "util/core_error.hpp"
 
 namespace corvane::cli {

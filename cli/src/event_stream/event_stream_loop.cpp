@@ -4,8 +4,8 @@
 #include "event_stream/ctrl_c.hpp"
 #include "event_stream/open_event_stream.hpp"
 #include "sse/sse_receiver.hpp"
-#include "commands/utils/color.hpp"
-#include "commands/utils/console.hpp"
+#include "base/color.hpp"
+#include "base/console.hpp"
 
 namespace corvane::cli {
 

@@ -13,7 +13,7 @@
 #include "admin_api/records.hpp"
 #include "commands/admin/reports.hpp"
 #include "admin_api/request.hpp"
-#include "commands/utils/color.hpp"
+#include "base/color.hpp"
 #include "config/engine/writers.hpp"
 
 namespace corvane::cli::admin {

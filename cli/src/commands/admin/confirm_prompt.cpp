@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/utils/color.hpp"
+#include "base/color.hpp"
 #include "util/core_error.hpp"
 #include "util/utf8.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "commands/utils/color.hpp"
+#include "base/color.hpp"
 
 namespace corvane::cli::admin {
 

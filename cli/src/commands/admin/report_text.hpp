@@ -1,7 +1,7 @@
 #pragma once
 // Building blocks of the admin reports and tables: rules, label lines,
 // headings and fixed-point numbers. Styles follow the process-wide colour
-// decision (commands/utils/color.hpp); widths count characters.
+// decision (base/color.hpp); widths count characters.
 #include <string>
 #include <string_view>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "commands/utils/color.hpp"
+#include "base/color.hpp"
 
 using namespace corvane::cli;
 using namespace corvane::cli::admin;

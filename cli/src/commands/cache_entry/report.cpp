@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "commands/utils/color.hpp"
-#include "commands/utils/text.hpp"
+#include "base/color.hpp"
+#include "base/text.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {

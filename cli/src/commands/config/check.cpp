@@ -6,7 +6,7 @@
 #include "commands/config/check_report.hpp"
 #include "commands/config/event_lines.hpp"
 #include "commands/config/front_end.hpp"
-#include "commands/utils/console.hpp"
+#include "base/console.hpp"
 
 namespace corvane::cli {
 

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "commands/utils/color.hpp"
-#include "commands/utils/console.hpp"
-#include "commands/utils/text.hpp"
+#include "base/color.hpp"
+#include "base/console.hpp"
+#include "base/text.hpp"
 
 namespace corvane::cli {
 namespace {

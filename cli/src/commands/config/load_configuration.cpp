@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "commands/config/front_end.hpp"
-#include "commands/utils/config_paths.hpp"
-#include "commands/utils/console.hpp"
+#include "base/config_paths.hpp"
+#include "base/console.hpp"
 #include "config/loader/load_config.hpp"
 
 namespace corvane::cli {

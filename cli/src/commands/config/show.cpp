@@ -2,7 +2,7 @@
 
 #include "command/bodies.hpp"
 #include "commands/config/front_end.hpp"
-#include "commands/utils/console.hpp"
+#include "base/console.hpp"
 
 namespace corvane::cli {
 

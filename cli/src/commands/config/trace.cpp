@@ -3,8 +3,8 @@
 
 #include "command/bodies.hpp"
 #include "commands/config/front_end.hpp"
-#include "commands/utils/config_paths.hpp"
-#include "commands/utils/console.hpp"
+#include "base/config_paths.hpp"
+#include "base/console.hpp"
 #include "config/trace/config_layers.hpp"
 
 namespace corvane::cli {

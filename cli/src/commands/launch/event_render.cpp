@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "commands/utils/color.hpp"
-#include "commands/utils/text.hpp"
+#include "base/color.hpp"
+#include "base/text.hpp"
 #include "config/engine/json_reader.hpp"
 #include "config/engine/writers.hpp"
 

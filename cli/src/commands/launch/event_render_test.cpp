@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "commands/utils/color.hpp"
+#include "base/color.hpp"
 
 namespace corvane::cli {
 namespace {

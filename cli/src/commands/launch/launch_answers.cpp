@@ -1,7 +1,7 @@
 #include "commands/launch/launch_answers.hpp"
 
 #include "admin_api/records.hpp"
-#include "commands/utils/text.hpp"
+#include "base/text.hpp"
 
 namespace corvane::cli {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "commands/utils/color.hpp"
-#include "commands/utils/text.hpp"
+#include "base/color.hpp"
+#include "base/text.hpp"
 
 namespace corvane::cli {
 

@@ -6,7 +6,7 @@
 #include "commands/launch/launch_records.hpp"
 #include "commands/launch/launch_reports.hpp"
 #include "commands/launch/launch_answers.hpp"
-#include "commands/utils/console.hpp"
+#include "base/console.hpp"
 #include "config/engine/writers.hpp"
 
 namespace corvane::cli {

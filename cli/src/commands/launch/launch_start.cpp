@@ -8,7 +8,7 @@
 #include "commands/launch/launch_reports.hpp"
 #include "commands/launch/sitemap_source.hpp"
 #include "commands/launch/url_list.hpp"
-#include "commands/utils/console.hpp"
+#include "base/console.hpp"
 
 namespace corvane::cli {
 

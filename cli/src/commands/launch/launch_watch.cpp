@@ -3,8 +3,8 @@
 #include "commands/launch/event_render.hpp"
 #include "commands/launch/launch_commands.hpp"
 #include "event_stream/event_stream_loop.hpp"
-#include "commands/utils/color.hpp"
-#include "commands/utils/console.hpp"
+#include "base/color.hpp"
+#include "base/console.hpp"
 
 namespace corvane::cli {
 

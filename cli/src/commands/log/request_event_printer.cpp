@@ -6,8 +6,8 @@
 
 #include "commands/log/raw_out.hpp"
 #include "commands/log/request_event_json.hpp"
-#include "commands/utils/color.hpp"
-#include "commands/utils/text.hpp"
+#include "base/color.hpp"
+#include "base/text.hpp"
 #include "util/ascii_case.hpp"
 #include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"

@@ -4,8 +4,8 @@
 #include "commands/log/log_options.hpp"
 #include "commands/log/parallel_request_log.hpp"
 #include "event_stream/event_stream_loop.hpp"
-#include "commands/utils/color.hpp"
-#include "commands/utils/console.hpp"
+#include "base/color.hpp"
+#include "base/console.hpp"
 #include "util/url_redaction.hpp"
 
 namespace corvane::cli {

@@ -6,7 +6,7 @@
 
 #include "commands/stat/term/layout.hpp"
 #include "commands/stat/term/widgets.hpp"
-#include "commands/utils/text.hpp"
+#include "base/text.hpp"
 #include "util/version.hpp"
 
 namespace corvane::cli::stat {

@@ -1,4 +1,4 @@
-#include "commands/utils/config_paths.hpp"
+#include "base/config_paths.hpp"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "commands/utils/color.hpp"
+#include "base/color.hpp"
 
 #include <unistd.h>
 

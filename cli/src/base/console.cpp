@@ -1,4 +1,4 @@
-#include "commands/utils/console.hpp"
+#include "base/console.hpp"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "commands/utils/text.hpp"
+#include "base/text.hpp"
 
 #include <algorithm>
 #include <cstdio>

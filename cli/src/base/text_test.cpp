@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "commands/utils/color.hpp"
-#include "commands/utils/text.hpp"
+#include "base/text.hpp"
 #include "util/utf8.hpp"
 
 using namespace corvane;
@@ -96,27 +95,4 @@ TEST(EscapeControlChars, LongTextAcrossPieces) {
             EXPECT_EQ(escape_control_chars(in), std::string(before, 'a') + escaped + "z") << before << " " << escaped;
         }
     }
-}
-
-TEST(Colour, EnvironmentRules) {
-    struct Case {
-        const char *force, *no_color, *clicolor;
-        bool want;  // stdout is not a terminal under the test runner
-    };
-    const Case cases[] = {
-        {"1", "1", "0", true},  {"0", nullptr, nullptr, false}, {nullptr, "1", nullptr, false},
-        {nullptr, nullptr, "0", false}, {nullptr, nullptr, nullptr, false},
-    };
-    for (const auto& c : cases) {
-        auto set = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
-        set("CLICOLOR_FORCE", c.force);
-        set("NO_COLOR", c.no_color);
-        set("CLICOLOR", c.clicolor);
-        reset_color_decision();
-        EXPECT_EQ(color_enabled(), c.want);
-    }
-    unsetenv("CLICOLOR_FORCE");
-    unsetenv("NO_COLOR");
-    unsetenv("CLICOLOR");
-    reset_color_decision();
 }

@@ -45,14 +45,21 @@ std::optional<ReadError> to_document_shape(Value& v) {
     return std::nullopt;
 }
 
-// A top-level `"include": null` (as `config.show --json` writes a
-// configuration without includes) means no include, so that shown output
-// loads back. Null anywhere else stays refused.
-void drop_null_include(Value& doc) {
+// The top-level keys whose JSON null is their absent value, as the reader of
+// `Config` takes it. Dropped from a JSON file's tree (which TOML cannot give
+// a null), so that `"include": null` means no include and the output of
+// `config.show --json` keeps its top level loadable. Null anywhere else
+// stays refused.
+void drop_absent_top_level_nulls(Value& doc) {
+    static constexpr std::string_view kNullable[] = {"include", "tls", "rate_limit", "policy", "persistence",
+                                                     "commerce"};
     if (!doc.is_table()) return;
     auto& members = doc.members();
     members.erase(std::remove_if(members.begin(), members.end(),
-                                 [](const Member& m) { return m.key == "include" && m.value.is_null(); }),
+                                 [](const Member& m) {
+                                     return m.value.is_null() && std::find(std::begin(kNullable), std::end(kNullable),
+                                                                           m.key) != std::end(kNullable);
+                                 }),
                   members.end());
 }
 
@@ -157,7 +164,7 @@ ConfigResult<Value> parse_config_document(const fs::path& canonical, std::string
         return parse_json(*stripped, JsonOptions{.integers_beyond_64_bits_fail = true});
     }();
     if (!doc) return syntax_error(canonical, doc.error().text());
-    drop_null_include(*doc);
+    drop_absent_top_level_nulls(*doc);
     if (auto err = to_document_shape(*doc)) return syntax_error(canonical, err->text());
     return std::move(doc).value();
 }

@@ -130,11 +130,12 @@ TEST(Includes, TotalWorkIsBounded) {
 
 TEST(Includes, JsonNullIncludeMeansNone) {
     TempTree t;
-    t.write("shown.json", "{\"include\": null, \"a\": {\"x\": 1}}");
+    t.write("shown.json", "{\"include\": null, \"a\": {\"x\": 1}, \"tls\": null}");
     Loaded l = load(t.path("shown.json"));
     ASSERT_TRUE(l.doc) << error_of(l);
     EXPECT_EQ(int_at(*l.doc, "a", "x"), 1);
     EXPECT_EQ(l.doc->find("include"), nullptr);
+    EXPECT_EQ(l.doc->find("tls"), nullptr);
     t.write("nested.json", "{\"a\": {\"include\": null}}");
     EXPECT_NE(error_of(load(t.path("nested.json"))).find("invalid type: null"), std::string::npos);
 }

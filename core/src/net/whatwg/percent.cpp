@@ -30,7 +30,7 @@ bool in_encode_set(char32_t c, EncodeSet set) {
         case EncodeSet::special_query:
             return in_any(c, " \"#<>'");
         case EncodeSet::path:
-            return in_any(c, " \"#<>?`{}");
+            return in_any(c, " \"#<>?^`{}");
         case EncodeSet::userinfo:
             return in_any(c, " \"#<>?`{}/:;=@[\\]^|");
         case EncodeSet::component:

@@ -3,9 +3,11 @@
 // colour, filters) and the size of the pieces the body arrives in; the rest
 // is the body. The threaded printer must print exactly what a plain
 // receive-and-print loop prints from the same pieces, warnings included.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,28 @@ std::string printed_plainly(const LogOptions& options, bool colour, std::string_
     return out;
 }
 
+// One threaded printer with colour and one without, made once and restarted
+// for each input (starting threads for every input would be most of the
+// work). Their options are set between inputs, while no batch is in flight.
+struct Threaded {
+    LogOptions options;
+    std::string out, warnings;
+    std::unique_ptr<ParallelRequestLog> log;
+};
+
+Threaded& threaded_for(bool colour) {
+    static std::array<std::unique_ptr<Threaded>, 2> made;
+    auto& t = made[colour ? 1 : 0];
+    if (!t) {
+        t = std::make_unique<Threaded>();
+        Threaded* self = t.get();
+        t->log = std::make_unique<ParallelRequestLog>(
+            self->options, colour, [self](std::string_view text) { self->out += text; },
+            [self](std::string_view text) { self->warnings += text; }, 2);
+    }
+    return *t;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,18 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string expected_warnings;
     const std::string expected = printed_plainly(options, colour, body, step, expected_warnings);
 
-    std::string out, warnings;
-    {
-        ParallelRequestLog log(
-            options, colour, [&](std::string_view text) { out += text; },
-            [&](std::string_view text) { warnings += text; }, 2);
-        std::string piece;
-        for (size_t at = 0; at < body.size(); at += step) {
-            piece.assign(body.substr(at, step));
-            log.submit(piece);
-        }
-        log.settle();
+    Threaded& t = threaded_for(colour);
+    t.log->restart();
+    t.options = options;
+    t.out.clear();
+    t.warnings.clear();
+    std::string piece;
+    for (size_t at = 0; at < body.size(); at += step) {
+        piece.assign(body.substr(at, step));
+        t.log->submit(piece);
     }
-    if (out != expected || warnings != expected_warnings) std::abort();
+    t.log->settle();
+    if (t.out != expected || t.warnings != expected_warnings) std::abort();
     return 0;
 }

@@ -37,6 +37,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char dir[] = "/tmp/config_road_fuzz.XXXXXX";
     if (!::mkdtemp(dir)) std::abort();
     g_file = std::filesystem::path(dir) / "corvane.toml";
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_file.parent_path(), ignored);
+    });
     return 0;
 }
 

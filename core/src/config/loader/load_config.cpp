@@ -11,6 +11,7 @@
 #include "config/loader/key_locations.hpp"
 #include "config/loader/merged_text_error.hpp"
 #include "config/loader/post_load.hpp"
+#include "config/validate/regex_engine.hpp"
 #include "config/loader/source_reader.hpp"
 #include "config/validate/driver.hpp"
 #include "util/events.hpp"
@@ -134,8 +135,14 @@ ConfigResult<Config> load(const fs::path& path, bool validate) {
         return read_merged(*merged, state);
     }();
     if (!config) return config;
-    if (auto err = apply_post_load_steps(*config)) return std::move(*err);
+    {
+        // The patterns kept in the configuration share one compiled-size budget.
+        RegexBudgetScope kept_patterns;
+        if (auto err = apply_post_load_steps(*config)) return std::move(*err);
+    }
     if (validate) {
+        // So do all the patterns the checks compile, the kept ones among them.
+        RegexBudgetScope all_patterns;
         if (StepResult failure = config::validate(*config, process_check_context())) return std::move(*failure);
     }
     for (const std::string& warning : state.include_warnings) events::warn(kTarget, warning);

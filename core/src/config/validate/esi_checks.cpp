@@ -92,7 +92,11 @@ StepResult validate_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules
     for (size_t i = 0; i < rules.size(); ++i) {
         const std::string& pattern = rules[i].pattern;
         std::string error;
-        if (compile_regex(pattern, &error)) continue;
+        if (auto re = compile_regex(pattern, &error)) {
+            const std::string key = "esi.fragment_rules[" + std::to_string(i) + "].pattern";
+            if (auto over = charge_regex_budget(*re, key)) return config_validation(std::move(*over));
+            continue;
+        }
         return config_validation("[[esi.fragment_rules]] #" + std::to_string(i + 1) +
                                  " has a pattern that does not compile (" + quote_debug(pattern) +
                                  "): " + error +

@@ -35,7 +35,10 @@ std::optional<std::string> field_filter_error(std::string_view field) {
     if (!name_ok) return "invalid field filter: invalid field name `" + std::string(name) + "`";
     if (eq == std::string_view::npos) return std::nullopt;
     std::string error;
-    if (compile_regex(field.substr(eq + 1), &error)) return std::nullopt;
+    if (auto re = compile_regex(field.substr(eq + 1), &error)) {
+        if (auto over = charge_regex_budget(*re, "logging.level")) return "invalid field filter: " + *over;
+        return std::nullopt;
+    }
     return "invalid field filter: " + error;
 }
 

@@ -1,5 +1,6 @@
 #include "config/validate/esi_checks.hpp"
 
+#include "config/engine/duration.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/config.hpp"
 #include "config/validate/regex_engine.hpp"
@@ -9,7 +10,7 @@
 namespace corvane::config {
 namespace {
 
-constexpr uint64_t kMaxTotalTimeoutMs = 315576000000;  // ten years of 365.25 days
+constexpr uint64_t kMaxTotalTimeoutMs = kDurationCeilingSecs * 1000;
 
 bool allows_any_host(const EsiConfig& esi) {
     for (const std::string& host : esi.allowed_hosts)

@@ -5,6 +5,7 @@
 #include "config/validate/regex_engine.hpp"
 #include "util/ascii_case.hpp"
 #include "util/unicode_space.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::config {
 namespace {
@@ -18,10 +19,9 @@ constexpr std::string_view kNoSpanClose = "invalid filter directive: missing ']'
 constexpr std::string_view kNoFieldsClose = "invalid filter directive: missing '}' after the field filters";
 constexpr std::string_view kNoLevelMark = "invalid filter directive: expected '=' after the span filter";
 
-bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Letters and digits (any non-ASCII byte belongs to a letter), '_'.
-bool is_word_byte(char c) { return is_ascii_alnum(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; }
+bool is_word_byte(char c) { return ascii::is_alnum(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; }
 
 bool is_target_byte(char c) { return is_word_byte(c) || c == '-' || c == ':'; }
 

@@ -1,10 +1,17 @@
 """config.show: the loaded configuration printed as TOML or JSON."""
 import json
 import os
+import re
 import tempfile
 import unittest
 
 from harness import run, write_file
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+# The variables the examples refer to; a given admin URL keeps the start-up
+# note out of the streams.
+EXAMPLE_ENV = {"REDIS_PASSWORD": "example-secret", "OTEL_API_KEY": "example-secret",
+               "CORVANE_ADMIN_URL": "http://127.0.0.1:9"}
 
 
 class ConfigShow(unittest.TestCase):
@@ -46,10 +53,33 @@ class ConfigShow(unittest.TestCase):
         self.assertTrue(err.startswith(f"Configuration error in {path}: "), err)
         self.assertIn("unknown field `nope`", err)
 
+    def test_every_example_passes_check(self):
+        names = sorted(os.listdir(EXAMPLES))
+        self.assertIn("corvane.toml", names)
+        for name in names:
+            with self.subTest(example=name):
+                path = os.path.join(EXAMPLES, name)
+                r = run(["--config", path, "config.check"], env=EXAMPLE_ENV)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertIn(b"Configuration loads", r.stdout)
+                # Placeholders have the one form there is: another form
+                # stays in the loaded text as written.
+                with open(path, encoding="utf-8") as f:
+                    code = [line for line in f if not line.lstrip().startswith("#")]
+                placeholders = re.findall(r"\$\{[^}]*\}", "".join(code))
+                for p in placeholders:
+                    self.assertRegex(p, r"^\$\{\w+\}$")
+                # Without its variables, an example is refused.
+                if placeholders:
+                    r = run(["--config", path, "config.check"], env={"CORVANE_ADMIN_URL": "http://127.0.0.1:9"})
+                    self.assertEqual(r.returncode, 1)
+                    self.assertIn(b"Environment variable not found: ", r.stderr)
+
     def test_shipped_example_loads(self):
-        example = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "corvane.toml")
-        r = run(["--config", example, "config.show", "--json"])
+        example = os.path.join(EXAMPLES, "corvane.toml")
+        r = run(["--config", example, "config.show", "--json"], env=EXAMPLE_ENV)
         self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertNotIn(b"example-secret", r.stdout)
         doc = json.loads(r.stdout)
         self.assertEqual(len(doc["server"]["listeners"]), 2)
         self.assertEqual(doc["server"]["limits"]["max_body_size"], 26214400)

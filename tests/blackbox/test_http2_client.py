@@ -11,7 +11,7 @@ import unittest
 
 from fake_admin import Answer, FakeAdmin, sse
 from h2_peer import H2Peer
-from harness import run
+from harness import run, write_file
 from pki import PkiTestCase
 
 STATS = '{"misses": 3, "entries": 5}'
@@ -201,15 +201,38 @@ class Http2Client(PkiTestCase):
         self.assertTrue(received[0].startswith(b"GET /admin/stats HTTP/1.1\r\n"), received)
 
     def test_a_request_past_the_total_time_is_cancelled_with_rst_stream(self):
-        with H2Peer(self.pki, lambda conn, req: None) as peer:
-            started = time.monotonic()
-            r = self.stat(peer.url, timeout=90)
-            took = time.monotonic() - started
-            err = r.stderr.decode()
-            self.assertEqual(r.returncode, 1, err)
-            self.assertIn("operation timed out", err)
-            self.assertGreater(took, 29)
-            self.assertTrue(peer.wait_for_frame(0, "RST_STREAM 1 CANCEL"), peer.frames(0))
+        # A request without a body, and one whose upload stalls on the peer's
+        # initial windows (the body sender and the answer's waiter both
+        # pending), side by side: each is cancelled at the 30 s mark.
+        urls = "".join(f"https://example.com/page/{i:06d}\n" for i in range(6000))
+        path = write_file(self.tmp.name, "stalled.txt", urls)
+        ca = ["--admin-ca", self.pki.path("ca.pem")]
+        commands = {"no body": [*ca, "stat", "--format", "json"],
+                    "stalled upload": [*ca, "launch", "start", "--urls-file", path]}
+        with H2Peer(self.pki, lambda conn, req: None) as p1, H2Peer(self.pki, lambda conn, req: None) as p2:
+            peers = dict(zip(commands, (p1, p2)))
+            results = {}
+
+            def go(name):
+                started = time.monotonic()
+                results[name] = (run(commands[name], env={"CORVANE_ADMIN_URL": peers[name].url,
+                                                          "CORVANE_ADMIN_TOKEN": "tok"}, timeout=90),
+                                 time.monotonic() - started)
+
+            threads = [threading.Thread(target=go, args=(name,)) for name in commands]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join(120)
+            for name, peer in peers.items():
+                with self.subTest(name):
+                    r, took = results[name]
+                    err = r.stderr.decode()
+                    self.assertEqual(r.returncode, 1, err)
+                    self.assertIn("operation timed out", err)
+                    self.assertGreater(took, 29)
+                    self.assertTrue(peer.wait_for_frame(0, "EOF"), peer.frames(0))
+                    self.assertEqual(peer.frames(0)[-3:], ["RST_STREAM 1 CANCEL", "GOAWAY 0 NO_ERROR", "EOF"])
 
 
 if __name__ == "__main__":

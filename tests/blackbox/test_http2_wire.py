@@ -106,24 +106,57 @@ class FlowControl(Exchange):
             self.assertEqual(sum(sizes), len(seen["body"]))
             self.assertTrue(all(s <= 16384 for s in sizes), sizes)
 
-    def test_a_stream_window_pushed_past_its_limit_resets_the_upload(self):
+    def test_an_answer_or_a_reset_while_the_body_is_still_sent(self):
+        # The client stops at the initial 65,535-byte windows; the peer acts
+        # then, while the upload is unfinished. The answer is read meanwhile:
+        # a reset ends the body only, and what the response waiter reads ends
+        # the request.
         urls = "".join(f"https://example.com/page/{i:06d}\n" for i in range(6000))
         path = write_file(self.tmp.name, "urls2.txt", urls)
+        body_size = len(('{"urls":[' + ",".join(f'"{u}"' for u in urls.split()) + "]}").encode())
+        big = (0x7FFFFFFF).to_bytes(4, "big")
+        opened = (1 << 20).to_bytes(4, "big")
+        too_large = ('{"error": "too many URLs"}', JSON)
 
-        def on_open(conn, req):
-            peer.wait_until(lambda: len(req.body) >= 65535)
-            big = (0x7FFFFFFF).to_bytes(4, "big")
+        def overflow(conn, req):
             conn.send(raw("WINDOW_UPDATE", 0, req.stream, big), raw("WINDOW_UPDATE", 0, req.stream, big))
 
-        with H2Peer(self.pki, lambda conn, req: None, on_open=on_open) as peer:
-            r = run(["--admin-ca", self.pki.path("ca.pem"), "launch", "start", "--urls-file", path],
-                    env=stat_env(peer.url), timeout=60)
-            self.assertEqual(r.returncode, 1)
-            # The body pump learns of the reset as the bare reason.
-            self.assertTrue(has_cause(r.stderr.decode(), "protocol error: flow-control protocol violated"),
-                            r.stderr.decode())
-            self.assertTrue(peer.wait_for_frame(0, "EOF"), peer.frames(0))
-            self.assertIn("RST_STREAM 1 FLOW_CONTROL_ERROR", peer.frames(0))
+        def answer_then_reset(conn, req):
+            conn.respond(req.stream, 413, *too_large)
+            conn.rst(req.stream, 0)
+
+        def answer_then_open(conn, req):
+            conn.respond(req.stream, 413, *too_large)
+            conn.send(raw("WINDOW_UPDATE", 0, 0, opened), raw("WINDOW_UPDATE", 0, req.stream, opened))
+
+        refused = "Error: Launch start failed (413 Payload Too Large): too many URLs\n"
+        rows = [
+            # (name, what the peer does, bytes of body sent, client frames besides DATA, the error's
+            # cause under "Caused by:" or its whole text)
+            ("a stream window pushed past its limit", overflow, 65535, ["RST_STREAM 1 FLOW_CONTROL_ERROR", *GOODBYE],
+             reset_cause("flow-control protocol violated")),
+            ("a complete answer, then RST_STREAM NO_ERROR", answer_then_reset, 65535, GOODBYE, refused),
+            ("a complete answer, then the windows open", answer_then_open, body_size, GOODBYE, refused),
+        ]
+        for name, act, sent, frames, error in rows:
+            def on_open(conn, req):
+                peer.wait_until(lambda: len(req.body) >= 65535)
+                act(conn, req)
+
+            with self.subTest(name), H2Peer(self.pki, lambda conn, req: None, on_open=on_open) as peer:
+                r = run(["--admin-ca", self.pki.path("ca.pem"), "launch", "start", "--urls-file", path],
+                        env=stat_env(peer.url), timeout=60)
+                err = r.stderr.decode()
+                self.assertEqual(r.returncode, 1, err)
+                if error.startswith("Error:"):
+                    self.assertEqual(err, error)
+                else:
+                    self.assertTrue(has_cause(err, error), err)
+                self.assertTrue(peer.wait_for_frame(0, "EOF"), peer.frames(0))
+                rest = after_request(peer.frames(0))
+                data = [f for f in rest if f.startswith("DATA 1 ")]
+                self.assertEqual(sum(int(f.split()[2]) for f in data), sent, rest)
+                self.assertEqual([f for f in rest if not f.startswith("DATA 1 ")], frames, "\n".join(peer.json_lines))
 
 
 class ContentLengthAndTrailers(Exchange):

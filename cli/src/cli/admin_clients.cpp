@@ -6,14 +6,13 @@
 #include <cerrno>
 #include <chrono>
 
+#include "base/call_limits.hpp"
 #include "net/pem.hpp"
 #include "util/core_error.hpp"
 
 namespace corvane::cli {
 namespace {
 
-constexpr auto kConnectTimeout = std::chrono::seconds(5);
-constexpr auto kCallTimeout = std::chrono::seconds(30);
 constexpr int kCallRedirects = 10;
 
 bool valid_header_value(std::string_view v) {
@@ -88,9 +87,9 @@ Result<std::shared_ptr<net::HttpClient>> build_one(boost::asio::any_io_executor 
                                                    const SecretString* token, bool call) {
     net::ClientOptions options;
     options.proxies_from_environment = false;
-    options.connect_timeout = kConnectTimeout;
+    options.connect_timeout = kAdminConnectTimeout;
     if (call) {
-        options.total_timeout = kCallTimeout;
+        options.total_timeout = kAdminCallTimeout;
         options.max_redirects = kCallRedirects;
     }
     apply_bearer_token(options, token);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,24 @@ TEST(Utf8ValidPrefix, TellsIncompleteFromInvalid) {
         const Utf8Prefix p = utf8_valid_prefix(c.bytes);
         EXPECT_EQ(p.valid, c.valid) << c.bytes;
         EXPECT_EQ(p.incomplete, c.incomplete) << c.bytes;
+    }
+}
+
+// The fast ASCII loops must stop at the end of the view: each length here
+// is a heap block of exactly that size, so a read one byte past it is caught
+// by the address sanitizer.
+TEST(Utf8ValidPrefix, ReadsNothingPastAnExactlySizedBuffer) {
+    for (size_t n : {0, 1, 7, 8, 9, 31, 32, 33, 40, 64, 65}) {
+        auto bytes = std::make_unique<char[]>(n);
+        std::memset(bytes.get(), 'a', n);
+        const Utf8Prefix p = utf8_valid_prefix(std::string_view(bytes.get(), n));
+        EXPECT_EQ(p.valid, n);
+        EXPECT_FALSE(p.incomplete);
+        if (n == 0) continue;
+        bytes[n - 1] = '\xE2';  // a cut character at the very end
+        const Utf8Prefix cut = utf8_valid_prefix(std::string_view(bytes.get(), n));
+        EXPECT_EQ(cut.valid, n - 1) << n;
+        EXPECT_TRUE(cut.incomplete) << n;
     }
 }
 

@@ -47,6 +47,7 @@ Utf8Prefix utf8_valid_prefix(std::string_view bytes) {
                 continue;
             }
         }
+        if (i == n) break;  // the fast loop may stop exactly at the end
         if (p[i] < 0x80) {
             ++i;
             continue;

@@ -4,6 +4,8 @@
 #include <boost/beast/http/error.hpp>
 #include <cstring>
 
+#include "util/ascii_class.hpp"
+
 namespace corvane::net {
 
 namespace {
@@ -15,12 +17,6 @@ namespace http = boost::beast::http;
 constexpr uint32_t kSizeLineLimit = 4096;
 constexpr uint32_t kTrailerLimit = 64 * 1024;
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -81,7 +77,7 @@ size_t BodyDecoder::decode(char* data, size_t n, boost::system::error_code& ec) 
         };
         switch (state_) {
             case State::size: {
-                const int v = hex_value(c);
+                const int v = ascii::hex_value(c);
                 if (v < 0) {
                     if (digits_ == 0 || (c != ';' && c != ' ' && c != '\t' && c != '\r')) {
                         return fail(http::error::bad_chunk);

@@ -142,28 +142,70 @@ private:
     bool done_ = false;
 };
 
-// Sends the request body through the stream's flow control.
-asio::awaitable<void> pump_body(h2::StreamRef& stream, Notify& w, std::string_view body) {
+// Sends the request body through the stream's flow control, beside the
+// response waiter. A reset of the stream ends the body only: whether the
+// request fails is what the response waiter reads. A failure of the body's own
+// resets the stream and is kept in `failure`. Returns, never throws, when
+// cancelled, so that the waiter's outcome is the exchange's.
+asio::awaitable<void> pump_body(h2::StreamRef& stream, Notify& w, std::string_view body,
+                                std::optional<Error>& failure) {
     size_t sent = 0;
     while (sent < body.size()) {
+        if (!std::holds_alternative<h2::Pending>(stream.poll_reset(&w))) co_return;
         const size_t rest = body.size() - sent;
         stream.reserve_capacity(static_cast<uint32_t>(std::min<size_t>(rest, 1 << 20)));
-        auto cap = ready_or_throw(stream.poll_capacity(&w));
-        if (!cap) {
-            co_await w.wait();
+        auto cap = stream.poll_capacity(&w);
+        if (std::holds_alternative<h2::Pending>(cap)) {
+            try {
+                co_await w.wait();
+            } catch (const boost::system::system_error&) {
+                co_return;  // the exchange is over; dropping the stream cancels it
+            }
             continue;
         }
-        if (!*cap) {
-            // No longer sending: the stream was reset.
-            auto reason = ready_or_throw(stream.poll_reset(&w));
-            throw H2Failure(h2_client_error(h2::Error::from(reason.value_or(h2::Reason::CANCEL))), false);
+        const auto* window = std::get_if<std::optional<uint32_t>>(&cap);
+        if (!window || !*window) {
+            failure = window ? Error("send stream capacity unexpectedly closed")
+                             : h2_client_error(std::get<h2::Error>(cap));
+            break;
         }
-        const size_t n = std::min<size_t>(**cap, rest);
+        const size_t n = std::min<size_t>(**window, rest);
         if (n == 0) continue;
         const bool last = sent + n == body.size();
-        if (auto e = stream.send_data(h2::Bytes::copy_from(std::string_view(body).substr(sent, n)), last))
-            throw_user_error(*e);
+        if (auto e = stream.send_data(h2::Bytes::copy_from(body.substr(sent, n)), last)) {
+            failure = h2_client_error(h2::Error::from(*e));
+            break;
+        }
         sent += n;
+    }
+    if (failure) stream.send_reset(h2::Reason::INTERNAL_ERROR);
+}
+
+// The failure of a request for an engine error; retried when the server never
+// processed it: its stream above the last one of the server's GOAWAY, or
+// refused with REFUSED_STREAM.
+H2Failure request_failure(const h2::Error& e, const H2Connection& conn, h2::StreamId id) {
+    bool unprocessed = false;
+    if (const auto* g = std::get_if<h2::Error::GoAway>(&e.kind()))
+        unprocessed = g->initiator == h2::Initiator::Remote && conn.streams()->send_max_stream_id() < id;
+    if (const auto* r = std::get_if<h2::Error::Reset>(&e.kind()))
+        unprocessed = r->initiator == h2::Initiator::Remote && r->reason == h2::Reason::REFUSED_STREAM;
+    return H2Failure(h2_client_error(e), unprocessed);
+}
+
+// Waits for the answer's head; an engine error fails the request, unless the
+// body pump failed first, which then is the cause.
+asio::awaitable<h2::Response> await_response(h2::StreamRef& stream, Notify& w, const H2Connection& conn,
+                                             const std::optional<Error>& pump_failure) {
+    const h2::StreamId id = stream.key().stream_id;
+    for (;;) {
+        auto p = stream.poll_response(&w);
+        if (auto* e = std::get_if<h2::Error>(&p)) {
+            if (pump_failure) throw H2Failure(*pump_failure, false);
+            throw request_failure(*e, conn, id);
+        }
+        if (auto* head = std::get_if<h2::Response>(&p)) co_return std::move(*head);
+        co_await w.wait();
     }
 }
 
@@ -211,35 +253,24 @@ asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry, const http::
         if (auto* e = std::get_if<h2::Error>(&sent)) throw H2Failure(h2_client_error(*e), true);
         opened.emplace(std::move(std::get<h2::RequestStreams>(sent)));
     }
-    const h2::StreamId id = opened->response.key().stream_id;
-    // Never processed by the server: above the last stream of its GOAWAY, or
-    // refused with REFUSED_STREAM.
-    auto unprocessed = [&](const h2::Error& e) {
-        if (const auto* g = std::get_if<h2::Error::GoAway>(&e.kind()))
-            return g->initiator == h2::Initiator::Remote && conn->streams()->send_max_stream_id() < id;
-        if (const auto* r = std::get_if<h2::Error::Reset>(&e.kind()))
-            return r->initiator == h2::Initiator::Remote && r->reason == h2::Reason::REFUSED_STREAM;
-        return false;
-    };
-    auto fail_with = [&](const h2::Error& e) -> H2Failure { return H2Failure(h2_client_error(e), unprocessed(e)); };
-
-    co_await pump_body(opened->body, w, std::string_view(wire.body().data(), wire.body().size()));
-    for (;;) {
-        auto p = opened->response.poll_response(&w);
-        if (auto* e = std::get_if<h2::Error>(&p)) throw fail_with(*e);
-        if (auto* head = std::get_if<h2::Response>(&p)) {
-            Answer answer;
-            answer.status = head->status;
-            answer.reason = standard_reason(head->status);
-            head->headers.for_each_in_arrival_order([&](std::string_view name, const h2::HeaderValue& v) {
-                answer.headers.push_back({std::string(name), std::string(v.view())});
-            });
-            answer.peer = conn->peer();
-            answer.body = std::make_unique<H2Body>(conn, std::move(opened->response));
-            co_return answer;
-        }
-        co_await w.wait();
-    }
+    // The body is sent while the answer is awaited: a server may answer, and
+    // stop the upload, before the body is all sent. Both tasks end before the
+    // stream references they borrow go.
+    using namespace asio::experimental::awaitable_operators;
+    Notify body_waiter(conn->executor(), conn->streams());
+    std::optional<Error> pump_failure;
+    h2::Response head = co_await (
+        await_response(opened->response, w, *conn, pump_failure) &&
+        pump_body(opened->body, body_waiter, std::string_view(wire.body().data(), wire.body().size()), pump_failure));
+    Answer answer;
+    answer.status = head.status;
+    answer.reason = standard_reason(head.status);
+    head.headers.for_each_in_arrival_order([&](std::string_view name, const h2::HeaderValue& v) {
+        answer.headers.push_back({std::string(name), std::string(v.view())});
+    });
+    answer.peer = conn->peer();
+    answer.body = std::make_unique<H2Body>(conn, std::move(opened->response));
+    co_return answer;
 }
 
 }  // namespace corvane::net

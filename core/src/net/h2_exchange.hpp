@@ -1,8 +1,9 @@
 #pragma once
 // One request over an HTTP/2 connection of the pool: the request head turned
 // into the engine's form, dispatch serialised per connection (poll_ready,
-// send_request), the body pumped through the stream's flow control, and the
-// answer read from the stream with its capacity released chunk by chunk.
+// send_request), the body pumped through the stream's flow control while the
+// answer's head is awaited, and the answer read from the stream with its
+// capacity released chunk by chunk.
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/span_body.hpp>

@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "util/ascii_class.hpp"
+
 namespace corvane::net {
 namespace {
 
@@ -19,7 +21,6 @@ int base64_value(char c) {
     return -1;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Decodes base64 with optional padding, ignoring white space.
 Result<std::string> decode_base64(std::string_view in) {
@@ -28,7 +29,7 @@ Result<std::string> decode_base64(std::string_view in) {
     int bits = 0;
     size_t padding = 0;
     for (char c : in) {
-        if (is_space(c)) continue;
+        if (ascii::is_space(c)) continue;
         if (c == '=') {
             ++padding;
             continue;
@@ -135,8 +136,8 @@ std::string byte_list(std::string_view bytes) {
 }
 
 std::string_view trim_ascii_space(std::string_view s) {
-    while (!s.empty() && (is_space(s.front()) || s.front() == '\f' || s.front() == '\v')) s.remove_prefix(1);
-    while (!s.empty() && (is_space(s.back()) || s.back() == '\f' || s.back() == '\v')) s.remove_suffix(1);
+    while (!s.empty() && (ascii::is_space(s.front()) || s.front() == '\f' || s.front() == '\v')) s.remove_prefix(1);
+    while (!s.empty() && (ascii::is_space(s.back()) || s.back() == '\f' || s.back() == '\v')) s.remove_suffix(1);
     return s;
 }
 

@@ -27,9 +27,4 @@ void ConnectionPool::put(const std::string& key, std::unique_ptr<Connection> con
     list.push_back(std::move(conn));
 }
 
-size_t ConnectionPool::idle_count(const std::string& key) const {
-    auto it = idle_.find(key);
-    return it == idle_.end() ? 0 : it->second.size();
-}
-
 }  // namespace corvane::net

@@ -16,7 +16,6 @@ public:
     // An idle connection for `key` that still looks usable, or nullptr.
     std::unique_ptr<Connection> take(const std::string& key);
     void put(const std::string& key, std::unique_ptr<Connection> conn);
-    size_t idle_count(const std::string& key) const;
 
 private:
     std::map<std::string, std::vector<std::unique_ptr<Connection>>, std::less<>> idle_;

@@ -50,7 +50,7 @@ TEST(ParseTarget, SplitsWhatARequestNeeds) {
 TEST(ParseTarget, RefusesWhatItCannotRequest) {
     for (const char* url : {"", "example.org/path", "/relative", "ftp://example.org/", "mailto:a@b", "http://",
                             "http://:80/", "http://h:99999/", "http://h:0/", "http://exa mple.org/",
-                            "http://256.1.1.1/", "http://[::1/", "http://xn--a/"}) {
+                            "http://256.1.1.1/", "http://[::1/", "http://xn--a.b%C3%BCcher/"}) {
         auto t = parse_target(url);
         EXPECT_FALSE(t.ok()) << url;
         if (!t.ok()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/ascii_class.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::json {
@@ -13,16 +14,12 @@ int hex4(std::string_view t, size_t at) {
     int v = 0;
     for (size_t j = at; j < at + 4; ++j) {
         const char c = t[j];
-        v <<= 4;
-        if (c >= '0' && c <= '9') v |= c - '0';
-        else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-        else return -1;
+        const int digit = ascii::hex_value(c);
+        if (digit < 0) return -1;
+        v = (v << 4) | digit;
     }
     return v;
 }
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -64,27 +61,27 @@ NumberScan scan_number(std::string_view t, size_t i) {
     bool integer = true;
     if (t[i] == '-') ++i;
     if (i >= n) return {n, "EOF while parsing a value", false};
-    if (!digit(t[i])) return {i + 1, "invalid number", false};
+    if (!ascii::is_digit(t[i])) return {i + 1, "invalid number", false};
     if (t[i] == '0') {
         ++i;
-        if (i < n && digit(t[i])) return {i + 1, "invalid number", false};
+        if (i < n && ascii::is_digit(t[i])) return {i + 1, "invalid number", false};
     } else {
-        while (i < n && digit(t[i])) ++i;
+        while (i < n && ascii::is_digit(t[i])) ++i;
     }
     if (i < n && t[i] == '.') {
         integer = false;
         ++i;
         if (i >= n) return {n, "EOF while parsing a value", false};
-        if (!digit(t[i])) return {i + 1, "invalid number", false};
-        while (i < n && digit(t[i])) ++i;
+        if (!ascii::is_digit(t[i])) return {i + 1, "invalid number", false};
+        while (i < n && ascii::is_digit(t[i])) ++i;
     }
     if (i < n && (t[i] == 'e' || t[i] == 'E')) {
         integer = false;
         ++i;
         if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
         if (i >= n) return {n, "EOF while parsing a value", false};
-        if (!digit(t[i])) return {i + 1, "invalid number", false};
-        while (i < n && digit(t[i])) ++i;
+        if (!ascii::is_digit(t[i])) return {i + 1, "invalid number", false};
+        while (i < n && ascii::is_digit(t[i])) ++i;
     }
     return {i, nullptr, integer};
 }

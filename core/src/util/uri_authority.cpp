@@ -1,14 +1,12 @@
 #include "util/uri_authority.hpp"
 
 #include "util/ip_addr.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane {
 namespace {
 
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_unreserved(char c) { return is_alpha(c) || is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool is_unreserved(char c) { return ascii::is_alpha(c) || ascii::is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool is_sub_delim(char c) {
     switch (c) {
         case '!': case '$': case '&': case '\'': case '(': case ')':
@@ -26,7 +24,7 @@ bool only_name_chars(std::string_view text, bool allow_colon) {
         char c = text[i];
         if (c == '%') {
             if (i + 2 >= text.size()) return false;
-            if (!is_hex(text[i + 1]) || !is_hex(text[i + 2])) return false;
+            if (!ascii::is_hex_digit(text[i + 1]) || !ascii::is_hex_digit(text[i + 2])) return false;
             i += 2;
         } else if (!is_unreserved(c) && !is_sub_delim(c) && !(allow_colon && c == ':')) {
             return false;
@@ -41,7 +39,7 @@ bool is_ip_future(std::string_view text) {
     size_t dot = text.find('.');
     if (dot == std::string_view::npos || dot < 2 || dot + 1 == text.size()) return false;
     for (size_t i = 1; i < dot; ++i)
-        if (!is_hex(text[i])) return false;
+        if (!ascii::is_hex_digit(text[i])) return false;
     for (char c : text.substr(dot + 1))
         if (!is_unreserved(c) && !is_sub_delim(c) && c != ':') return false;
     return true;
@@ -78,7 +76,7 @@ std::optional<UriAuthority> UriAuthority::parse(std::string_view text) {
         if (rest[0] != ':') return std::nullopt;
         out.port = rest.substr(1);
         for (char c : *out.port)
-            if (!is_digit(c)) return std::nullopt;
+            if (!ascii::is_digit(c)) return std::nullopt;
     }
     return out;
 }

@@ -92,7 +92,6 @@ public:
     // These recompute the CONTINUATION limit.
     void set_max_header_list_size(size_t size);
     void set_max_frame_size(uint32_t size);  // 16384 to 16777215
-    void set_max_continuation_frames(size_t n) { max_continuation_frames_ = n; }
     bool has_pending_block() const { return pending_.has_value(); }
 
 private:

@@ -31,11 +31,6 @@ struct Header {
     std::string_view name_text() const;
     // name length + value length + 32.
     size_t size() const { return name_text().size() + value.size() + 32; }
-    bool is_pseudo() const { return kind != Kind::Field; }
-    // Same name (pseudo-headers by kind) and same value.
-    bool same_name(const Header& other) const {
-        return kind == other.kind && (kind != Kind::Field || name == other.name);
-    }
 };
 
 // ":authority" for Authority, ...; empty for Field.

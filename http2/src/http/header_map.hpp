@@ -44,7 +44,6 @@ public:
 
     size_t size() const { return fields_.size(); }  // values, all names together
     bool empty() const { return fields_.empty(); }
-    size_t name_count() const { return heads_.size(); }
 
     // The first value under `name`, or nullptr.
     const HeaderValue* get(std::string_view name) const;

@@ -18,6 +18,7 @@
 #include "commands/bundle/sections.hpp"
 #include "commands/bundle/system_info.hpp"
 #include "commands/bundle/tar_writer.hpp"
+#include "base/call_limits.hpp"
 #include "base/config_paths.hpp"
 #include "base/console.hpp"
 #include "config/loader/load_config.hpp"
@@ -45,9 +46,6 @@ constexpr std::array<AdminEndpoint, 7> kAdminEndpoints = {{
     {"admin/backends.json", "/admin/backends"},
     {"admin/bans.json", "/admin/bans?limit=200"},
 }};
-
-// The call client's total time-out, which the metrics request keeps.
-constexpr std::chrono::milliseconds kCallTimeout{30000};
 
 constexpr std::string_view kOmittedNotice =
     "config omitted: neither the TOML nor the JSON parser accepted this file, so it could not be "
@@ -96,7 +94,7 @@ class Collector {
     boost::asio::awaitable<std::variant<SectionBody, SectionFailure>> collect_metrics(
         std::string url) {
         net::ClientOptions options;
-        options.total_timeout = kCallTimeout;
+        options.total_timeout = kAdminCallTimeout;  // the call client's, which the metrics request keeps
         auto client = net::HttpClient::build(ctx_.executor, std::move(options));
         if (!client) co_return SectionFailure{"unreachable: " + client.error().joined()};
         co_return co_await collect_http_section(**client, std::move(url));

@@ -72,9 +72,14 @@ private:
 void UrlList::add(std::string_view url) {
     if (blocks_.empty() || blocks_.back().size() + url.size() > kBlockBytes) {
         blocks_.emplace_back();
-        blocks_.back().reserve(std::max(kBlockBytes, url.size()));
+        // Later blocks are whole blocks; the first grows with need, so a
+        // short list costs about its own size.
+        if (blocks_.size() > 1) blocks_.back().reserve(std::max(kBlockBytes, url.size()));
     }
-    blocks_.back().append(url);
+    std::string& block = blocks_.back();
+    const size_t need = block.size() + url.size();
+    if (need > block.capacity()) block.reserve(std::max(need, std::min(kBlockBytes, 2 * block.capacity())));
+    block.append(url);
     lengths_.push_back(uint32_t(url.size()));
     bytes_ += url.size();
 }

@@ -81,7 +81,9 @@ TEST_F(UrlFile, LinesAcrossReadPiecesAreWhole) {
 
 // The start request's body is the list written as the JSON writer writes it.
 TEST(UrlListBody, IsTheCompactJsonOfTheList) {
-    const Urls given = {"https://a/1", "https://a/\"q\"\\", std::string(1500'000, 'u'), "https://a/\x01\xC2\x9B"};
+    Urls given = {"https://a/1", "https://a/\"q\"\\", std::string(1500'000, 'u'), "https://a/\x01\xC2\x9B"};
+    // Enough short ones to grow the first block to its full size and start more.
+    for (int i = 0; i < 2700; ++i) given.insert(given.begin() + 1, "https://a/" + std::to_string(i) + std::string(400, 'p'));
     for (std::optional<bool> auto_complete : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
         UrlList list;
         config::Value array = config::Value::array();

@@ -7,6 +7,7 @@
 
 #include "config/engine/value.hpp"
 #include "util/ascii_case.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::config {
 namespace {
@@ -33,7 +34,6 @@ constexpr std::array<Unit, 26> kUnits = {{
     {"", 0},
 }};
 
-bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // The unit text as the reason shows it: cut after three bytes (at the next
 // character boundary) with "..." when it has four bytes or more.
@@ -73,7 +73,7 @@ std::variant<ByteSize, std::string> parse_byte_size(std::string_view text) {
             return "couldn't parse " + quote_debug(text) + " into a ByteSize, invalid float literal";
     }
     size_t u = n;
-    while (u < text.size() && is_ws(text[u])) ++u;
+    while (u < text.size() && ascii::is_c_space(text[u])) ++u;
     std::string_view unit = text.substr(u);
     std::string key = ascii::lowered(unit);
     const Unit* found = nullptr;

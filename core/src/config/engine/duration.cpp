@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "util/ascii_class.hpp"
+
 namespace corvane::config {
 namespace {
 
@@ -32,8 +34,6 @@ constexpr std::array<Unit, 40> kUnits = {{
 const char* const kTooLarge =
     "number is too large or cannot be represented without a lack of precision (values below 1ns are not supported)";
 
-bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A byte that belongs to a unit name: ASCII letters and the two bytes of µ.
 bool is_unit_byte(std::string_view t, size_t i) {
     char c = t[i];
@@ -53,16 +53,16 @@ int64_t Duration::total_nanos() const {
 std::variant<Duration, std::string> parse_duration(std::string_view t) {
     if (t == "0") return Duration{};
     size_t i = 0;
-    while (i < t.size() && is_ws(t[i])) ++i;
+    while (i < t.size() && ascii::is_c_space(t[i])) ++i;
     if (i == t.size()) return std::string("value was empty");
     const u128 limit = u128(UINT64_MAX) * kNs + (kNs - 1);
     u128 total = 0;
     while (i < t.size()) {
-        if (!is_digit(t[i])) return "expected number at " + std::to_string(i);
+        if (!ascii::is_digit(t[i])) return "expected number at " + std::to_string(i);
         size_t num_start = i;
         u128 whole = 0;
         bool overflow = false;
-        while (i < t.size() && is_digit(t[i])) {
+        while (i < t.size() && ascii::is_digit(t[i])) {
             whole = whole * 10 + u128(t[i] - '0');
             if (whole > u128(UINT64_MAX)) overflow = true, whole = u128(UINT64_MAX);
             ++i;
@@ -70,18 +70,18 @@ std::variant<Duration, std::string> parse_duration(std::string_view t) {
         std::string_view frac;
         if (i < t.size() && t[i] == '.') {
             size_t f = ++i;
-            while (i < t.size() && is_digit(t[i])) ++i;
+            while (i < t.size() && ascii::is_digit(t[i])) ++i;
             frac = t.substr(f, i - f);
         }
         std::string_view number = t.substr(num_start, i - num_start);
-        while (i < t.size() && is_ws(t[i])) ++i;
+        while (i < t.size() && ascii::is_c_space(t[i])) ++i;
         if (i == t.size()) {
             std::string n(number);
             return "time unit needed, for example " + n + "sec or " + n + "ms";
         }
         if (!is_unit_byte(t, i)) return "invalid character at " + std::to_string(i);
         size_t unit_start = i;
-        while (i < t.size() && !is_ws(t[i]) && !is_digit(t[i])) {
+        while (i < t.size() && !ascii::is_c_space(t[i]) && !ascii::is_digit(t[i])) {
             if (!is_unit_byte(t, i)) return "invalid character at " + std::to_string(i);
             ++i;
         }
@@ -113,7 +113,7 @@ std::variant<Duration, std::string> parse_duration(std::string_view t) {
         }
         total += item;
         if (total > limit) return std::string(kTooLarge);
-        while (i < t.size() && is_ws(t[i])) ++i;
+        while (i < t.size() && ascii::is_c_space(t[i])) ++i;
     }
     return Duration{uint64_t(total / kNs), uint32_t(total % kNs)};
 }

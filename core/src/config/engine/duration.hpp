@@ -7,6 +7,10 @@
 
 namespace corvane::config {
 
+// The longest duration the proxy turns into a clock deadline: ten years of
+// 365.25 days, inclusive. Its checks refuse anything longer ("10y").
+inline constexpr uint64_t kDurationCeilingSecs = 315'576'000;
+
 struct Duration {
     uint64_t secs = 0;
     uint32_t nanos = 0;  // below one second

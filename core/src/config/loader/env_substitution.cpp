@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -67,6 +68,8 @@ struct LineSubstituter {
     TextKind kind;
     const EnvLookup& lookup;
     std::vector<std::string>& missing;
+    const SubstitutionOptions& options;
+    uint32_t line = 0;  // 1-based number of the line being substituted
 
     // Substitutes the placeholders of one line's code part, appending to `out`.
     std::optional<ConfigError> run(std::string_view code, MultilineState before, std::string& out) {
@@ -102,7 +105,15 @@ struct LineSubstituter {
         size_t i = 0;
         while (i < code.size()) {
             if (i == next) {
+                const size_t out_begin = out.size() - line_start;
                 if (auto err = insert(std::string(name), code, match_end, ctx, literal_open, out)) return err;
+                // Checked at every value: placeholders can multiply a short
+                // text many thousand times over.
+                if (out.size() > options.max_bytes) return config_text_limit_error(options.file, options.max_bytes);
+                if (options.replacements) {
+                    options.replacements->push_back({line, uint32_t(out_begin), uint32_t(out.size() - line_start),
+                                                     uint32_t(i), uint32_t(match_end)});
+                }
                 escaped = false;
                 i = match_end;
                 find_next(i);
@@ -183,7 +194,26 @@ struct LineSubstituter {
     }
 };
 
+// "64 MiB" for whole mebibytes, else the byte count.
+std::string format_limit(size_t bytes) {
+    constexpr size_t kMiB = 1024 * 1024;
+    if (bytes % kMiB == 0 && bytes > 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
+
+uint32_t input_column(const std::vector<Replacement>& replacements, uint32_t line, uint32_t column) {
+    const uint32_t at = column - 1;
+    const Replacement* last = nullptr;
+    for (const Replacement& r : replacements) {
+        if (r.line > line || (r.line == line && r.out_begin > at)) break;
+        if (r.line == line) last = &r;
+    }
+    if (!last) return column;
+    if (at < last->out_end) return last->in_begin + 1;
+    return last->in_end + (at - last->out_end) + 1;
+}
 
 std::optional<std::string> process_env(const std::string& name) {
     const char* v = std::getenv(name.c_str());
@@ -191,11 +221,18 @@ std::optional<std::string> process_env(const std::string& name) {
     return std::string(v);
 }
 
-ConfigResult<std::string> substitute_env_vars(std::string_view text, TextKind kind, const EnvLookup& lookup) {
+ConfigError config_text_limit_error(std::string_view file, size_t max_bytes) {
+    return config_validation("Configuration text limit exceeded at '" + std::string(file) +
+                             "': the files of one configuration may hold at most " + format_limit(max_bytes) +
+                             " of text in all, with environment variables substituted");
+}
+
+ConfigResult<std::string> substitute_env_vars(std::string_view text, TextKind kind, const EnvLookup& lookup,
+                                              const SubstitutionOptions& options) {
     std::vector<std::string> missing;
-    LineSubstituter sub{kind, lookup, missing};
+    LineSubstituter sub{kind, lookup, missing, options};
     std::string out;
-    out.reserve(text.size());
+    out.reserve(std::min(text.size(), options.max_bytes));
     MultilineState state;
     size_t start = 0;
     while (true) {
@@ -203,9 +240,11 @@ ConfigResult<std::string> substitute_env_vars(std::string_view text, TextKind ki
         const std::string_view line =
             text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         const MultilineState before = state;
+        ++sub.line;
         const size_t comment = find_comment_start(line, state);
         if (auto err = sub.run(line.substr(0, comment), before, out)) return std::move(*err);
         out.append(line.substr(comment));
+        if (out.size() > options.max_bytes) return config_text_limit_error(options.file, options.max_bytes);
         if (nl == std::string_view::npos) break;
         out += '\n';
         start = nl + 1;

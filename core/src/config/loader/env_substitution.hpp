@@ -2,10 +2,12 @@
 // Replaces the "${NAME}" placeholders of a configuration text (outside
 // comments) with the values of environment variables, keeping each value
 // inside the string it lands in.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/loader/config_result.hpp"
 #include "config/loader/text_scan.hpp"
@@ -18,10 +20,42 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string& na
 // The process environment.
 std::optional<std::string> process_env(const std::string& name);
 
+// Most text that the files of one configuration may hold in all, counted
+// after substitution.
+inline constexpr size_t kMaxConfigText = size_t{64} * 1024 * 1024;
+
+// The refusal of a configuration whose text grows past `kMaxConfigText`
+// (`max_bytes` when given), naming the file that crossed it.
+ConfigError config_text_limit_error(std::string_view file, size_t max_bytes = kMaxConfigText);
+
+// One placeholder replaced by its value, as 0-based byte offsets within its
+// line (1-based `line`): where the value lies in the output and where the
+// placeholder lay in the input.
+struct Replacement {
+    uint32_t line;
+    uint32_t out_begin, out_end;
+    uint32_t in_begin, in_end;
+};
+
+// The column (1-based, in bytes) in the input of what stands at `column` of
+// `line` in the output; a column inside a substituted value gives the
+// placeholder's first column. `replacements` in output order.
+uint32_t input_column(const std::vector<Replacement>& replacements, uint32_t line, uint32_t column);
+
+struct SubstitutionOptions {
+    // How much text the substitution may produce, and the file a refusal names.
+    size_t max_bytes = kMaxConfigText;
+    std::string_view file;
+    // When set, receives every replacement made, in output order.
+    std::vector<Replacement>* replacements = nullptr;
+};
+
 // The substituted text, or `Parse` (a value with control characters, or one
-// that would end a TOML literal string) or `EnvVarNotFound` (every unset name,
-// in order of occurrence).
+// that would end a TOML literal string), `EnvVarNotFound` (every unset name,
+// in order of occurrence) or `Validation` (the text grows past
+// `options.max_bytes`).
 ConfigResult<std::string> substitute_env_vars(std::string_view text, TextKind kind,
-                                              const EnvLookup& lookup = process_env);
+                                              const EnvLookup& lookup = process_env,
+                                              const SubstitutionOptions& options = {});
 
 }  // namespace corvane::config

@@ -1,5 +1,7 @@
 #include "config/loader/glob.hpp"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "util/utf8.hpp"
@@ -89,21 +91,39 @@ bool class_has(const Token& t, char32_t c) {
     return in != t.negated;
 }
 
-bool match_tokens(const std::vector<Token>& toks, size_t ti, const std::u32string& name, size_t ni) {
-    while (ti < toks.size()) {
-        const Token& t = toks[ti];
-        if (t.type == Token::AnySeq) {
-            for (size_t k = ni; k <= name.size(); ++k)
-                if (match_tokens(toks, ti + 1, name, k)) return true;
+bool matches_one(const Token& t, char32_t c) {
+    switch (t.type) {
+        case Token::Char: return c == t.ch;
+        case Token::AnyChar: return true;
+        case Token::Class: return class_has(t, c);
+        case Token::AnySeq: return false;
+    }
+    return false;
+}
+
+// Matching without recursion: on a mismatch only the latest `*` takes one
+// more character, because what an earlier `*` would absorb instead the later
+// one can absorb as well. The work is at most the product of the two lengths.
+bool match_tokens(const std::vector<Token>& toks, const std::u32string& name) {
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t ti = 0, ni = 0;
+    size_t star = kNone, star_ni = 0;
+    while (ni < name.size()) {
+        if (ti < toks.size() && toks[ti].type == Token::AnySeq) {
+            star = ti++;
+            star_ni = ni;
+        } else if (ti < toks.size() && matches_one(toks[ti], name[ni])) {
+            ++ti;
+            ++ni;
+        } else if (star != kNone) {
+            ti = star + 1;
+            ni = ++star_ni;
+        } else {
             return false;
         }
-        if (ni >= name.size()) return false;
-        const char32_t c = name[ni];
-        if ((t.type == Token::Char && c != t.ch) || (t.type == Token::Class && !class_has(t, c))) return false;
-        ++ti;
-        ++ni;
     }
-    return ni == name.size();
+    while (ti < toks.size() && toks[ti].type == Token::AnySeq) ++ti;
+    return ti == toks.size();
 }
 
 bool is_dir(const fs::path& p) {
@@ -114,6 +134,22 @@ bool is_dir(const fs::path& p) {
 bool exists_at(const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Whether `entry`, a symbolic link, leads to one of the directories of its
+// own path (`entry`'s lexical ancestors: the walk descends one name at a time,
+// so they are exactly the directories it went through). Descending there would
+// walk the same directories again, once per link and level.
+bool links_back_into_path(const fs::path& entry) {
+    struct stat target {};
+    if (::stat(entry.c_str(), &target) != 0) return false;
+    fs::path up = entry.parent_path();
+    while (true) {
+        struct stat st {};
+        if (::stat(up.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
+        if (!up.has_relative_path()) return false;
+        up = up.parent_path();
+    }
 }
 
 struct Walker {
@@ -139,8 +175,14 @@ struct Walker {
         fs::directory_iterator it(dir, ec), end;
         for (; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().native();
-            if (!match_tokens(comp.tokens, 0, decode_all(name), 0)) continue;
-            if (idx + 1 == comps.size() || is_dir(it->path())) walk(it->path(), idx + 1);
+            if (!match_tokens(comp.tokens, decode_all(name))) continue;
+            if (idx + 1 == comps.size()) {
+                walk(it->path(), idx + 1);
+                continue;
+            }
+            std::error_code sec;
+            if (!is_dir(it->path()) || (it->is_symlink(sec) && links_back_into_path(it->path()))) continue;
+            walk(it->path(), idx + 1);
         }
     }
 
@@ -164,7 +206,7 @@ std::optional<bool> glob_match_name(std::string_view pattern, std::string_view n
     Component comp;
     if (compile_component(pattern, comp)) return std::nullopt;
     if (comp.recursive) return true;
-    return match_tokens(comp.tokens, 0, decode_all(name), 0);
+    return match_tokens(comp.tokens, decode_all(name));
 }
 
 std::optional<std::string> expand_glob(std::string_view pattern, std::vector<fs::path>& out) {

@@ -1,6 +1,7 @@
 #include "config/loader/includes.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "config/engine/json_reader.hpp"
@@ -42,6 +43,24 @@ std::optional<ReadError> to_document_shape(Value& v) {
         }
     }
     return std::nullopt;
+}
+
+// The top-level keys whose JSON null is their absent value, as the reader of
+// `Config` takes it. Dropped from a JSON file's tree (which TOML cannot give
+// a null), so that `"include": null` means no include and the output of
+// `config.show --json` keeps its top level loadable. Null anywhere else
+// stays refused.
+void drop_absent_top_level_nulls(Value& doc) {
+    static constexpr std::string_view kNullable[] = {"include", "tls", "rate_limit", "policy", "persistence",
+                                                     "commerce"};
+    if (!doc.is_table()) return;
+    auto& members = doc.members();
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [](const Member& m) {
+                                     return m.value.is_null() && std::find(std::begin(kNullable), std::end(kNullable),
+                                                                           m.key) != std::end(kNullable);
+                                 }),
+                  members.end());
 }
 
 // The include patterns of a document, taken out of it.
@@ -93,7 +112,41 @@ ConfigResult<std::optional<std::vector<fs::path>>> expand_pattern(const std::str
     return R(std::optional<std::vector<fs::path>>(std::move(kept)));
 }
 
+// Moves every known position of a file's tree down by `first_line` lines
+// (see `SourceLines`).
+void shift_lines(Value& v, uint32_t first_line) {
+    auto shift = [first_line](Position& p) {
+        if (p.known()) p.line += first_line;
+    };
+    shift(v.pos);
+    shift(v.end);
+    if (v.is_array()) {
+        for (Value& item : v.items()) shift_lines(item, first_line);
+    } else if (v.is_table()) {
+        for (Member& m : v.members()) {
+            shift(m.key_pos);
+            shift(m.key_end);
+            shift_lines(m.value, first_line);
+        }
+    }
+}
+
+uint32_t line_count(std::string_view text) {
+    return static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n') + 1);
+}
+
 }  // namespace
+
+std::string written_location(const LoadState& state, Position pos) {
+    if (!pos.known()) return {};
+    auto after = std::upper_bound(state.sources.begin(), state.sources.end(), pos.line,
+                                  [](uint32_t line, const SourceLines& s) { return line <= s.first_line; });
+    if (after == state.sources.begin()) return {};
+    const SourceLines& source = *std::prev(after);
+    const uint32_t line = pos.line - source.first_line;
+    return path_text(source.file) + ":" + std::to_string(line) + ":" +
+           std::to_string(input_column(source.replacements, line, pos.column));
+}
 
 ConfigResult<Value> parse_config_document(const fs::path& canonical, std::string_view text) {
     if (text_kind_of(canonical) == TextKind::Toml) {
@@ -111,6 +164,7 @@ ConfigResult<Value> parse_config_document(const fs::path& canonical, std::string
         return parse_json(*stripped, JsonOptions{.integers_beyond_64_bits_fail = true});
     }();
     if (!doc) return syntax_error(canonical, doc.error().text());
+    drop_absent_top_level_nulls(*doc);
     if (auto err = to_document_shape(*doc)) return syntax_error(canonical, err->text());
     return std::move(doc).value();
 }
@@ -130,21 +184,40 @@ ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadS
     if (state.loading_paths.contains(canonical)) {
         return config_validation("Include cycle detected: '" + path_text(canonical) + "' is already being loaded");
     }
+    if (state.loaded_files.size() >= state.limits.max_file_loads) {
+        return config_validation("Include limit exceeded at '" + path_text(canonical) +
+                                 "': one configuration may load at most " +
+                                 std::to_string(state.limits.max_file_loads) +
+                                 " files in all, a file included several times counting each time");
+    }
     state.loading_paths.insert(canonical);
     state.loaded_files.push_back(canonical);
 
     auto source = read_config_source(canonical);
     if (source.index() == 1) return ConfigError::make(ConfigErrorKind::Io, {std::get<1>(source)});
+    uint32_t lines = 0;
+    std::vector<Replacement> replacements;
     ConfigResult<Value> parsed = [&]() -> ConfigResult<Value> {
         std::string& raw = std::get<0>(source);
         WipeOnExit wipe_raw(raw);
-        auto substituted = substitute_env_vars(raw, text_kind_of(canonical));
+        // The text read counts too, so that placeholders with empty values
+        // cannot make files that cost nothing.
+        const size_t max_text = state.limits.max_text_bytes;
+        const std::string file = path_text(canonical);
+        if (raw.size() > max_text - state.text_bytes) return config_text_limit_error(file, max_text);
+        auto substituted = substitute_env_vars(raw, text_kind_of(canonical), process_env,
+                                               SubstitutionOptions{max_text - state.text_bytes, file, &replacements});
         if (!substituted) return std::move(substituted).error();
         WipeOnExit wipe_substituted(*substituted);
+        state.text_bytes += std::max(raw.size(), substituted->size());
+        lines = line_count(*substituted);
         return parse_config_document(canonical, *substituted);
     }();
     if (!parsed) return std::move(parsed).error();
     Value doc = std::move(parsed).value();
+    state.sources.push_back({state.next_line, canonical, std::move(replacements)});
+    if (state.next_line > 0) shift_lines(doc, state.next_line);
+    state.next_line += lines;
 
     if (depth > 0 && doc.is_table() && doc.find("site")) {
         Value sites = Value::array();

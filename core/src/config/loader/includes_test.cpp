@@ -19,8 +19,9 @@ struct Loaded {
     ConfigResult<Value> doc = Value::table();
 };
 
-Loaded load(const std::filesystem::path& p) {
+Loaded load(const std::filesystem::path& p, LoadLimits limits = {}) {
     Loaded l;
+    l.state.limits = limits;
     l.doc = resolve_includes(p, 0, l.state);
     return l;
 }
@@ -91,6 +92,52 @@ TEST(Includes, CyclesFailButDiamondsLoadTwice) {
     ASSERT_TRUE(d.doc) << error_of(d);
     EXPECT_EQ(d.doc->find("backends")->items().size(), 2u);
     EXPECT_EQ(d.state.loaded_files.size(), 5u);
+}
+
+TEST(Includes, TotalWorkIsBounded) {
+    TempTree t;
+    // Each level includes the next ten times: 1 + 10 + 100 loads.
+    for (int i = 0; i < 2; ++i) {
+        std::string list = "include = [";
+        for (int k = 0; k < 10; ++k) list += "\"l" + std::to_string(i + 1) + ".toml\", ";
+        t.write("l" + std::to_string(i) + ".toml", list + "]\n");
+    }
+    t.write("l2.toml", "[a]\nx = 1\n");
+    // The 101st load is the tenth l1.toml, the 106th an l2.toml.
+    Loaded fan = load(t.path("l0.toml"), {.max_file_loads = 105});
+    EXPECT_EQ(error_of(fan), "Configuration validation failed: Include limit exceeded at '" +
+                                 t.path("l2.toml").string() +
+                                 "': one configuration may load at most 105 files in all, a file included "
+                                 "several times counting each time");
+    EXPECT_TRUE(load(t.path("l0.toml"), {.max_file_loads = 111}).doc);
+
+    // The text of all files counts, after substitution.
+    const std::string text_limit = "Configuration validation failed: Configuration text limit exceeded at '";
+    const std::string text_rest =
+        "': the files of one configuration may hold at most 100 bytes of text in all, with environment "
+        "variables substituted";
+    t.write("main.toml", "include = \"part.toml\"\n# " + std::string(40, '.') + "\n");
+    t.write("part.toml", "# " + std::string(60, '.') + "\n");
+    EXPECT_EQ(error_of(load(t.path("main.toml"), {.max_text_bytes = 100})),
+              text_limit + t.path("part.toml").string() + text_rest);
+    EXPECT_TRUE(load(t.path("main.toml"), {.max_text_bytes = 130}).doc);
+    ::setenv("CORVANE_TEST_BIG", std::string(30, 'x').c_str(), 1);
+    t.write("subst.toml", "a = \"${CORVANE_TEST_BIG}\"\nb = \"${CORVANE_TEST_BIG}\"\nc = \"${CORVANE_TEST_BIG}\"\n");
+    Loaded grown = load(t.path("subst.toml"), {.max_text_bytes = 100});
+    ::unsetenv("CORVANE_TEST_BIG");
+    EXPECT_EQ(error_of(grown), text_limit + t.path("subst.toml").string() + text_rest);
+}
+
+TEST(Includes, JsonNullIncludeMeansNone) {
+    TempTree t;
+    t.write("shown.json", "{\"include\": null, \"a\": {\"x\": 1}, \"tls\": null}");
+    Loaded l = load(t.path("shown.json"));
+    ASSERT_TRUE(l.doc) << error_of(l);
+    EXPECT_EQ(int_at(*l.doc, "a", "x"), 1);
+    EXPECT_EQ(l.doc->find("include"), nullptr);
+    EXPECT_EQ(l.doc->find("tls"), nullptr);
+    t.write("nested.json", "{\"a\": {\"include\": null}}");
+    EXPECT_NE(error_of(load(t.path("nested.json"))).find("invalid type: null"), std::string::npos);
 }
 
 TEST(Includes, PatternListsTypesAndWarnings) {
@@ -223,7 +270,12 @@ TEST(Glob, ComponentPatterns) {
         {"*.toml", "a.toml", true},      {"*.toml", ".hidden.toml", true}, {"*.toml", "a.TOML", false},
         {"?.toml", "ä.toml", true},      {"?.toml", "ab.toml", false},     {"[ab]*", "b1", true},
         {"[!ab]*", "b1", false},         {"[a-c]x", "cx", true},           {"[]]", "]", true},
-        {"a*b*c", "aXbYbc", true},       {"a*b*c", "aXbYbd", false},
+        {"a*b*c", "aXbYbc", true},       {"a*b*c", "aXbYbd", false},      {"*", "", true},
+        {"a*", "a", true},               {"*a*?", "ba", false},            {"*?*", "x", true},
+        // Needs time exponential in the number of stars when matched by
+        // trying every split.
+        {"*a*a*a*a*a*a*a*a*b.toml", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+        {"*a*a*a*a*a*a*a*a*b.toml", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab.toml", true},
     };
     for (const Case& c : cases) EXPECT_EQ(glob_match_name(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
     for (const char* bad : {"[ab", "a**", "[z-a]"}) EXPECT_FALSE(glob_match_name(bad, "x").has_value()) << bad;
@@ -238,6 +290,18 @@ TEST(Glob, RecursiveComponent) {
     ASSERT_FALSE(expand_glob(t.path("a/**/*.toml").string(), found));
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::filesystem::path>{t.path("a/b/c/x.toml"), t.path("a/x.toml")}));
+}
+
+TEST(Glob, StarComponentsDoNotFollowLinksBackIntoTheirPath) {
+    TempTree t;
+    t.write("x.toml", "");
+    t.write("d/e/f/x.toml", "");
+    for (const char* link : {"l1", "l2", "d/up", "d/e/top"}) t.symlink(t.root().string(), link);
+    t.symlink(t.path("d").string(), "alias");  // not on its own path: followed
+    std::vector<std::filesystem::path> found;
+    ASSERT_FALSE(expand_glob(t.path("*/*/*/x.toml").string(), found));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::filesystem::path>{t.path("alias/e/f/x.toml"), t.path("d/e/f/x.toml")}));
 }
 
 }  // namespace

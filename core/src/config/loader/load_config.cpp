@@ -11,6 +11,7 @@
 #include "config/loader/key_locations.hpp"
 #include "config/loader/merged_text_error.hpp"
 #include "config/loader/post_load.hpp"
+#include "config/validate/regex_engine.hpp"
 #include "config/loader/source_reader.hpp"
 #include "config/validate/driver.hpp"
 #include "util/events.hpp"
@@ -39,34 +40,21 @@ std::optional<std::string> json_position_error(const fs::path& file) {
            e.message;
 }
 
-// A failure to read the merged document, pointed back at the user's files.
-ConfigError improve_read_error(const std::string& message, const LoadState& state) {
+// A failure to read the merged document, pointed back at the user's files:
+// a lone JSON file by its own reading, an unknown key by the lines that set
+// it, any other error by `written_at`, where the offending value was written
+// (empty when not known).
+ConfigError improve_read_error(const std::string& message, const LoadState& state,
+                               const std::string& written_at = {}) {
     if (state.loaded_files.size() == 1) {
         const std::string ext = path_extension(state.loaded_files.front());
         if (ext == "json" || ext == "jsonc") {
             if (auto positioned = json_position_error(state.loaded_files.front())) return config_parse(*positioned);
         }
     }
-    return config_parse(add_unknown_key_locations(message, state.loaded_files));
-}
-
-// Writes the merged tree as TOML text and reads that text into `Config`.
-// Every position in an error then points into that one text.
-ConfigResult<Config> read_merged_text(const Value& merged, const LoadState& state) {
-    Result<std::string> text = write_toml(merged);
-    if (!text) return improve_read_error("failed to serialize merged config: " + text.error().message(), state);
-    WipeOnExit wipe_text(*text);
-    ReadResult<Value> doc = parse_toml(*text);
-    if (!doc) return improve_read_error(add_removed_site_section_hint(doc.error().text()), state);
-    ReadResult<Config> config = [&] {
-        WipeOnExit wipe_doc(*doc);
-        return Config::deserialize_toml(*doc);
-    }();
-    if (!config) {
-        return improve_read_error(add_removed_site_section_hint(describe_merged_text_error(config.error(), *text)),
-                                  state);
-    }
-    return std::move(config).value();
+    std::string improved = add_unknown_key_locations(message, state.loaded_files);
+    if (improved.size() == message.size() && !written_at.empty()) improved += "\n  --> " + written_at;
+    return config_parse(improved);
 }
 
 // A table's members in ascending byte order, at every depth: the order the
@@ -79,6 +67,44 @@ void sort_members(Value& v) {
     } else if (v.is_array()) {
         for (Value& item : v.items()) sort_members(item);
     }
+}
+
+// Where the value that `text_error` (found in the merged text) names was
+// written. The merged tree still holds the positions of the files it was read
+// from, so reading it as it stands finds the same value at its written place;
+// `tree_error` is that reading's error when it was already made. The place is
+// given only when both readings fail with the same message.
+std::string written_place(Value& merged, const ReadError& text_error, std::optional<ReadError> tree_error,
+                          const LoadState& state) {
+    if (!tree_error) {
+        sort_members(merged);
+        ReadResult<Config> again = Config::deserialize_toml(merged);
+        if (again) return {};
+        tree_error = std::move(again).error();
+    }
+    if (tree_error->message != text_error.message) return {};
+    return written_location(state, tree_error->pos);
+}
+
+// Writes the merged tree as TOML text and reads that text into `Config`.
+// Every position in an error then points into that one text.
+ConfigResult<Config> read_merged_text(Value& merged, const LoadState& state,
+                                      std::optional<ReadError> tree_error = std::nullopt) {
+    Result<std::string> text = write_toml(merged);
+    if (!text) return improve_read_error("failed to serialize merged config: " + text.error().message(), state);
+    WipeOnExit wipe_text(*text);
+    ReadResult<Value> doc = parse_toml(*text);
+    if (!doc) return improve_read_error(add_removed_site_section_hint(doc.error().text()), state);
+    ReadResult<Config> config = [&] {
+        WipeOnExit wipe_doc(*doc);
+        return Config::deserialize_toml(*doc);
+    }();
+    if (!config) {
+        const std::string place = written_place(merged, config.error(), std::move(tree_error), state);
+        return improve_read_error(add_removed_site_section_hint(describe_merged_text_error(config.error(), *text)),
+                                  state, place);
+    }
+    return std::move(config).value();
 }
 
 bool all_toml(const LoadState& state) {
@@ -96,7 +122,7 @@ ConfigResult<Config> read_merged(Value& merged, const LoadState& state) {
     if (!all_toml(state)) return read_merged_text(merged, state);
     sort_members(merged);
     ReadResult<Config> config = Config::deserialize_toml(merged);
-    if (!config) return read_merged_text(merged, state);
+    if (!config) return read_merged_text(merged, state, std::move(config).error());
     return std::move(config).value();
 }
 
@@ -109,8 +135,14 @@ ConfigResult<Config> load(const fs::path& path, bool validate) {
         return read_merged(*merged, state);
     }();
     if (!config) return config;
-    if (auto err = apply_post_load_steps(*config)) return std::move(*err);
+    {
+        // The patterns kept in the configuration share one compiled-size budget.
+        RegexBudgetScope kept_patterns;
+        if (auto err = apply_post_load_steps(*config)) return std::move(*err);
+    }
     if (validate) {
+        // So do all the patterns the checks compile, the kept ones among them.
+        RegexBudgetScope all_patterns;
         if (StepResult failure = config::validate(*config, process_check_context())) return std::move(*failure);
     }
     for (const std::string& warning : state.include_warnings) events::warn(kTarget, warning);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -112,6 +113,56 @@ TEST(LoadConfig, UnknownKeysArePointedBackToTheirLines) {
                                ":2)"));
 }
 
+// "{path}:{line}:{column}" of the first occurrence of `needle` in the file.
+std::string place_of(const std::filesystem::path& file, std::string_view needle) {
+    const std::string text = slurp(file);
+    const size_t at = text.find(needle);
+    const size_t line_start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+    return file.string() + ":" + std::to_string(line) + ":" + std::to_string(at - line_start + 1);
+}
+
+TEST(LoadConfig, ReadingErrorsPointAtTheWrittenValue) {
+    TempTree t;
+    const std::string comments = "# An edge node.\n#\n# Backends below.\n\n";
+    ::setenv("CORVANE_TEST_ADDR", "127.0.0.1:8080", 1);
+    struct Case {
+        const char* name;
+        std::string main;                               // main.toml
+        std::pair<const char*, std::string> fragment;  // an included file, when named
+        const char* bad;                                // where the arrow points
+        const char* message;
+    };
+    const std::string backend = "[[backends]]\nname = \"api\"\nhost = \"10.0.0.5\"\n";
+    const Case cases[] = {
+        {"value in the one file", comments + kServer + backend + "port = \"8080\"\n", {}, "\"8080\"",
+         "invalid type: string \"8080\", expected u16"},
+        {"value in a fragment", std::string("include = \"conf.d/*.toml\"\n") + kServer,
+         {"conf.d/mem.toml", comments + "[cache]\nmax_memory = \"4 gigs\"\n"}, "\"4 gigs\"", "4 gigs"},
+        {"key in an inline table", comments + "[server]\nlisteners = [{ address = \"127.0.0.1:8080\", bogus = 1 }]\n",
+         {}, "bogus", "unknown field `bogus`"},
+        {"misspelt table header", comments + kServer + "[cahce]\nmax_memory = \"1 GiB\"\n", {}, "cahce",
+         "unknown field `cahce`"},
+        {"value after a placeholder", comments + "[server]\nlisteners = [{ address = \"${CORVANE_TEST_ADDR}\", protocol = \"h9\" }]\n",
+         {}, "\"h9\"", "unknown variant `h9`"},
+        {"key in a JSON fragment", std::string("include = \"c.json\"\n") + kServer,
+         {"c.json", "{\n  \"server\": {\"bogus\": 1}\n}\n"}, "\"bogus\"", "unknown field `bogus`"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto main = t.write("main.toml", c.main);
+        std::filesystem::remove_all(t.path("conf.d"));
+        if (c.fragment.first) t.write(c.fragment.first, c.fragment.second);
+        const auto written = c.fragment.first ? t.path(c.fragment.first) : main;
+        const std::string err = error_of(load_config(main, true));
+        // The message about the merged text stays as it was.
+        EXPECT_THAT(err, HasSubstr("Failed to parse configuration: TOML parse error at line "));
+        EXPECT_THAT(err, HasSubstr(c.message));
+        EXPECT_THAT(err, ::testing::EndsWith("\n  --> " + place_of(written, c.bad))) << err;
+    }
+    ::unsetenv("CORVANE_TEST_ADDR");
+}
+
 TEST(LoadConfig, LoneJsonFilesReportTheirOwnPosition) {
     TempTree t;
     const auto json = t.write("c.json", "{\n  // note\n  \"server\": {\"listeners\": [], \"bogus\": 1}\n}\n");
@@ -120,12 +171,6 @@ TEST(LoadConfig, LoneJsonFilesReportTheirOwnPosition) {
     EXPECT_THAT(err, HasSubstr(": unknown field `bogus`, expected one of `listeners`"));
     EXPECT_THAT(err, ::testing::Not(HasSubstr("-->")));
 
-    // Reached through a TOML file, the same JSON gives the merged-text message.
-    t.write("main.toml", "include = \"c.json\"\n");
-    const std::string via = error_of(load_config(t.path("main.toml"), true));
-    EXPECT_THAT(via, HasSubstr("unknown field `bogus`"));
-    EXPECT_THAT(via, ::testing::Not(HasSubstr(json.string() + ":3:")));
-    EXPECT_THAT(via, ::testing::Not(HasSubstr("-->")));
 }
 
 TEST(LoadConfig, WarningsAreLoggedOnlyWhenTheLoadSucceeds) {

@@ -5,6 +5,7 @@
 
 #include "config/loader/known_hosts.hpp"
 #include "config/types/show_test_support.hpp"
+#include "config/validate/regex_engine.hpp"
 #include "util/events.hpp"
 
 using namespace corvane;
@@ -207,6 +208,55 @@ TEST(PostLoadSteps, TheFirstFailureEndsTheLoad) {
         LoadResult unchecked = load_unchecked(c.text);
         ASSERT_FALSE(unchecked) << c.text;
         EXPECT_EQ(unchecked.error().display(), checked.error().display());
+    }
+}
+
+// Every compiled pattern of a configuration counts against one total: the
+// kept ones when they are compiled after reading, all of them again when the
+// checks compile them. The limit is lowered so that a third short pattern
+// crosses it.
+TEST(PostLoadSteps, CompiledPatternsShareOneBudget) {
+    std::string error;
+    const auto one = compile_regex(".{100}", &error);
+    ASSERT_TRUE(one) << error;
+    const size_t limit = compiled_size(*one) * 5 / 2;
+    RegexTotalLimitForTests lowered(limit);
+
+    const std::string three = R"([".{100}", ".{100}", ".{100}"])";
+    const std::string rules = "[[cache.bot_ttl.rules]]\npattern = \".{100}\"\nttl = \"1h\"\n";
+    const std::string over = "Configuration error: Configuration validation failed: ";
+    const std::string limit_text =
+        "Compiled regexes of one configuration exceed the total size limit of " + std::to_string(limit) + " bytes at ";
+    struct Case {
+        std::string text;
+        std::string refusal;  // empty: loads
+        bool checks_only;     // refused only when the checks run
+    };
+    const Case cases[] = {
+        {kServer + "[cache.key]\npass_patterns = [\".{100}\", \".{100}\"]\n", "", false},
+        {kServer + "[cache.key]\npass_patterns = " + three + "\n",
+         over + limit_text + "cache.key.pass_patterns[2].", false},
+        {kServer + "[cache.key]\npass_patterns = [\".{100}\"]\n" + rules + rules,
+         over + limit_text + "cache.bot_ttl.rules[1].pattern.", false},
+        {kServer + site("a", "pass_patterns = " + three + "\n"),
+         over + "site 'a': " + limit_text + "cache.key.pass_patterns[2].", false},
+        {kServer + "[logging.request]\nredact_patterns = " + three + "\n",
+         over + limit_text + "logging.request.redact_patterns[2].", true},
+        // Kept patterns are counted once after reading and once by the checks.
+        {kServer + "[cache.key]\npass_patterns = [\".{100}\", \".{100}\"]\n[logging.request]\nredact_patterns = "
+                   "[\".{100}\"]\n",
+         over + limit_text + "logging.request.redact_patterns[0].", true},
+    };
+    for (const Case& c : cases) {
+        LoadResult checked = load_snippet(c.text);
+        LoadResult unchecked = load_unchecked(c.text);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(checked) << c.text << checked.error().display();
+            continue;
+        }
+        ASSERT_FALSE(checked) << c.text;
+        EXPECT_EQ(checked.error().display(), c.refusal);
+        EXPECT_EQ(bool(unchecked), c.checks_only) << c.text;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "config/loader/text_scan.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::config {
 namespace {
@@ -7,14 +8,11 @@ bool triple_at(std::string_view s, size_t i, char q) {
     return i + 3 <= s.size() && s[i] == q && s[i + 1] == q && s[i + 2] == q;
 }
 
-bool is_hex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 bool hex_run(std::string_view s, size_t from, size_t n) {
     if (from + n > s.size()) return false;
     for (size_t k = from; k < from + n; ++k)
-        if (!is_hex(s[k])) return false;
+        if (!ascii::is_hex_digit(s[k])) return false;
     return true;
 }
 

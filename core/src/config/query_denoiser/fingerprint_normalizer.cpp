@@ -28,6 +28,8 @@ Result<FingerprintNormalizer, FingerprintPatternError> FingerprintNormalizer::bu
         std::string error;
         auto regex = compile_regex(custom[i], &error);
         if (!regex) return FingerprintPatternError{i, custom[i], error};
+        const std::string key = "query_denoiser.fingerprint_strip_patterns[" + std::to_string(i) + "]";
+        if (auto over = charge_regex_budget(*regex, key)) return FingerprintPatternError{i, custom[i], *over};
         n.strip_rules_.push_back({regex.get(), ""});
         n.owned_.push_back(std::move(regex));
     }

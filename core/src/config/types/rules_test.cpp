@@ -504,12 +504,15 @@ TEST(RulesTable, ArrayForms) {
 }
 
 // Errors are placed at the offending value of the merged text, under its key
-// path; an unknown key is pointed back to its line in the user's file.
+// path, and pointed back to the value or key in the user's file.
 TEST(RulesTable, ErrorsArePlaced) {
     const std::string untagged = load_error(kServer + "[[rules.request]]\nname = \"r\"\nmatch = {}\naction = 5\n");
-    EXPECT_EQ(untagged,
-              "Configuration error: Failed to parse configuration: TOML parse error at line 2, column 10\n  |\n"
-              "2 | action = 5\n  |          ^\ndata did not match any variant of untagged enum RequestAction\n");
+    EXPECT_THAT(untagged,
+                ::testing::StartsWith(
+                    "Configuration error: Failed to parse configuration: TOML parse error at line 2, column 10\n  |\n"
+                    "2 | action = 5\n  |          ^\ndata did not match any variant of untagged enum RequestAction\n"
+                    "\n  --> /"));
+    EXPECT_THAT(untagged, ::testing::EndsWith("/corvane.toml:6:10"));
 
     const std::string unknown = load_error(kServer + "[[rules.response]]\nname = \"r\"\naction = \"pass\"\n"
                                            "[rules.response.match]\n\nmethods = \"GET\"\n");

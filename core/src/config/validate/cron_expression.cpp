@@ -5,6 +5,7 @@
 
 #include "config/engine/value.hpp"
 #include "util/ascii_case.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::config {
 namespace {
@@ -41,16 +42,14 @@ constexpr std::array<Shortcut, 5> kShortcuts = {{
     {"@hourly", "0 0 * * * *"},
 }};
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::vector<std::string_view> split_fields(std::string_view text) {
     std::vector<std::string_view> out;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && is_space(text[i])) ++i;
+        while (i < text.size() && ascii::is_c_space(text[i])) ++i;
         size_t start = i;
-        while (i < text.size() && !is_space(text[i])) ++i;
+        while (i < text.size() && !ascii::is_c_space(text[i])) ++i;
         if (i > start) out.push_back(text.substr(start, i - start));
     }
     return out;
@@ -61,7 +60,7 @@ std::optional<unsigned> read_number(std::string_view text) {
     if (text.empty()) return std::nullopt;
     unsigned n = 0;
     for (char c : text) {
-        if (!is_digit(c)) return std::nullopt;
+        if (!ascii::is_digit(c)) return std::nullopt;
         n = n > 100000 ? n : n * 10 + unsigned(c - '0');
     }
     return n;

@@ -1,5 +1,6 @@
 #include "config/validate/esi_checks.hpp"
 
+#include "config/engine/duration.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/config.hpp"
 #include "config/validate/regex_engine.hpp"
@@ -9,7 +10,7 @@
 namespace corvane::config {
 namespace {
 
-constexpr uint64_t kMaxTotalTimeoutMs = 315576000000;  // ten years of 365.25 days
+constexpr uint64_t kMaxTotalTimeoutMs = kDurationCeilingSecs * 1000;
 
 bool allows_any_host(const EsiConfig& esi) {
     for (const std::string& host : esi.allowed_hosts)
@@ -92,7 +93,11 @@ StepResult validate_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules
     for (size_t i = 0; i < rules.size(); ++i) {
         const std::string& pattern = rules[i].pattern;
         std::string error;
-        if (compile_regex(pattern, &error)) continue;
+        if (auto re = compile_regex(pattern, &error)) {
+            const std::string key = "esi.fragment_rules[" + std::to_string(i) + "].pattern";
+            if (auto over = charge_regex_budget(*re, key)) return config_validation(std::move(*over));
+            continue;
+        }
         return config_validation("[[esi.fragment_rules]] #" + std::to_string(i + 1) +
                                  " has a pattern that does not compile (" + quote_debug(pattern) +
                                  "): " + error +

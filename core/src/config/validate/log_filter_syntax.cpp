@@ -5,6 +5,7 @@
 #include "config/validate/regex_engine.hpp"
 #include "util/ascii_case.hpp"
 #include "util/unicode_space.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::config {
 namespace {
@@ -18,10 +19,9 @@ constexpr std::string_view kNoSpanClose = "invalid filter directive: missing ']'
 constexpr std::string_view kNoFieldsClose = "invalid filter directive: missing '}' after the field filters";
 constexpr std::string_view kNoLevelMark = "invalid filter directive: expected '=' after the span filter";
 
-bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Letters and digits (any non-ASCII byte belongs to a letter), '_'.
-bool is_word_byte(char c) { return is_ascii_alnum(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; }
+bool is_word_byte(char c) { return ascii::is_alnum(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; }
 
 bool is_target_byte(char c) { return is_word_byte(c) || c == '-' || c == ':'; }
 
@@ -35,7 +35,10 @@ std::optional<std::string> field_filter_error(std::string_view field) {
     if (!name_ok) return "invalid field filter: invalid field name `" + std::string(name) + "`";
     if (eq == std::string_view::npos) return std::nullopt;
     std::string error;
-    if (compile_regex(field.substr(eq + 1), &error)) return std::nullopt;
+    if (auto re = compile_regex(field.substr(eq + 1), &error)) {
+        if (auto over = charge_regex_budget(*re, "logging.level")) return "invalid field filter: " + *over;
+        return std::nullopt;
+    }
     return "invalid field filter: " + error;
 }
 

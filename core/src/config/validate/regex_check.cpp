@@ -6,7 +6,10 @@ namespace corvane::config {
 
 StepResult compile_validation_regex(std::string_view pattern, std::string_view label) {
     std::string error;
-    if (compile_regex(pattern, &error)) return std::nullopt;
+    if (auto re = compile_regex(pattern, &error)) {
+        if (auto over = charge_regex_budget(*re, label)) return config_validation(std::move(*over));
+        return std::nullopt;
+    }
     return config_validation("Invalid regex in " + std::string(label) + ": " + error);
 }
 

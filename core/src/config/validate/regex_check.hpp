@@ -7,7 +7,9 @@
 namespace corvane::config {
 
 // Compiles `pattern` as written with the engine's default settings (the
-// result is dropped). Failure: "Invalid regex in {label}: {engine's error}".
+// result is dropped) and charges it to the configuration's budget under
+// `label`. Failure: "Invalid regex in {label}: {engine's error}", or the
+// budget's refusal.
 StepResult compile_validation_regex(std::string_view pattern, std::string_view label);
 
 }  // namespace corvane::config

@@ -41,6 +41,16 @@ std::string size_limit_text() {
     return "Compiled regex exceeds size limit of " + std::to_string(kRegexSizeLimit) + " bytes.";
 }
 
+// Small enough that a long pattern's one-pass tables do not fit beside its
+// program (they are then not built); large enough for ordinary patterns.
+constexpr int64_t kLeanMemory = 256 * 1024;
+// An instruction with its share of the program's lists, and of the parsed
+// expressions the compiled object keeps.
+constexpr size_t kBytesPerInstruction = 16;
+
+thread_local RegexBudget* active_budget = nullptr;
+thread_local size_t scope_limit = kRegexTotalLimit;
+
 }  // namespace
 
 size_t regex_group_depth(std::string_view p) {
@@ -71,7 +81,7 @@ std::unique_ptr<re2::RE2> compile_regex(std::string_view pattern, std::string* e
         *error = "expression nests groups deeper than " + std::to_string(kRegexNestLimit) + " levels";
         return nullptr;
     }
-    auto re = std::make_unique<RE2>(re2::StringPiece(pattern.data(), pattern.size()), engine_options());
+    auto re = compile_lean(pattern, engine_options());
     if (re->ok()) return re;
     *error = re->error_code() == RE2::ErrorPatternTooLarge ? size_limit_text() : re->error();
     return nullptr;
@@ -85,6 +95,41 @@ std::unique_ptr<RE2::Set> compile_regex_set(const std::vector<std::string_view>&
     if (set->Compile()) return set;
     *error = size_limit_text();
     return nullptr;
+}
+
+std::unique_ptr<re2::RE2> compile_lean(std::string_view pattern, const RE2::Options& options) {
+    const re2::StringPiece text(pattern.data(), pattern.size());
+    if (options.max_mem() > kLeanMemory) {
+        RE2::Options lean = options;
+        lean.set_max_mem(kLeanMemory);
+        auto re = std::make_unique<RE2>(text, lean);
+        if (re->error_code() != RE2::ErrorPatternTooLarge) return re;
+    }
+    return std::make_unique<RE2>(text, options);
+}
+
+size_t compiled_size(const re2::RE2& re) {
+    return size_t(std::max(re.ProgramSize(), 0)) * kBytesPerInstruction + re.pattern().size();
+}
+
+std::optional<std::string> RegexBudget::charge(const re2::RE2& re, std::string_view key) {
+    used_ += compiled_size(re);
+    if (used_ <= limit_) return std::nullopt;
+    return "Compiled regexes of one configuration exceed the total size limit of " + std::to_string(limit_) +
+           " bytes at " + std::string(key) + ".";
+}
+
+RegexBudgetScope::RegexBudgetScope() : budget_(scope_limit), outer_(active_budget) { active_budget = &budget_; }
+
+RegexBudgetScope::~RegexBudgetScope() { active_budget = outer_; }
+
+RegexTotalLimitForTests::RegexTotalLimitForTests(size_t limit) : outer_(scope_limit) { scope_limit = limit; }
+
+RegexTotalLimitForTests::~RegexTotalLimitForTests() { scope_limit = outer_; }
+
+std::optional<std::string> charge_regex_budget(const re2::RE2& re, std::string_view key) {
+    if (!active_budget) return std::nullopt;
+    return active_budget->charge(re, key);
 }
 
 }  // namespace corvane::config

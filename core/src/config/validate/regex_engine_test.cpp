@@ -50,5 +50,54 @@ TEST(RegexEngine, SetHeldToTheLimitAsAWhole) {
     EXPECT_EQ(error, "Compiled regex exceeds size limit of 10485760 bytes.");
 }
 
+TEST(RegexEngine, LeanCompileFallsBackToTheFullBudget) {
+    // Too large for the lean first try, within the size limit: compiled as
+    // the full budget compiles it.
+    const std::string big = long_pattern(12);
+    std::string error;
+    auto full = compile_regex(big, &error);
+    ASSERT_TRUE(full) << error;
+    RE2::Options defaults;
+    defaults.set_log_errors(false);
+    auto lean = compile_lean(big, defaults);
+    ASSERT_TRUE(lean->ok()) << lean->error();
+    EXPECT_EQ(lean->ProgramSize(), full->ProgramSize());
+    // A refusal is that of the options given.
+    EXPECT_EQ(compile_lean(long_pattern(200), defaults)->error_code(), RE2::ErrorPatternTooLarge);
+    EXPECT_EQ(compile_lean("a)", defaults)->error(), "unexpected ): a)");
+}
+
+TEST(RegexBudget, RefusesTheChargeThatPassesTheLimit) {
+    std::string error;
+    auto re = compile_regex(".{100}", &error);
+    ASSERT_TRUE(re) << error;
+    const size_t one = compiled_size(*re);
+    ASSERT_GT(one, 100u);
+
+    RegexBudget budget(2 * one);
+    EXPECT_EQ(budget.charge(*re, "k[0]"), std::nullopt);
+    EXPECT_EQ(budget.charge(*re, "k[1]"), std::nullopt);  // exactly at the limit
+    EXPECT_EQ(budget.charge(*re, "logging.request.redact_patterns[2]"),
+              "Compiled regexes of one configuration exceed the total size limit of " + std::to_string(2 * one) +
+                  " bytes at logging.request.redact_patterns[2].");
+}
+
+TEST(RegexBudget, ScopesChargeTheInnermostAndNothingOutsideOne) {
+    std::string error;
+    auto re = compile_regex(".{100}", &error);
+    ASSERT_TRUE(re) << error;
+    EXPECT_EQ(charge_regex_budget(*re, "k"), std::nullopt);  // no scope: not counted
+
+    RegexTotalLimitForTests limit(compiled_size(*re));
+    RegexBudgetScope outer;
+    EXPECT_EQ(charge_regex_budget(*re, "k"), std::nullopt);
+    {
+        RegexBudgetScope inner;  // a fresh total
+        EXPECT_EQ(charge_regex_budget(*re, "k"), std::nullopt);
+        EXPECT_EQ(inner.budget().used(), compiled_size(*re));
+    }
+    EXPECT_NE(charge_regex_budget(*re, "k"), std::nullopt);  // the outer total again
+}
+
 }  // namespace
 }  // namespace corvane::config

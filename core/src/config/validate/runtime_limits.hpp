@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "config/engine/duration.hpp"
 #include "config/validate/step.hpp"
 
 namespace corvane::config {
@@ -12,9 +13,6 @@ namespace corvane::config {
 inline constexpr std::string_view kAsyncRuntimeName = "Boost.Asio";
 // The most permits a stream-delivery semaphore can hold: 2^61 - 1.
 inline constexpr uint64_t kSemaphoreLimit = (uint64_t{1} << 61) - 1;
-// The longest duration that becomes a clock deadline: ten years of 365.25
-// days, inclusive.
-inline constexpr uint64_t kDurationCeilingSecs = 315'576'000;
 
 // Fails on the first unusable limit: the stream-delivery permits, each
 // backend's discovery, circuit breaker and health probe (top level, then

@@ -1,5 +1,6 @@
 #include "config/validate/warmer_checks.hpp"
 
+#include "config/engine/duration.hpp"
 #include "config/types/config.hpp"
 #include "config/validate/cron_expression.hpp"
 #include "config/validate/warming_checks.hpp"
@@ -7,7 +8,7 @@
 namespace corvane::config {
 namespace {
 
-constexpr Duration kMaxInterval = Duration::from_secs(315576000);  // 10y
+constexpr Duration kMaxInterval = Duration::from_secs(kDurationCeilingSecs);
 
 std::optional<std::string> schedule_problem(const WarmerScheduleConfig& schedule) {
     switch (schedule.mode) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "config/engine/duration.hpp"
 #include "config/engine/value.hpp"
 #include "config/validate/addresses.hpp"
 #include "util/unicode_space.hpp"
@@ -12,7 +13,7 @@ namespace corvane::config {
 namespace {
 
 constexpr double kMaxRate = 4503599627370496.0;  // 2^52 tokens per second
-constexpr uint64_t kMaxWaitSecs = 315576000;      // ten years of 365.25 days
+constexpr uint64_t kMaxWaitSecs = kDurationCeilingSecs;
 constexpr double kTwoPow64 = 18446744073709551616.0;
 
 bool has_unicode_space(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uidna.h>
 
+#include <optional>
 #include <vector>
 
 #include "net/whatwg/percent.hpp"
@@ -107,36 +108,44 @@ bool bidi_ok_without_ascii_labels(const UIDNA* idna, std::string_view domain) {
     return true;
 }
 
+// UTS #46 ToASCII through ICU; nullopt when it fails.
+std::optional<std::string> uts46_to_ascii(std::string_view domain) {
+    const UIDNA* idna = processor();
+    if (!idna || domain.size() > 0x7FFFFFF) return std::nullopt;
+    std::string out(domain.size() * 4 + 64, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+        const int32_t n = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
+                                                 static_cast<int32_t>(out.size()), &info, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
+            out.resize(static_cast<size_t>(n) + 1);
+            continue;
+        }
+        if (U_FAILURE(status)) return std::nullopt;
+        const uint32_t errors = info.errors & ~kIgnoredErrors;
+        if (errors == UIDNA_ERROR_BIDI ? !bidi_ok_without_ascii_labels(idna, domain) : errors != 0) return std::nullopt;
+        out.resize(static_cast<size_t>(n));
+        return out;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<std::string> domain_to_ascii(std::string_view domain) {
-    std::string out;
-    if (is_ascii(domain) && !has_ace_label(domain)) {
-        out.reserve(domain.size());
-        for (char c : domain) out.push_back(ascii::to_lower(c));
-    } else {
-        const UIDNA* idna = processor();
-        if (!idna || domain.size() > 0x7FFFFFF) return fail("domain-to-ASCII");
-        out.resize(domain.size() * 4 + 64);
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            UErrorCode status = U_ZERO_ERROR;
-            UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-            const int32_t n = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                                     out.data(), static_cast<int32_t>(out.size()), &info, &status);
-            if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-                out.resize(static_cast<size_t>(n) + 1);
-                continue;
-            }
-            if (U_FAILURE(status)) return fail("domain-to-ASCII");
-            const uint32_t errors = info.errors & ~kIgnoredErrors;
-            if (errors == UIDNA_ERROR_BIDI ? !bidi_ok_without_ascii_labels(idna, domain) : errors != 0)
-                return fail("domain-to-ASCII");
-            out.resize(static_cast<size_t>(n));
-            break;
-        }
+    const bool ascii = is_ascii(domain);
+    std::optional<std::string> out;
+    if (!ascii || has_ace_label(domain)) out = uts46_to_ascii(domain);
+    // An ASCII domain that ToASCII refuses (an "xn--" label that is not valid
+    // Punycode or IDNA) is still a domain: it is kept, lower-cased.
+    if (!out && ascii) {
+        out.emplace();
+        out->reserve(domain.size());
+        for (char c : domain) out->push_back(ascii::to_lower(c));
     }
-    if (out.empty()) return fail("domain-to-ASCII");
-    return out;
+    if (!out || out->empty()) return fail("domain-to-ASCII");
+    return std::move(*out);
 }
 
 }  // namespace corvane::net::whatwg

@@ -1,20 +1,14 @@
 // The IPv6 part of the host parser and the IPv6 serializer (RFC 5952 form:
 // the longest run of two or more zero pieces compressed, lower-case hex).
 #include "net/whatwg/host.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::net::whatwg {
 namespace {
 
 constexpr char32_t kEof = 0xFFFFFFFF;
 
-int hex_value(char32_t c) {
-    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-    return -1;
-}
 
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -39,8 +33,8 @@ Result<std::array<uint16_t, 8>> parse_ipv6(std::u32string_view input) {
         }
         unsigned value = 0;
         int length = 0;
-        while (length < 4 && hex_value(at(p)) >= 0) {
-            value = value * 16 + static_cast<unsigned>(hex_value(at(p)));
+        while (length < 4 && ascii::hex_value(at(p)) >= 0) {
+            value = value * 16 + static_cast<unsigned>(ascii::hex_value(at(p)));
             ++p;
             ++length;
         }
@@ -55,8 +49,8 @@ Result<std::array<uint16_t, 8>> parse_ipv6(std::u32string_view input) {
                     if (at(p) == '.' && numbers_seen < 4) ++p;
                     else return fail("IPv4-in-IPv6-invalid-code-point");
                 }
-                if (!is_digit(at(p))) return fail("IPv4-in-IPv6-invalid-code-point");
-                while (is_digit(at(p))) {
+                if (!ascii::is_digit(at(p))) return fail("IPv4-in-IPv6-invalid-code-point");
+                while (ascii::is_digit(at(p))) {
                     const int number = static_cast<int>(at(p) - '0');
                     if (ipv4_piece < 0) ipv4_piece = number;
                     else if (ipv4_piece == 0) return fail("IPv4-in-IPv6-invalid-code-point");

@@ -3,16 +3,10 @@
 #include "net/whatwg/parser_state.hpp"
 #include "net/whatwg/percent.hpp"
 #include "util/ascii_case.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::net::whatwg {
 namespace detail {
-namespace {
-
-bool ascii_alpha(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool ascii_alphanumeric(char32_t c) { return ascii_alpha(c) || (c >= '0' && c <= '9'); }
-
-}  // namespace
-
 std::u32string_view Parser::remaining() const {
     const long from = pointer + 1;
     if (from < 0 || from >= static_cast<long>(input.size())) return {};
@@ -45,7 +39,7 @@ void Parser::shorten_path() {
 }
 
 Step Parser::run_scheme_start() {
-    if (ascii_alpha(c())) {
+    if (ascii::is_alpha(c())) {
         buffer.push_back(ascii::to_lower(c()));
         state = State::scheme;
     } else {
@@ -57,7 +51,7 @@ Step Parser::run_scheme_start() {
 
 Step Parser::run_scheme() {
     const char32_t ch = c();
-    if (ascii_alphanumeric(ch) || ch == '+' || ch == '-' || ch == '.') {
+    if (ascii::is_alnum(ch) || ch == '+' || ch == '-' || ch == '.') {
         buffer.push_back(ascii::to_lower(ch));
         return {};
     }

@@ -1,19 +1,14 @@
 // The basic URL parser: file URLs, with their Windows drive letter quirks.
 #include "net/whatwg/parser_state.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::net::whatwg::detail {
-namespace {
-
-bool ascii_alpha(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
-
 bool is_windows_drive_letter(std::u32string_view s) {
-    return s.size() == 2 && ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+    return s.size() == 2 && ascii::is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
 
 bool is_normalized_windows_drive_letter(std::string_view s) {
-    return s.size() == 2 && ascii_alpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
+    return s.size() == 2 && ascii::is_alpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
 }
 
 bool starts_with_windows_drive_letter(std::u32string_view s) {

@@ -68,7 +68,12 @@ Step Parser::run_path() {
 
 Step Parser::run_opaque_path() {
     const char32_t ch = c();
-    if (!start_query_or_fragment(ch) && ch != kEof) percent_encode(*url.opaque_path, ch, EncodeSet::c0_control);
+    if (start_query_or_fragment(ch) || ch == kEof) return {};
+    // A space right before the query or fragment is encoded: the path must
+    // not end in a space once they are gone.
+    const char32_t next = at(pointer + 1);
+    if (ch == ' ' && (next == '?' || next == '#')) url.opaque_path->append("%20");
+    else percent_encode(*url.opaque_path, ch, EncodeSet::c0_control);
     return {};
 }
 

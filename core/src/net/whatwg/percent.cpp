@@ -1,18 +1,13 @@
 #include "net/whatwg/percent.hpp"
 
 #include "util/utf8.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::net::whatwg {
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool in_any(char32_t c, std::string_view members) { return members.find(static_cast<char>(c)) != members.npos; }
 
@@ -30,7 +25,7 @@ bool in_encode_set(char32_t c, EncodeSet set) {
         case EncodeSet::special_query:
             return in_any(c, " \"#<>'");
         case EncodeSet::path:
-            return in_any(c, " \"#<>?`{}");
+            return in_any(c, " \"#<>?^`{}");
         case EncodeSet::userinfo:
             return in_any(c, " \"#<>?`{}/:;=@[\\]^|");
         case EncodeSet::component:
@@ -59,8 +54,8 @@ std::string percent_decode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+        if (text[i] == '%' && i + 2 < text.size() && ascii::hex_value(text[i + 1]) >= 0 && ascii::hex_value(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(ascii::hex_value(text[i + 1]) * 16 + ascii::hex_value(text[i + 2])));
             i += 2;
         } else {
             out.push_back(text[i]);

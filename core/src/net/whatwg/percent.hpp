@@ -12,8 +12,8 @@ enum class EncodeSet {
     fragment,       // + space " < > `
     query,          // + space " # < >
     special_query,  // query + '
-    path,           // query + ? ` { }
-    userinfo,       // path + / : ; = @ [ \ ] ^ |
+    path,           // query + ? ^ ` { }
+    userinfo,       // path + / : ; = @ [ \ ] |
     component,      // userinfo + $ % & + ,
     form,           // component + ! ' ( ) ~
 };

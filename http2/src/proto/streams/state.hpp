@@ -80,7 +80,6 @@ class State {
 
   // Queries.
   bool is_closed() const { return std::holds_alternative<Closed>(inner_); }
-  bool is_idle() const { return std::holds_alternative<Idle>(inner_); }
   bool is_send_streaming() const;
   bool is_send_closed() const;
   bool is_recv_streaming() const;

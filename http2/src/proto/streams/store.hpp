@@ -95,8 +95,6 @@ class Queue {
     return head;
   }
 
-  // The raw ends, for the push-promise queue stored inside a Stream.
-  std::optional<std::pair<Key, Key>> take_ends() { return std::exchange(ends_, std::nullopt); }
   explicit Queue(std::optional<std::pair<Key, Key>> ends = std::nullopt) : ends_(ends) {}
 
  private:

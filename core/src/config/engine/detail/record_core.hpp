@@ -57,8 +57,6 @@ public:
     const std::string& name() const { return name_; }
     const std::string& expecting() const { return expecting_; }  // "struct X"
     const std::vector<std::shared_ptr<FieldBase>>& fields() const { return fields_; }
-    bool ignores_unknown_keys() const { return ignore_unknown_; }
-    bool has_array_form() const { return array_form_; }
     // Whether a field of the record is a secret.
     bool holds_secrets() const;
 

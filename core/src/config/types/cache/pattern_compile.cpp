@@ -8,6 +8,7 @@
 
 #include "config/types/cache/bot_ttl.hpp"
 #include "config/types/cache/key.hpp"
+#include "config/validate/regex_engine.hpp"
 #include "util/ascii_case.hpp"
 
 namespace corvane::config {
@@ -17,7 +18,7 @@ namespace {
 std::variant<std::shared_ptr<const re2::RE2>, std::string> compile(const std::string& pattern) {
     RE2::Options options;
     options.set_log_errors(false);
-    auto re = std::make_shared<const re2::RE2>(pattern, options);
+    std::shared_ptr<const re2::RE2> re = compile_lean(pattern, options);
     if (!re->ok()) return re->error();
     return re;
 }
@@ -31,6 +32,8 @@ std::optional<std::string> compile_cache_key_patterns(CacheKeyConfig& key) {
         auto re = compile(pattern);
         if (auto* error = std::get_if<std::string>(&re))
             return "Invalid pass_pattern regex '" + pattern + "': " + *error;
+        const std::string key = "cache.key.pass_patterns[" + std::to_string(compiled.size()) + "]";
+        if (auto over = charge_regex_budget(*std::get<0>(re), key)) return over;
         compiled.push_back(std::get<0>(std::move(re)));
     }
     std::set<std::string> cookies;
@@ -41,10 +44,13 @@ std::optional<std::string> compile_cache_key_patterns(CacheKeyConfig& key) {
 }
 
 std::optional<std::string> compile_bot_ttl_patterns(std::vector<BotTtlRule>& rules) {
-    for (BotTtlRule& rule : rules) {
+    for (size_t i = 0; i < rules.size(); ++i) {
+        BotTtlRule& rule = rules[i];
         auto re = compile("(?i)" + rule.pattern);
         if (auto* error = std::get_if<std::string>(&re))
             return "Invalid bot TTL regex pattern '" + rule.pattern + "': " + *error;
+        if (auto over = charge_regex_budget(*std::get<0>(re), "cache.bot_ttl.rules[" + std::to_string(i) + "].pattern"))
+            return over;
         rule.compiled_pattern = std::get<0>(std::move(re));
     }
     return std::nullopt;

@@ -3,7 +3,9 @@
 // `[cache.key]` pass patterns (as written) and the `[cache.bot_ttl]` rule
 // patterns (matching without regard to letter case). Both use RE2 with its
 // default options and its own error logging off, so nothing reaches stderr.
-// Each returns the first failure's message, or nothing on success.
+// Each returns the first failure's message, or nothing on success; each
+// compiled pattern is charged to the configuration's pattern budget, whose
+// refusal is such a failure too.
 #include <optional>
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "admin_api/request.hpp"
-#include "base/color.hpp"
 #include "admin_api/retry_delay.hpp"
+#include "base/color.hpp"
 
 namespace corvane::cli {
 

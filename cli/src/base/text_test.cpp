@@ -1,10 +1,10 @@
+#include "base/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 
-#include "base/text.hpp"
 #include "util/utf8.hpp"
 
 using namespace corvane;

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "command/args.hpp"
 #include "cli/command_table.hpp"
 #include "cli/parser.hpp"
+#include "command/args.hpp"
 #include "config/validate/check_context.hpp"
 #include "util/error.hpp"
 #include "util/secret_string.hpp"

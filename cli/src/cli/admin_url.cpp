@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/admin_url_from_config.hpp"
 #include "base/color.hpp"
 #include "base/config_paths.hpp"
+#include "cli/admin_url_from_config.hpp"
 
 namespace corvane::cli {
 namespace {

@@ -1,11 +1,11 @@
 #include "event_stream/event_stream_loop.hpp"
 
+#include "base/color.hpp"
+#include "base/console.hpp"
 #include "event_stream/backoff.hpp"
 #include "event_stream/ctrl_c.hpp"
 #include "event_stream/open_event_stream.hpp"
 #include "sse/sse_receiver.hpp"
-#include "base/color.hpp"
-#include "base/console.hpp"
 
 namespace corvane::cli {
 

@@ -1,8 +1,8 @@
 // The report of `admin backend.health` and the table of `admin backend.list`.
-#include "commands/admin/report_text.hpp"
-#include "commands/admin/reports.hpp"
 #include "base/color.hpp"
 #include "base/text.hpp"
+#include "commands/admin/report_text.hpp"
+#include "commands/admin/reports.hpp"
 
 namespace corvane::cli::admin {
 

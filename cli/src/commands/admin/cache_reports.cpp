@@ -1,8 +1,8 @@
 // The results of `admin cache.clear` and `admin snapshot`.
-#include "commands/admin/report_text.hpp"
-#include "commands/admin/reports.hpp"
 #include "base/color.hpp"
 #include "base/text.hpp"
+#include "commands/admin/report_text.hpp"
+#include "commands/admin/reports.hpp"
 
 namespace corvane::cli::admin {
 

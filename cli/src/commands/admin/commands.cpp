@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "admin_api/answer_reader.hpp"
-#include "commands/admin/confirm_prompt.hpp"
 #include "admin_api/records.hpp"
-#include "commands/admin/reports.hpp"
 #include "admin_api/request.hpp"
 #include "base/color.hpp"
+#include "commands/admin/confirm_prompt.hpp"
+#include "commands/admin/reports.hpp"
 #include "config/engine/writers.hpp"
 
 namespace corvane::cli::admin {

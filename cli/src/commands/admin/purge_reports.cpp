@@ -1,8 +1,8 @@
 // The result lines of `admin purge` and `admin ban`, and the failure text of a purge.
-#include "commands/admin/reports.hpp"
 #include "admin_api/request.hpp"
 #include "base/color.hpp"
 #include "base/text.hpp"
+#include "commands/admin/reports.hpp"
 #include "config/engine/json_reader.hpp"
 
 namespace corvane::cli::admin {

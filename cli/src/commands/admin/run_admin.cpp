@@ -3,9 +3,9 @@
 // body here; their failures print their own message and end with status 1.
 #include <iostream>
 
+#include "command/bodies.hpp"
 #include "commands/admin/commands.hpp"
 #include "commands/admin/signing.hpp"
-#include "command/bodies.hpp"
 
 namespace corvane::cli {
 

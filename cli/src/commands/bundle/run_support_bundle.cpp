@@ -8,6 +8,9 @@
 #include <array>
 #include <optional>
 
+#include "base/call_limits.hpp"
+#include "base/config_paths.hpp"
+#include "base/console.hpp"
 #include "command/bodies.hpp"
 #include "commands/bundle/bundle_file.hpp"
 #include "commands/bundle/config_files.hpp"
@@ -18,9 +21,6 @@
 #include "commands/bundle/sections.hpp"
 #include "commands/bundle/system_info.hpp"
 #include "commands/bundle/tar_writer.hpp"
-#include "base/call_limits.hpp"
-#include "base/config_paths.hpp"
-#include "base/console.hpp"
 #include "config/loader/load_config.hpp"
 #include "config/loader/source_reader.hpp"
 #include "config/redaction/redact_config_text.hpp"

@@ -2,11 +2,11 @@
 #include <optional>
 #include <string>
 
+#include "base/console.hpp"
 #include "command/bodies.hpp"
 #include "commands/config/check_report.hpp"
 #include "commands/config/event_lines.hpp"
 #include "commands/config/front_end.hpp"
-#include "base/console.hpp"
 
 namespace corvane::cli {
 

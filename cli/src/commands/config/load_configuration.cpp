@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "commands/config/front_end.hpp"
 #include "base/config_paths.hpp"
 #include "base/console.hpp"
+#include "commands/config/front_end.hpp"
 #include "config/loader/load_config.hpp"
 
 namespace corvane::cli {

@@ -1,8 +1,8 @@
 #include <string>
 
+#include "base/console.hpp"
 #include "command/bodies.hpp"
 #include "commands/config/front_end.hpp"
-#include "base/console.hpp"
 
 namespace corvane::cli {
 

@@ -1,10 +1,10 @@
 #include <optional>
 #include <string>
 
-#include "command/bodies.hpp"
-#include "commands/config/front_end.hpp"
 #include "base/config_paths.hpp"
 #include "base/console.hpp"
+#include "command/bodies.hpp"
+#include "commands/config/front_end.hpp"
 #include "config/trace/config_layers.hpp"
 
 namespace corvane::cli {

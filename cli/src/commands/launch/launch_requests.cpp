@@ -2,11 +2,11 @@
 // tolerantly and reported.
 #include "admin_api/answer_reader.hpp"
 #include "admin_api/request.hpp"
+#include "base/console.hpp"
+#include "commands/launch/launch_answers.hpp"
 #include "commands/launch/launch_commands.hpp"
 #include "commands/launch/launch_records.hpp"
 #include "commands/launch/launch_reports.hpp"
-#include "commands/launch/launch_answers.hpp"
-#include "base/console.hpp"
 #include "config/engine/writers.hpp"
 
 namespace corvane::cli {

@@ -2,13 +2,13 @@
 // (combined, in that order), a summary, then one start request.
 #include <utility>
 
+#include "base/console.hpp"
 #include "commands/launch/launch_answers.hpp"
 #include "commands/launch/launch_commands.hpp"
 #include "commands/launch/launch_records.hpp"
 #include "commands/launch/launch_reports.hpp"
 #include "commands/launch/sitemap_source.hpp"
 #include "commands/launch/url_list.hpp"
-#include "base/console.hpp"
 
 namespace corvane::cli {
 

@@ -1,10 +1,10 @@
 // launch watch: the launch event stream, reconnecting like `log`, each event
 // rendered as it arrives.
+#include "base/color.hpp"
+#include "base/console.hpp"
 #include "commands/launch/event_render.hpp"
 #include "commands/launch/launch_commands.hpp"
 #include "event_stream/event_stream_loop.hpp"
-#include "base/color.hpp"
-#include "base/console.hpp"
 
 namespace corvane::cli {
 

@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#include "commands/log/raw_out.hpp"
-#include "commands/log/request_event_json.hpp"
 #include "base/color.hpp"
 #include "base/text.hpp"
+#include "commands/log/raw_out.hpp"
+#include "commands/log/request_event_json.hpp"
 #include "util/ascii_case.hpp"
 #include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"

@@ -1,11 +1,11 @@
 // The `log` command: follows the proxy's request-log stream and prints the
 // request events that pass the filters until Ctrl+C.
+#include "base/color.hpp"
+#include "base/console.hpp"
 #include "command/bodies.hpp"
 #include "commands/log/log_options.hpp"
 #include "commands/log/parallel_request_log.hpp"
 #include "event_stream/event_stream_loop.hpp"
-#include "base/color.hpp"
-#include "base/console.hpp"
 #include "util/url_redaction.hpp"
 
 namespace corvane::cli {

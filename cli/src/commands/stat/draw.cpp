@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/text.hpp"
 #include "commands/stat/term/layout.hpp"
 #include "commands/stat/term/widgets.hpp"
-#include "base/text.hpp"
 #include "util/version.hpp"
 
 namespace corvane::cli::stat {

@@ -135,6 +135,8 @@ std::variant<uint16_t, std::string> parse_u16_key(std::string_view text) {
     return uint16_t(n);
 }
 
+Value UrlCodec::write(const std::string& in, WriteCtx&) const { return Value(redact_url_text(in)); }
+
 Value SecretUrlCodec::write(const SecretString& in, WriteCtx&) const { return Value(redact_url_text(in.view())); }
 
 bool SecretCodec::read(const Value& v, SecretString& out, ReadCtx& ctx) const {

@@ -37,6 +37,20 @@ bool is_sensitive_key(std::string_view key) {
     return false;
 }
 
+bool ends_in_sensitive_word(std::string_view key) {
+    const std::string_view whole = strip(strip(trim_unicode_whitespace(key), '"'), '\'');
+    const std::string_view last = strip(last_segment(whole), '"');
+    auto ends_in = [](std::string_view text, std::string_view word) {
+        if (text.size() <= word.size()) return false;
+        const char before = text[text.size() - word.size() - 1];
+        return (before == '_' || before == '-') &&
+               ascii::equal_ignoring_case(text.substr(text.size() - word.size()), word);
+    };
+    for (std::string_view name : kSensitiveKeys)
+        if (ends_in(whole, name) || ends_in(last, name)) return true;
+    return false;
+}
+
 bool is_headers_key(std::string_view key) {
     const std::string_view whole = strip(trim_unicode_whitespace(key), '"');
     return ascii::equal_ignoring_case(strip(last_segment(whole), '"'), "headers");

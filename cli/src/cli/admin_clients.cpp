@@ -91,6 +91,9 @@ Result<std::shared_ptr<net::HttpClient>> build_one(boost::asio::any_io_executor 
     options.connect_timeout = kConnectTimeout;
     if (call) {
         options.total_timeout = kCallTimeout;
+        // A state-changing call that timed out may still have been carried out.
+        options.no_answer_text = "no answer within " + std::to_string(kCallTimeout.count()) +
+                                 " s; the request may have taken effect";
         options.max_redirects = kCallRedirects;
     }
     apply_bearer_token(options, token);

@@ -33,6 +33,11 @@ constexpr std::array<Unit, 26> kUnits = {{
     {"", 0},
 }};
 
+// What the unit error adds after the parser's own words.
+constexpr std::string_view kAcceptedUnits =
+    " (accepted units, in any case: b, k/kb, m/mb, g/gb, t/tb, p/pb, e/eb, ki/kib, mi/mib, gi/gib, ti/tib, "
+    "pi/pib, ei/eib)";
+
 bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // The unit text as the reason shows it: cut after three bytes (at the next
@@ -81,7 +86,7 @@ std::variant<ByteSize, std::string> parse_byte_size(std::string_view text) {
         if (candidate.factor != 0 && candidate.name == key) found = &candidate;
     if (!found)
         return "couldn't parse " + quote_debug(unit) + " into a known SI unit, Failed to parse unit \"" +
-               shown_unit(unit) + "\"";
+               shown_unit(unit) + "\"" + std::string(kAcceptedUnits);
     if (!has_point) {
         unsigned __int128 v = (unsigned __int128)saturating_digits(number) * found->factor;
         return ByteSize{v > UINT64_MAX ? UINT64_MAX : uint64_t(v)};

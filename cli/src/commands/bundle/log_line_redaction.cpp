@@ -118,11 +118,15 @@ std::string redact_log_line(std::string_view line) {
         // "name: value" has blanks after its colon; "name= x" has an empty value.
         if (s[at++] == ':')
             while (at < s.size() && s[at] == ' ') ++at;
+        if (s.substr(at).starts_with(kMarker)) {  // hidden already (a query value, a URL password)
+            out.append(s.substr(i, at + kMarker.size() - i));
+            i = at + kMarker.size();
+            continue;
+        }
         const Extent value = value_extent(s, at, kind);
         out.append(s.substr(i, value.begin - i));
-        const std::string_view found = s.substr(value.begin, value.end - value.begin);
-        // An empty value, or a URL password hidden already, stays as it is.
-        out.append(found.empty() || found.starts_with(kMarker) ? found : kMarker);
+        // An empty value stays as it is.
+        out.append(value.end == value.begin ? std::string_view() : kMarker);
         i = value.end;
     }
     return out;

@@ -40,11 +40,11 @@ bool is_cancellation(const std::exception_ptr& ep) {
     }
 }
 
-// The URL as errors show it: without user information, also when it does
-// not parse.
+// The URL as errors show it: without user information or sensitive query
+// values, also when it does not parse.
 std::string display_url(const std::string& url) {
     auto t = parse_target(url);
-    return t ? t->to_string() : redact_url_text(url);
+    return t ? redact_query_string(t->to_string()) : redact_url_text(url);
 }
 
 bool is_redirect(uint16_t status) {

@@ -408,6 +408,16 @@ TEST(HttpClient, ConnectFailuresCarryTheTransportCause) {
     EXPECT_EQ(chain.front(), "error sending request for url (" + url + ")");
     EXPECT_TRUE(chain_has(response.error(), "error connecting to 127.0.0.1:" + std::to_string(port)));
     EXPECT_TRUE(chain_has(response.error(), "refused")) << response.error().joined();
+
+    // The URL in the error keeps neither its password nor a password in its query.
+    const std::string with_secrets = "http://op:s3cr3t@127.0.0.1:" + std::to_string(port) + "/a?password=s3cr3t&x=1";
+    auto leaked = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
+        auto client = make_client(ex);
+        co_return co_await client->send(get(with_secrets));
+    });
+    ASSERT_FALSE(leaked.ok());
+    EXPECT_EQ(leaked.error().chain().front(), "error sending request for url (http://127.0.0.1:" +
+                                                  std::to_string(port) + "/a?password=[REDACTED]&x=1)");
 }
 
 TEST(HttpClient, RefusesUrlsItCannotServe) {

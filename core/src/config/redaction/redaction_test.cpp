@@ -111,7 +111,7 @@ TEST(Redaction, ValueAtPath) {
         {"backends.headers.x", "v = \"1\"", "v = \"[REDACTED]\"\n"},
         // A headers key of the wrong shape still holds secrets.
         {"telemetry.headers", "v = \"Authorization: Bearer t\"", "v = \"[REDACTED]\"\n"},
-        {"telemetry.headers", "v = [\"Bearer t\"]", "v = [\n    \"[REDACTED]\",\n]\n"},
+        {"telemetry.headers", "v = [\"Bearer t\"]", "v = [\"[REDACTED]\"]\n"},
         // Below a secret name, as the document walk hides it.
         {"a.password.user", "v = \"u\"", "v = \"[REDACTED]\"\n"},
         // The free-form table: names ending in a secret word are secrets.

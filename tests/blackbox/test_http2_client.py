@@ -207,7 +207,7 @@ class Http2Client(PkiTestCase):
             took = time.monotonic() - started
             err = r.stderr.decode()
             self.assertEqual(r.returncode, 1, err)
-            self.assertIn("operation timed out", err)
+            self.assertIn("no answer within 30 s; the request may have taken effect", err)
             self.assertGreater(took, 29)
             self.assertTrue(peer.wait_for_frame(0, "RST_STREAM 1 CANCEL"), peer.frames(0))
 

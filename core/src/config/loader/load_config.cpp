@@ -100,7 +100,7 @@ ConfigResult<Config> read_merged(Value& merged, const LoadState& state) {
     return std::move(config).value();
 }
 
-ConfigResult<Config> load(const fs::path& path, bool validate) {
+ConfigResult<UncheckedConfig> read(const fs::path& path) {
     LoadState state;
     ConfigResult<Value> merged = resolve_includes(path, 0, state);
     if (!merged) return std::move(merged).error();
@@ -108,21 +108,32 @@ ConfigResult<Config> load(const fs::path& path, bool validate) {
         WipeOnExit wipe_merged(*merged);
         return read_merged(*merged, state);
     }();
-    if (!config) return config;
+    if (!config) return std::move(config).error();
     if (auto err = apply_post_load_steps(*config)) return std::move(*err);
-    if (validate) {
-        if (StepResult failure = config::validate(*config, process_check_context())) return std::move(*failure);
-    }
-    for (const std::string& warning : state.include_warnings) events::warn(kTarget, warning);
-    return config;
+    return UncheckedConfig{std::move(config).value(), std::move(state.include_warnings)};
 }
 
 }  // namespace
 
+UncheckedLoadResult read_config_unchecked(const fs::path& path) {
+    ConfigResult<UncheckedConfig> read_result = read(path);
+    if (!read_result) return LoadError{std::move(read_result).error()};
+    return std::move(read_result).value();
+}
+
+LoadResult finish_load(UncheckedConfig unchecked, bool validate) {
+    if (validate) {
+        if (StepResult failure = config::validate(unchecked.config, process_check_context()))
+            return LoadError{std::move(*failure)};
+    }
+    for (const std::string& warning : unchecked.include_warnings) events::warn(kTarget, warning);
+    return std::move(unchecked.config);
+}
+
 LoadResult load_config(const fs::path& path, bool validate) {
-    ConfigResult<Config> config = load(path, validate);
-    if (!config) return LoadError{std::move(config).error()};
-    return std::move(config).value();
+    UncheckedLoadResult unchecked = read_config_unchecked(path);
+    if (!unchecked) return std::move(unchecked).error();
+    return finish_load(std::move(unchecked).value(), validate);
 }
 
 }  // namespace corvane::config

@@ -16,7 +16,8 @@ CommandResult run_config_show(CommandContext& ctx) {
                          text.error().message() + "\n");
             return 1;
         }
-        write_stdout(*text + "\n");
+        text->push_back('\n');
+        write_stdout(*text);
         return 0;
     });
     if (status != 0) end_process(status);

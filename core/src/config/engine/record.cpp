@@ -82,11 +82,13 @@ bool RecordCore::read_as(const Value& v, void* record, ReadCtx& ctx, const std::
 
 bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
     std::vector<bool> seen(fields_.size());
-    bool flattens = false;
-    for (const auto& f : fields_) flattens = flattens || f->flatten;
-    Value rest = Value::table();  // the keys left to flattened fields
-    rest.pos = v.pos;
-    rest.end = v.end;
+    const bool flattens = names_.size() != fields_.size();
+    Value rest;  // the keys left to flattened fields
+    if (flattens) {
+        rest = Value::table();
+        rest.pos = v.pos;
+        rest.end = v.end;
+    }
     for (const Member* m : visit_order(v, ctx.road)) {
         int index = find(m->key);
         Position key_at = ctx.road == Road::Toml ? m->key_pos : m->key_end;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/engine/detail/record_core.hpp"
+#include "config/engine/text_blocks.hpp"
 
 namespace corvane::config {
 namespace {
@@ -71,33 +72,67 @@ Place place_of(const RecordCore::Entry& e) {
     return Place::None;
 }
 
+// The text being written: one string, or (`in_blocks`) a series of strings
+// of about a mebibyte each, cut between tables, so that a large text never
+// needs one piece of its whole size nor the copies of its regrowth.
+class Output {
+public:
+    static constexpr size_t kBlock = size_t(1) << 20;
+
+    void write_in_blocks() {
+        in_blocks_ = true;
+        out_.reserve(kBlock + kBlock / 2);
+    }
+    std::string take_text() { return std::move(out_); }
+    std::vector<std::string> take_blocks() {
+        if (!out_.empty()) blocks_.push_back(std::move(out_));
+        return std::move(blocks_);
+    }
+
+protected:
+    bool nothing_written() const { return out_.empty() && blocks_.empty(); }
+    void may_cut() {
+        if (!in_blocks_ || out_.size() < kBlock) return;
+        blocks_.push_back(std::move(out_));
+        out_ = std::string();
+        out_.reserve(kBlock + kBlock / 2);
+    }
+
+    std::string out_;
+
+private:
+    std::vector<std::string> blocks_;
+    bool in_blocks_ = false;
+};
+
 // Writes tables in the layout of `config.show` into one buffer: a value
 // tree's tables, or a declared record's, whose nested records are walked in
 // place instead of being built as trees first.
-class TomlWriter {
+class TomlWriter : public Output {
 public:
     explicit TomlWriter(TomlArrays arrays) : arrays_(arrays) {}
 
-    Result<std::string> run(const Value& doc) {
+    // Writes the tree or the record; the text is then taken whole or in blocks.
+    Result<void> write(const Value& doc) {
         if (!doc.is_table()) return fail("root must be a table");
         table(doc, false, true);
-        return finish();
+        return status();
     }
 
-    Result<std::string> run(const RecordCore& core, const void* record) {
+    Result<void> write(const RecordCore& core, const void* record) {
         record_table(core, record, false, true);
-        return finish();
+        return status();
     }
 
 private:
-    Result<std::string> finish() {
+    Result<void> status() {
         if (!ctx_.error.empty()) return fail(ctx_.error);
         if (!error_.empty()) return fail(error_);
-        return std::move(out_);
+        return {};
     }
 
     void header(bool array_element) {
-        if (!out_.empty()) out_ += '\n';
+        if (!nothing_written()) out_ += '\n';
         out_ += array_element ? "[[" : "[";
         for (size_t i = 0; i < path_.size(); ++i) {
             if (i) out_ += '.';
@@ -136,6 +171,7 @@ private:
         layout([&](const auto& f) {
             for (const Member& m : t.members()) f(m.key, m.value);
         }, array_element, root);
+        may_cut();
     }
 
     void record_table(const RecordCore& core, const void* record, bool array_element, bool root) {
@@ -144,6 +180,7 @@ private:
         layout([&](const auto& f) {
             for (const RecordCore::Entry& e : entries) f(e.key, e);
         }, array_element, root);
+        may_cut();
     }
 
     void plain(const Value& v) { value(v, true); }
@@ -223,25 +260,21 @@ private:
     TomlArrays arrays_;
     WriteCtx ctx_{Syntax::Toml};
     std::vector<std::string_view> path_;
-    std::string out_;
     std::string error_;
 };
 
 // Writes JSON into one buffer: value trees, or declared records whose nested
 // records are walked in place.
-class JsonWriter {
+class JsonWriter : public Output {
 public:
     explicit JsonWriter(JsonStyle style) : style_(style) {}
 
-    std::string run(const Value& v) {
-        value(v, 0);
-        return std::move(out_);
-    }
+    void write(const Value& v) { value(v, 0); }
 
-    Result<std::string> run(const RecordCore& core, const void* record) {
+    Result<void> write(const RecordCore& core, const void* record) {
         record_object(core, record, 0);
         if (!ctx_.error.empty()) return fail(ctx_.error);
-        return std::move(out_);
+        return {};
     }
 
 private:
@@ -338,11 +371,11 @@ private:
                     break;
             }
         });
+        may_cut();
     }
 
     JsonStyle style_;
     WriteCtx ctx_{Syntax::Json};
-    std::string out_;
 };
 
 void append_toml_key(std::string& out, std::string_view key) {
@@ -388,18 +421,44 @@ std::string json_string(std::string_view text) {
     return out;
 }
 
-Result<std::string> write_toml(const Value& doc, TomlArrays arrays) { return TomlWriter(arrays).run(doc); }
+Result<std::string> write_toml(const Value& doc, TomlArrays arrays) {
+    TomlWriter w(arrays);
+    if (auto done = w.write(doc); !done) return std::move(done).error();
+    return w.take_text();
+}
 
-std::string write_json(const Value& v, JsonStyle style) { return JsonWriter(style).run(v); }
+std::string write_json(const Value& v, JsonStyle style) {
+    JsonWriter w(style);
+    w.write(v);
+    return w.take_text();
+}
 
 namespace detail {
 
 Result<std::string> write_record_toml(const RecordCore& core, const void* record) {
-    return TomlWriter(TomlArrays::OnePerLine).run(core, record);
+    TomlWriter w(TomlArrays::OnePerLine);
+    if (auto done = w.write(core, record); !done) return std::move(done).error();
+    return w.take_text();
 }
 
 Result<std::string> write_record_json(const RecordCore& core, const void* record, JsonStyle style) {
-    return JsonWriter(style).run(core, record);
+    JsonWriter w(style);
+    if (auto done = w.write(core, record); !done) return std::move(done).error();
+    return w.take_text();
+}
+
+Result<TextBlocks> write_record_toml_blocks(const RecordCore& core, const void* record) {
+    TomlWriter w(TomlArrays::OnePerLine);
+    w.write_in_blocks();
+    if (auto done = w.write(core, record); !done) return std::move(done).error();
+    return w.take_blocks();
+}
+
+Result<TextBlocks> write_record_json_blocks(const RecordCore& core, const void* record, JsonStyle style) {
+    JsonWriter w(style);
+    w.write_in_blocks();
+    if (auto done = w.write(core, record); !done) return std::move(done).error();
+    return w.take_blocks();
 }
 
 }  // namespace detail

@@ -73,8 +73,10 @@ ConfigResult<Config> read_merged_text(const Value& merged, const LoadState& stat
 // TOML reader gives them.
 void sort_members(Value& v) {
     if (v.is_table()) {
-        std::stable_sort(v.members().begin(), v.members().end(),
-                         [](const Member& a, const Member& b) { return a.key < b.key; });
+        auto by_key = [](const Member& a, const Member& b) { return a.key < b.key; };
+        // (A file's own tables come sorted from the parser.)
+        if (!std::is_sorted(v.members().begin(), v.members().end(), by_key))
+            std::stable_sort(v.members().begin(), v.members().end(), by_key);
         for (Member& m : v.members()) sort_members(m.value);
     } else if (v.is_array()) {
         for (Value& item : v.items()) sort_members(item);

@@ -4,6 +4,7 @@
 
 #include "config/engine/record.hpp"
 #include "config/engine/toml_reader.hpp"
+#include "config/types/config_text.hpp"
 
 namespace corvane::config {
 namespace {
@@ -161,6 +162,24 @@ backends = ["b0"]
         EXPECT_EQ(*json, write_json(*json_tree));
         EXPECT_EQ(toml->find("never-shown"), std::string::npos);
         EXPECT_EQ(json->find("never-shown"), std::string::npos);
+    }
+}
+
+// A text of several mebibytes comes in blocks that join to the whole text.
+TEST(RootConfig, LargeTextInBlocks) {
+    std::string text = "[server]\nlisteners = []\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "[[backends]]\nname = \"b" + std::to_string(i) + "\"\nhost = \"10.0.0.1\"\nport = 80\n";
+    auto c = from_toml(text);
+    ASSERT_TRUE(c) << c.error().text();
+    for (bool json : {false, true}) {
+        auto whole = json ? serialize_config_json(*c) : serialize_config_toml(*c);
+        auto blocks = json ? config_json_blocks(*c) : config_toml_blocks(*c);
+        ASSERT_TRUE(whole && blocks);
+        EXPECT_GT(blocks->size(), 1u);
+        std::string joined;
+        for (const std::string& b : *blocks) joined += b;
+        EXPECT_TRUE(joined == *whole) << "json: " << json;
     }
 }
 

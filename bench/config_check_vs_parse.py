@@ -10,30 +10,18 @@ the check finishes that reading). With --large, the same at 60 MB.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from config_fixture import binaries, parse_args, print_results, side_by_side, write_configuration  # noqa: E402
-
-SIZES = [(2 * 1024 * 1024, 7)]
-LARGE = (60 * 1024 * 1024, 3)
+import config_fixture  # noqa: E402
 
 
-def main():
-    build, large = parse_args(sys.argv, __doc__)
-    cli, parse = binaries(build)
-    for target, turns in SIZES + ([LARGE] if large else []):
-        with tempfile.TemporaryDirectory() as d:
-            path, size, backends = write_configuration(d, target)
-            env_url = ["env", "CORVANE_ADMIN_URL=http://127.0.0.1:9000"]
-            runs = {
-                "toml++ parse": [parse, path],
-                "config.check": [cli, "--config", path, "config.check"],
-                "config.check (URL set)": env_url + [cli, "--config", path, "config.check"],
-            }
-            print(f"configuration: {size} bytes, {backends} backends, {turns} turns")
-            print_results(side_by_side(runs, turns))
+def commands(cli, path):
+    url = ["env", "CORVANE_ADMIN_URL=http://127.0.0.1:9000"]
+    return {
+        "config.check": [cli, "--config", path, "config.check"],
+        "config.check (URL set)": url + [cli, "--config", path, "config.check"],
+    }
 
 
 if __name__ == "__main__":
-    main()
+    config_fixture.main(__doc__, commands)

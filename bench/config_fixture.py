@@ -12,6 +12,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 
 
 def tables(d):
@@ -158,14 +159,19 @@ def print_results(results):
         print(f"  {name:22} CPU {cpu * 1000:9.1f} ms ({cpu_ratio:4.2f}x)   peak {mem:7.1f} MiB ({mem_ratio:4.2f}x)")
 
 
-def binaries(build):
-    return os.path.join(build, "cli", "corvane-cli"), os.path.join(build, "bench", "toml_parse_only")
-
-
-def parse_args(argv, doc):
-    """[BUILD] [--large]: the build directory (build/bench) and whether the
-    60 MB configuration is measured too."""
-    args = [a for a in argv[1:] if a != "--large"]
+def main(doc, commands):
+    """Command line `[BUILD] [--large]` (BUILD defaults to build/bench): runs
+    toml++'s parse and `commands(cli, path)` (name -> command) side by side on
+    the 2 MB configuration (7 turns) and, with --large, on 60 MB (3 turns)."""
+    args = [a for a in sys.argv[1:] if a != "--large"]
     if any(a.startswith("-") for a in args) or len(args) > 1:
         sys.exit(doc)
-    return (args[0] if args else "build/bench"), "--large" in argv[1:]
+    build = args[0] if args else "build/bench"
+    cli = os.path.join(build, "cli", "corvane-cli")
+    parse = os.path.join(build, "bench", "toml_parse_only")
+    sizes = [(2 * 1024 * 1024, 7)] + ([(60 * 1024 * 1024, 3)] if "--large" in sys.argv[1:] else [])
+    for target, turns in sizes:
+        with tempfile.TemporaryDirectory() as d:
+            path, size, backends = write_configuration(d, target)
+            print(f"configuration: {size} bytes, {backends} backends, {turns} turns")
+            print_results(side_by_side({"toml++ parse": [parse, path], **commands(cli, path)}, turns))

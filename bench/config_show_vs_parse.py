@@ -8,30 +8,18 @@ CPU time and peak resident memory. With --large, the same at 60 MB.
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from config_fixture import binaries, parse_args, print_results, side_by_side, write_configuration  # noqa: E402
-
-SIZES = [(2 * 1024 * 1024, 7)]
-LARGE = (60 * 1024 * 1024, 3)
+import config_fixture  # noqa: E402
 
 
-def main():
-    build, large = parse_args(sys.argv, __doc__)
-    cli, parse = binaries(build)
-    for target, turns in SIZES + ([LARGE] if large else []):
-        with tempfile.TemporaryDirectory() as d:
-            path, size, backends = write_configuration(d, target)
-            runs = {
-                "toml++ parse": [parse, path],
-                "config.show": [cli, "--config", path, "config.show"],
-                "config.show --json": [cli, "--config", path, "config.show", "--json"],
-                "config.trace": [cli, "--config", path, "config.trace", "server.workers"],
-            }
-            print(f"configuration: {size} bytes, {backends} backends, {turns} turns")
-            print_results(side_by_side(runs, turns))
+def commands(cli, path):
+    return {
+        "config.show": [cli, "--config", path, "config.show"],
+        "config.show --json": [cli, "--config", path, "config.show", "--json"],
+        "config.trace": [cli, "--config", path, "config.trace", "server.workers"],
+    }
 
 
 if __name__ == "__main__":
-    main()
+    config_fixture.main(__doc__, commands)

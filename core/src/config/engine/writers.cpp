@@ -289,38 +289,31 @@ private:
         out_ += style_ == JsonStyle::Compact ? ":" : ": ";
     }
 
-    // `count` elements, element i written by `item(i, depth + 1)`.
-    template <class Item>
-    void array(size_t count, int depth, const Item& item) {
+    // An array (`[`, `]`) or object (`{`, `}`) of `count` entries, entry i
+    // written by `entry(i, depth + 1)` on its own line.
+    template <class Fn>
+    void container(char open, char close, size_t count, int depth, const Fn& entry) {
+        out_ += open;
         if (count == 0) {
-            out_ += "[]";
+            out_ += close;
             return;
         }
-        out_ += '[';
         for (size_t i = 0; i < count; ++i) {
             if (i) out_ += ',';
             newline(depth + 1);
-            item(i, depth + 1);
+            entry(i, depth + 1);
         }
         newline(depth);
-        out_ += ']';
+        out_ += close;
     }
-
-    // `count` members, member i written by `member(i, depth + 1)` after its key.
-    template <class Member>
-    void object(size_t count, int depth, const Member& member) {
-        if (count == 0) {
-            out_ += "{}";
-            return;
-        }
-        out_ += '{';
-        for (size_t i = 0; i < count; ++i) {
-            if (i) out_ += ',';
-            newline(depth + 1);
-            member(i, depth + 1);
-        }
-        newline(depth);
-        out_ += '}';
+    template <class Fn>
+    void array(size_t count, int depth, const Fn& item) {
+        container('[', ']', count, depth, item);
+    }
+    // Member i is written by `member(i, depth + 1)`, its key included.
+    template <class Fn>
+    void object(size_t count, int depth, const Fn& member) {
+        container('{', '}', count, depth, member);
     }
 
     void value(const Value& v, int depth) {

@@ -144,6 +144,7 @@ name = "gold"
 [[commerce.tiers]]
 name = "silver"
 [[sites]]
+[sites.site]
 name = "shop"
 [[sites.directors]]
 name = "s"

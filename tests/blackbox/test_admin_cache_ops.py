@@ -44,21 +44,23 @@ class CacheReloadSnapshot(unittest.TestCase):
                 self.assertEqual((r.returncode, r.stderr.decode()), (1, f"Error: Config reload failed: {want}\n"))
 
     def test_snapshot(self):
+        # An answer that reports a failure is printed, and the command fails.
         cases = [
             ({"success": True, "path": "/var/lib/corvane/snap.bin", "entry_count": 10, "file_size": 2048,
-              "duration_ms": 250, "compressed": True},
+              "duration_ms": 250, "compressed": True}, 0,
              "OK Cache snapshot created\n  Path: /var/lib/corvane/snap.bin\n  Entries: 10\n  Size: 2.0 KB\n"
              "  Duration: 250ms\n  Compressed: Yes\n\n"),
-            ({"success": True, "compressed": False}, "OK Cache snapshot created\n\n"),
-            ({"success": False}, "ERROR Snapshot failed: Unknown error\n\n"),
-            ({"success": False, "error": "disk full", "path": "/x"}, "ERROR Snapshot failed: disk full\n\n"),
+            ({"success": True, "compressed": False}, 0, "OK Cache snapshot created\n\n"),
+            ({"success": False}, 1, "ERROR Snapshot failed: Unknown error\n\n"),
+            ({"success": False, "error": "disk full", "path": "/x"}, 1, "ERROR Snapshot failed: disk full\n\n"),
         ]
         with FakeAdmin({}) as api:
-            for body, want in cases:
+            for body, status, want in cases:
                 with self.subTest(body=body, want=want):
                     api.set("POST /admin/snapshot", Answer(200, body))
                     r = run(["admin", "snapshot"], env=env(api.url))
-                    self.assertEqual((r.returncode, r.stdout.decode()), (0, "Creating cache snapshot...\n" + want))
+                    self.assertEqual((r.returncode, r.stdout.decode(), r.stderr),
+                                     (status, "Creating cache snapshot...\n" + want, b""))
             api.set("POST /admin/snapshot", Answer(507, "full"))
             r = run(["admin", "snapshot"], env=env(api.url))
             self.assertEqual(r.stderr.decode(), "Error: Snapshot failed: 507 Insufficient Storage - full\n")

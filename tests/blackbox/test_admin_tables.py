@@ -88,17 +88,21 @@ class Tables(unittest.TestCase):
         self.assertEqual(r.stderr.decode(), "Error: Failed to get DNS discovery list: 403 Forbidden - no\n")
 
     def test_dns_refresh(self):
+        # An answer that reports a failure is printed, and the command fails.
         cases = [
-            ({"success": True, "addresses": ["10.0.0.1", "10.0.0.2"]},
+            ({"success": True, "addresses": ["10.0.0.1", "10.0.0.2"]}, 0,
              "OK DNS refreshed successfully\n  Addresses: 2 resolved addresses:\n    10.0.0.1\n    10.0.0.2\n\n"),
-            ({"success": True}, "OK DNS refreshed successfully\n\n"),
-            ({"success": False, "addresses": ["x"]}, "ERROR DNS refresh failed: Unknown error\n\n"),
-            ({"success": False, "error": "NXDOMAIN"}, "ERROR DNS refresh failed: NXDOMAIN\n\n"),
+            ({"success": True, "addresses": ["10.0.0.1"]}, 0,
+             "OK DNS refreshed successfully\n  Addresses: 1 resolved address:\n    10.0.0.1\n\n"),
+            ({"success": True}, 0, "OK DNS refreshed successfully\n\n"),
+            ({"success": False, "addresses": ["x"]}, 1, "ERROR DNS refresh failed: Unknown error\n\n"),
+            ({"success": False, "error": "NXDOMAIN"}, 1, "ERROR DNS refresh failed: NXDOMAIN\n\n"),
         ]
-        for body, want in cases:
+        for body, status, want in cases:
             with self.subTest(body=body, want=want):
                 r = self.fetch("POST /admin/discovery/refresh", Answer(200, body), ["dns.refresh", "api pool/1"])
-                self.assertEqual((r.returncode, r.stdout.decode()), (0, "Refreshing DNS for: api pool/1\n" + want))
+                self.assertEqual((r.returncode, r.stdout.decode(), r.stderr),
+                                 (status, "Refreshing DNS for: api pool/1\n" + want, b""))
         r = self.fetch("POST /admin/discovery/refresh", Answer(404, "unknown"), ["dns.refresh", "x"])
         self.assertEqual((r.returncode, r.stdout.decode(), r.stderr.decode()),
                          (1, "Refreshing DNS for: x\n", "Error: DNS refresh failed: 404 Not Found - unknown\n"))

@@ -169,6 +169,15 @@ class AdminUrlTest(Dirs):
             self.assertEqual(r.stderr, f"Error: Invalid admin URL '{shown}': must start with http:// or "
                                        f"https://\n".encode(), url)
 
+    def test_an_unusable_admin_url_is_echoed_without_its_password(self):
+        for url in ("ftp://op:s3cr3t@h:9000", "http://op:s3cr3t@[bad:9000", "http://op:s3cr3t@exa mple:9000",
+                    "http://op:s3cr3t@127.0.0.1:99999", "http://op:pw@127.0.0.1:1/?password=s3cr3t"):
+            for args in (["admin", "status"], ["inspect", "/a"]):
+                with self.subTest(url=url, args=args):
+                    r = self.cli(["--admin-url", url, *args])
+                    self.assertEqual(r.returncode, 1, r.stderr)
+                    self.assertNotIn(b"s3cr3t", r.stdout + r.stderr)
+
     def test_plain_http_to_a_remote_host_warns(self):
         r = self.cli(["--admin-url", "http://192.0.2.10:9000/", "config.check"])
         self.assertTrue(r.stderr.startswith(self.WARNING), r.stderr)

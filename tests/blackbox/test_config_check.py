@@ -203,6 +203,36 @@ class ConfigCheck(ConfigCheckBase):
         self.assertEqual(r.stderr.decode(), f"Configuration error in {path}: {PREFIX}At least one listener is required\n")
 
 
+    def test_reading_kept_from_start_up(self):
+        # Without an admin URL given, start-up reads the configuration for it
+        # and config.check/config.show finish that reading: the streams and
+        # status must be those of a reading of their own (the start-up note
+        # aside), warnings raised while reading, read errors and check
+        # refusals included.
+        write_file(self.dir.name, "part.toml", '[logging]\nlevel = "debug"\n')
+        cases = [
+            ("valid with a fragment", LISTENER + 'include = ["part.toml"]\n'),
+            ("pattern matching nothing", LISTENER + 'include = ["none-*.toml"]\n'),
+            ("invalid pattern", LISTENER + 'include = ["a**b.toml"]\n'),
+            ("invalid pattern, then refused", 'include = ["a**b.toml"]\n[server]\nlisteners = []\n'),
+            ("parse error", LISTENER + "[server\n"),
+            ("unknown key", LISTENER + "[cache]\nmax_memroy = 1\n"),
+            ("refused by the checks", "[server]\nlisteners = []\n"),
+            ("secret in a refused file", LISTENER + '[admin]\nauth_token = "s3cret-token"\n[cache]\nbogus = 1\n'),
+        ]
+        for label, text in cases:
+            path = write_file(self.dir.name, "c.toml", text)
+            for command in ("config.check", "config.show"):
+                with self.subTest(label, command=command):
+                    args = ["--config", path, command]
+                    own = run(args, env={"NO_COLOR": "1", **QUIET})
+                    kept = run(args, env={"NO_COLOR": "1"})
+                    first, _, rest = kept.stderr.decode().partition("\n")
+                    err = rest if f"Using admin API at http://127.0.0.1:9000 (from {path})" in first else first + _ + rest
+                    self.assertEqual((kept.returncode, kept.stdout.decode(), err),
+                                     (own.returncode, own.stdout.decode(), own.stderr.decode()))
+                    self.assertNotIn(b"s3cret-token", kept.stdout + kept.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

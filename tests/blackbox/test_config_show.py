@@ -109,6 +109,38 @@ class ConfigShow(unittest.TestCase):
                     self.assertNotIn("9f2c", out)
                     self.assertIn(shown, out)
 
+    def test_url_fields_hide_their_credentials(self):
+        """One planted secret per URL-valued field, as user information and as a query value."""
+        def url(base, n):
+            return f"https://op:s{n}-pw@{base}?token=s{n}-tok&x=1"
+        server = '[server]\nlisteners = [{ address = "127.0.0.1:8080" }]\n'
+        common = (server +
+                  f'[auth.jwt]\njwks_url = "{url("idp/jwks", 1)}"\n'
+                  f'[cache.warmer]\nproxy_url = "{url("proxy:3128/", 2)}"\n'
+                  f'source = [{{ type = "sitemap", url = "{url("site/sitemap.xml", 3)}" }},'
+                  f' {{ type = "static", urls = ["{url("site/a", 4)}"] }}]\n'
+                  f'[error_pages]\nsupport_url = "{url("help/", 5)}"\n')
+        files = {
+            "page.toml": (common + f'[launch.maintenance]\ntype = "url"\nurl = "{url("status/page", 6)}"\n', 6),
+            "template.toml": (server + f'[launch.maintenance]\ntype = "template"\nlogo_url = "{url("cdn/logo.png", 7)}"\n',
+                              None),
+        }
+        for name, (text, _) in files.items():
+            for fmt in ([], ["--json"]):
+                with self.subTest(file=name, args=fmt):
+                    r = run(["--config", self.write(name, text), "config.show", *fmt])
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    out = r.stdout.decode()
+                    self.assertNotRegex(out, r"s\d-(pw|tok)")
+                    self.assertIn("https://op:[REDACTED]@", out)
+                    self.assertIn("?token=[REDACTED]&x=1", out)
+        r = run(["--config", self.write("page.toml", files["page.toml"][0]), "config.show", "--json"])
+        doc = json.loads(r.stdout)
+        shown = "https://op:[REDACTED]@idp/jwks?token=[REDACTED]&x=1"
+        self.assertEqual(doc["auth"]["jwt"]["jwks_url"], shown)
+        self.assertEqual(doc["launch"]["maintenance"]["url"],
+                         "https://op:[REDACTED]@status/page?token=[REDACTED]&x=1")
+
     def test_commerce_is_kept_whole(self):
         text = ('commerce = "plain"\n[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n')
         r = run(["--config", self.write("plain.toml", text), "config.show"])

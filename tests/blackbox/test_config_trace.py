@@ -34,6 +34,23 @@ class ConfigTrace(unittest.TestCase):
         self.assertEqual(r.stdout.decode().splitlines()[1:],
                          [f'  1. {main} = "[REDACTED]"', f'  2. {self.root}/conf.d/a.toml = "[REDACTED]"'])
 
+    def test_secret_keys_are_hidden_whatever_their_shape(self):
+        main = self.write("main.toml", (
+            '[telemetry]\nheaders = "Authorization: Bearer s-hdr-1"\n'
+            '[commerce]\nstripe_api_key = "s-stripe-2"\nmode = "live"\n'
+            '[cache.warmer]\nproxy_url = "http://op:s-proxy-3@proxy:3128/?password=s-proxy-3"\n'))
+        cases = [
+            ("telemetry.headers", '"[REDACTED]"'),
+            ("commerce.stripe_api_key", '"[REDACTED]"'),
+            ("commerce", 'mode = "live" stripe_api_key = "[REDACTED]" '),
+            ("cache.warmer.proxy_url", '"http://op:[REDACTED]@proxy:3128/?password=[REDACTED]"'),
+        ]
+        for key, shown in cases:
+            with self.subTest(key=key):
+                r = run(["--config", main, "config.trace", key])
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stdout.decode().splitlines()[1:], [f"  1. {main} = {shown}"])
+
     def test_a_key_set_nowhere(self):
         main = self.write("c.json", '{"cache": {"max_memory": "1G"}}')
         missing = os.path.join(self.root, "missing.toml")

@@ -229,7 +229,7 @@ class Http2Client(PkiTestCase):
                     r, took = results[name]
                     err = r.stderr.decode()
                     self.assertEqual(r.returncode, 1, err)
-                    self.assertIn("operation timed out", err)
+                    self.assertIn("no answer within 30 s; the request may have taken effect", err)
                     self.assertGreater(took, 29)
                     self.assertTrue(peer.wait_for_frame(0, "EOF"), peer.frames(0))
                     self.assertEqual(peer.frames(0)[-3:], ["RST_STREAM 1 CANCEL", "GOAWAY 0 NO_ERROR", "EOF"])

@@ -85,9 +85,13 @@ def inside():
         # A sitemap whose only document leads to a private address.
         refused = run(["launch", "start", "--sitemap", f"http://{PUBLIC_A}:{port}/to-private"], env=env,
                       timeout=60)
+        # A root document that answers 404, and one whose server is down.
+        unfetched = [run(["launch", "start", "--sitemap", url], env=env, timeout=60)
+                     for url in (f"http://{PUBLIC_A}:{port}/missing", f"http://{PUBLIC_B}:1/index.xml")]
     print(json.dumps({"code": p.returncode, "stdout": p.stdout.decode(), "stderr": p.stderr.decode(),
                       "bodies": bodies, "seen": seen,
-                      "refused": [refused.returncode, refused.stderr.decode()]}))
+                      "refused": [refused.returncode, refused.stderr.decode()],
+                      "unfetched": [[u.returncode, u.stderr.decode()] for u in unfetched]}))
 
 
 class SitemapWalkInNamespace(unittest.TestCase):
@@ -115,6 +119,13 @@ class SitemapWalkInNamespace(unittest.TestCase):
         code, err = result["refused"]
         self.assertEqual(code, 1, err)
         self.assertIn("Every sitemap document was refused: its host resolves to a private/reserved address.", err)
+        (missing_code, missing), (down_code, down) = result["unfetched"]
+        self.assertEqual((missing_code, down_code), (1, 1))
+        self.assertIn("\nThe sitemap could not be fetched: sitemap returned 404 Not Found\n", missing)
+        self.assertIn("\nThe sitemap could not be fetched: sitemap fetch failed: ", down)
+        self.assertIn("Connection refused", down)
+        for err in (missing, down):
+            self.assertNotIn("yielded no page URLs", err)
 
 
 if __name__ == "__main__":

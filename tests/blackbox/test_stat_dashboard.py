@@ -225,11 +225,18 @@ class DashboardExits(DashboardCase):
                 self.assertIn(b"\x1b[?1049l", s.raw)
 
     def test_admin_api_down_fails_before_touching_the_terminal(self):
-        url = f"http://127.0.0.1:{free_port()}"
+        port = free_port()
+        url = f"http://127.0.0.1:{port}"
         with dashboard([], url) as s:
             self.ends(s, 1)
             self.assertNotIn(b"\x1b[?1049h", s.raw)
             self.assertIn(f"admin API at {url} is not answering: {url}/admin/stats: ".encode(), s.raw)
+        # An admin URL with a password is named without it, in both places.
+        with dashboard([], f"http://op:hunter2@127.0.0.1:{port}") as s:
+            self.ends(s, 1)
+            self.assertIn(f"admin API at http://op:[REDACTED]@127.0.0.1:{port} is not answering: "
+                          f"http://op:[REDACTED]@127.0.0.1:{port}/admin/stats: ".encode(), s.raw)
+            self.assertNotIn(b"hunter2", s.raw)
 
     def test_keys_come_from_the_terminal_when_stdin_is_a_file(self):
         with FakeAdmin(routes()) as api, tempfile.NamedTemporaryFile() as f, \

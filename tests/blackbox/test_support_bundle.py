@@ -228,14 +228,67 @@ class SupportBundle(unittest.TestCase):
         self.assertNotIn("warning:", err)
         self.assertEqual(os.listdir(self.dir.name), [])
 
-    def test_an_existing_output_is_truncated_and_keeps_its_mode(self):
+    def test_an_existing_output_is_replaced_with_a_private_file(self):
         with open(self.out, "wb") as f:
             f.write(b"x" * 1_000_000)
-        os.chmod(self.out, 0o640)
+        os.chmod(self.out, 0o644)
         r = self.bundle(admin_env(f"http://127.0.0.1:{free_port()}"))
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(stat.S_IMODE(os.stat(self.out).st_mode), 0o640)
+        self.assertEqual(stat.S_IMODE(os.stat(self.out).st_mode), 0o600)
         self.assertIn("bundle-manifest.json", dict(read_archive(self.out)))
+        self.assertEqual(os.listdir(self.dir.name), ["b.tar.gz"])  # no temporary file left
+
+    def test_an_output_that_is_a_link_or_a_fifo_is_refused(self):
+        target = self.write("precious.txt", "keep")
+        link = os.path.join(self.dir.name, "link.tar.gz")
+        os.symlink(target, link)
+        fifo = os.path.join(self.dir.name, "fifo.tar.gz")
+        os.mkfifo(fifo)  # no reader: opening it for writing would block for ever
+        for out, cause in ((link, "symbolic link"), (fifo, "not a regular file")):
+            with self.subTest(out=out):
+                r = run(["support-bundle", "--out", out], env=admin_env(f"http://127.0.0.1:{free_port()}"),
+                        cwd=self.dir.name, timeout=60)
+                self.assertEqual((r.returncode, r.stdout), (1, b""))
+                err = r.stderr.decode()
+                self.assertTrue(err.startswith(f"Error: writing bundle to {out}\n"), err)
+                self.assertIn(cause, err)
+        with open(target) as f:
+            self.assertEqual(f.read(), "keep")
+        self.assertEqual(sorted(os.listdir(self.dir.name)), ["fifo.tar.gz", "link.tar.gz", "precious.txt"])
+
+    def test_no_planted_secret_reaches_the_bundle(self):
+        """One secret per kind, each a distinct word that must not appear in any member."""
+        planted = [  # (secret, log line holding it)
+            ("s-bearer-1", "x ERROR upstream said 401 to Authorization: Bearer s-bearer-1"),
+            ("s-proxy-2", '{"level":"ERROR","msg":"proxy refused","proxy-authorization":"Basic s-proxy-2"}'),
+            ("s-cookie-3", '{"level":"ERROR","msg":"bad session Cookie: sid=s-cookie-3; theme=dark"}'),
+            ("s-setcookie-4", "x ERROR backend sent Set-Cookie: sid=s-setcookie-4; Path=/"),
+            ("s-query-5", "x ERROR GET /login?user=a&password=s-query-5 failed"),
+            ("s-url-6", "x ERROR redis://app:s-url-6@cache:6379/0 unreachable"),
+            ("s-field-7", "x ERROR reload failed token=s-field-7 retry=3"),
+            ("s-json-8", '{"level":"ERROR","auth_token":"s-json-8"}'),
+        ]
+        log = self.write("proxy.log", "".join(line + "\n" for _, line in planted))
+        config = self.write("corvane.toml", (
+            '[server]\nlisteners = []\n'
+            f'[logging]\noutput = "file"\nfile_path = "{log}"\n'
+            '[commerce]\nstripe_api_key = "s-commerce-9"\nwebhook_secret = "s-commerce-10"\nmode = "live"\n'))
+        port = free_port()
+        r = self.bundle(admin_env(f"http://opuser:s-admin-11@127.0.0.1:{port}"), "--config", config)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        members = dict(read_archive(self.out))
+        everything = b"\n".join(members.values()).decode() + r.stdout.decode() + r.stderr.decode()
+        for secret in [s for s, _ in planted] + ["s-commerce-9", "s-commerce-10", "s-admin-11"]:
+            with self.subTest(secret=secret):
+                self.assertNotIn(secret, everything)
+        # What is not secret stays: one line per error, the table's other keys, the URL's user.
+        tail = members["logs/errors-tail.txt"].decode().splitlines()
+        self.assertEqual(len(tail), 1 + len(planted))
+        self.assertIn("x ERROR upstream said 401 to Authorization: [REDACTED]", tail)
+        self.assertIn("x ERROR GET /login?user=a&password=[REDACTED] failed", tail)
+        self.assertIn('mode = "live"', members["config/corvane.toml.redacted"].decode())
+        manifest = json.loads(members["bundle-manifest.json"])
+        self.assertEqual(manifest["admin_url"], f"http://opuser:[REDACTED]@127.0.0.1:{port}")
 
 
 if __name__ == "__main__":

@@ -90,6 +90,9 @@ Result<std::shared_ptr<net::HttpClient>> build_one(boost::asio::any_io_executor 
     options.connect_timeout = kAdminConnectTimeout;
     if (call) {
         options.total_timeout = kAdminCallTimeout;
+        // A state-changing call that timed out may still have been carried out.
+        options.no_answer_text = "no answer within " + std::to_string(kAdminCallTimeout.count()) +
+                                 " s; the request may have taken effect";
         options.max_redirects = kCallRedirects;
     }
     apply_bearer_token(options, token);

@@ -256,7 +256,8 @@ TEST(AdminClients, CallClientTimesOutAfterThirtySecondsStreamClientNever) {
         auto took = std::chrono::steady_clock::now() - start;
         EXPECT_FALSE(called.ok());
         if (!called.ok()) {
-            EXPECT_NE(called.error().joined().find("timed out"), std::string::npos) << called.error().joined();
+            EXPECT_EQ(called.error().chain().back(), "no answer within 30 s; the request may have taken effect")
+                << called.error().joined();
         }
         EXPECT_TRUE(streamed.ok()) << streamed.error().joined();
         if (streamed.ok()) {

@@ -8,6 +8,7 @@
 #include "base/color.hpp"
 #include "base/config_paths.hpp"
 #include "cli/admin_url_from_config.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -43,7 +44,7 @@ Result<std::string> resolve_admin_url(const ParsedArgs& args) {
         url = from_configuration(args);
     }
     if (!url.starts_with("http://") && !url.starts_with("https://"))
-        return fail("Invalid admin URL '" + url + "': must start with http:// or https://");
+        return fail("Invalid admin URL '" + redact_url_text(url) + "': must start with http:// or https://");
     return url;
 }
 

@@ -16,6 +16,7 @@
 #include "net/whatwg/url.hpp"
 #include "util/ascii_case.hpp"
 #include "util/secret_string.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::net {
 namespace {
@@ -39,10 +40,11 @@ bool is_cancellation(const std::exception_ptr& ep) {
     }
 }
 
-// The URL as errors show it: without user information.
+// The URL as errors show it: without user information or sensitive query
+// values, also when it does not parse.
 std::string display_url(const std::string& url) {
     auto t = parse_target(url);
-    return t ? t->to_string() : url;
+    return t ? redact_query_string(t->to_string()) : redact_url_text(url);
 }
 
 bool is_redirect(uint16_t status) {
@@ -200,7 +202,7 @@ public:
     asio::awaitable<Result<ResponseStream>> open(const Request& request, Deadline deadline,
                                                  bool default_authorization = true) {
         auto answer = co_await within(guarded(start(request, deadline, default_authorization)), deadline,
-                                      "operation timed out");
+                                      options.no_answer_text);
         if (!answer)
             co_return fail(std::move(answer).error().context("error sending request for url (" +
                                                               display_url(request.url) + ")"));

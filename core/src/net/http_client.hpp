@@ -45,6 +45,9 @@ struct ClientOptions {
     std::chrono::milliseconds connect_timeout{5000};
     // A whole request, until its answer has been read completely; none when unset.
     std::optional<std::chrono::milliseconds> total_timeout;
+    // The cause given when the total timeout ends a request before its
+    // answer's head has arrived.
+    std::string no_answer_text = "operation timed out";
     Headers default_headers;  // sent unless the request sets the same name
     std::string user_agent;   // none when empty
     // Redirects (301, 302, 303, 307, 308 with a Location) that `send` follows;

@@ -333,6 +333,27 @@ TEST(HttpClient, TotalTimeoutEndsAStalledRequest) {
     });
 }
 
+// A caller may name the cause of a request that got no answer in time; a
+// body that stalls after its head is still "operation timed out".
+TEST(HttpClient, NoAnswerTextNamesOnlyAMissingAnswer) {
+    LoopbackServer server([](const testing::SeenRequest& r) {
+        if (r.target == "/body") return Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nstart", Reply::Then::Stall);
+        return Reply::stall();
+    });
+    ClientOptions options;
+    options.total_timeout = 300ms;
+    options.no_answer_text = "no answer within 0.3 s";
+    run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<void> {
+        auto client = make_client(ex, options);
+        auto head = co_await client->send(get(server.url("/head")));
+        EXPECT_FALSE(head.ok());
+        if (!head.ok()) EXPECT_EQ(head.error().chain().back(), "no answer within 0.3 s") << head.error().joined();
+        auto body = co_await client->send(get(server.url("/body")));
+        EXPECT_FALSE(body.ok());
+        if (!body.ok()) EXPECT_EQ(body.error().chain().back(), "operation timed out") << body.error().joined();
+    });
+}
+
 TEST(HttpClient, CancellationEndsARequestAndTheClientStaysUsable) {
     LoopbackServer server([](const testing::SeenRequest& r) {
         return r.target == "/stall" ? Reply::stall() : Reply::text(200, "fine");
@@ -387,6 +408,16 @@ TEST(HttpClient, ConnectFailuresCarryTheTransportCause) {
     EXPECT_EQ(chain.front(), "error sending request for url (" + url + ")");
     EXPECT_TRUE(chain_has(response.error(), "error connecting to 127.0.0.1:" + std::to_string(port)));
     EXPECT_TRUE(chain_has(response.error(), "refused")) << response.error().joined();
+
+    // The URL in the error keeps neither its password nor a password in its query.
+    const std::string with_secrets = "http://op:s3cr3t@127.0.0.1:" + std::to_string(port) + "/a?password=s3cr3t&x=1";
+    auto leaked = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
+        auto client = make_client(ex);
+        co_return co_await client->send(get(with_secrets));
+    });
+    ASSERT_FALSE(leaked.ok());
+    EXPECT_EQ(leaked.error().chain().front(), "error sending request for url (http://127.0.0.1:" +
+                                                  std::to_string(port) + "/a?password=[REDACTED]&x=1)");
 }
 
 TEST(HttpClient, RefusesUrlsItCannotServe) {

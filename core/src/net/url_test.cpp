@@ -57,6 +57,10 @@ TEST(ParseTarget, RefusesWhatItCannotRequest) {
             EXPECT_EQ(t.error().message(), "invalid URL: " + std::string(url));
         }
     }
+    // A URL that does not parse is echoed without its password.
+    auto t = parse_target("http://op:s3cr3t@[bad:9000/?password=p2");
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.error().message(), "invalid URL: http://op:[REDACTED]@[bad:9000/?password=[REDACTED]");
 }
 
 }  // namespace

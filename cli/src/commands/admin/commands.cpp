@@ -46,6 +46,19 @@ Body show_answer(net::HttpClient& client, const std::string& admin_url, AdminReq
     co_return Result<void>{};
 }
 
+// As `show_answer`, for answers that report their own outcome: one that says
+// `success: false` is printed as it is and the command then fails (exit
+// status 1) without a further message.
+template <class R>
+Body show_outcome(net::HttpClient& client, const std::string& admin_url, AdminRequest req, std::string_view failure,
+                  std::function<std::string(const R&)> format, BusyRule busy) {
+    auto record = co_await fetch_answer<R>(client, admin_url, req, failure, busy);
+    if (!record) co_return std::move(record).error();
+    std::cout << format(*record) << std::flush;
+    if (!record->success) co_return Error::already_reported(std::string(failure));
+    co_return Result<void>{};
+}
+
 }  // namespace
 
 Body print_admin_status(net::HttpClient& client, std::string admin_url) {
@@ -115,8 +128,8 @@ Body list_dns_backends(net::HttpClient& client, std::string admin_url) {
 Body refresh_dns(net::HttpClient& client, std::string admin_url, std::string name) {
     dim_line("Refreshing DNS for:", name);
     AdminRequest req{"POST", "/admin/discovery/refresh", {{"name", name}}};
-    co_return co_await show_answer<DnsRefreshResponse>(client, admin_url, std::move(req), "DNS refresh failed",
-                                                       format_dns_refresh, BusyRule::standard);
+    co_return co_await show_outcome<DnsRefreshResponse>(client, admin_url, std::move(req), "DNS refresh failed",
+                                                        format_dns_refresh, BusyRule::standard);
 }
 
 Body clear_cache(net::HttpClient& client, std::string admin_url, bool confirm) {
@@ -148,8 +161,8 @@ Body reload_config(net::HttpClient& client, std::string admin_url) {
 Body create_snapshot(net::HttpClient& client, std::string admin_url) {
     dim_line("Creating cache snapshot...");
     AdminRequest req{"POST", "/admin/snapshot", {}, std::string("{}")};
-    co_return co_await show_answer<SnapshotResponse>(client, admin_url, std::move(req), "Snapshot failed",
-                                                     format_snapshot, BusyRule::standard);
+    co_return co_await show_outcome<SnapshotResponse>(client, admin_url, std::move(req), "Snapshot failed",
+                                                      format_snapshot, BusyRule::standard);
 }
 
 }  // namespace corvane::cli::admin

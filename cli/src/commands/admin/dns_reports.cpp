@@ -60,7 +60,7 @@ std::string format_dns_refresh(const DnsRefreshResponse& a) {
     std::string out = paint("OK", sgr::bold_green) + " DNS refreshed successfully\n";
     if (!a.addresses.empty()) {
         out += "  " + paint("Addresses:", sgr::dim) + " " + std::to_string(a.addresses.size()) +
-               " resolved addresses:\n";
+               (a.addresses.size() == 1 ? " resolved address:\n" : " resolved addresses:\n");
         for (const std::string& addr : a.addresses) out += "    " + escape_control_chars(addr) + "\n";
     }
     out += "\n";

@@ -195,7 +195,7 @@ TEST_F(ResultLines, PurgeSnapshotRefreshClear) {
     EXPECT_EQ(format_snapshot({false, "/x", {}, {}, {}, {}, {}}), "ERROR Snapshot failed: Unknown error\n\n");
     EXPECT_EQ(format_dns_refresh({true, {}, {}}), "OK DNS refreshed successfully\n\n");
     EXPECT_EQ(format_dns_refresh({true, {"10.0.0.1"}, {}}),
-              "OK DNS refreshed successfully\n  Addresses: 1 resolved addresses:\n    10.0.0.1\n\n");
+              "OK DNS refreshed successfully\n  Addresses: 1 resolved address:\n    10.0.0.1\n\n");
     EXPECT_EQ(format_dns_refresh({false, {"10.0.0.1"}, "no\nrecords"}), "ERROR DNS refresh failed: no\\u{a}records\n\n");
     set(true);
     EXPECT_EQ(format_purge_result({2, {}, {}, "slow"}, "/a"),

@@ -1,8 +1,9 @@
 #pragma once
-// Writes the finished archive. A file the command creates gets mode 0600
-// (the bundle is private); an existing file is truncated and keeps its mode.
-// When the write fails, a file this call created is removed again, so a
-// failed command leaves nothing behind.
+// Writes the finished archive: to a new file of mode 0600 (the bundle is
+// private) beside the destination, then renamed onto it, so an existing file
+// is replaced whole. A destination that is a symbolic link, or exists and is
+// not a regular file (a FIFO, a device, a directory), is refused and left
+// alone. When anything fails, nothing is left behind.
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,7 @@
 
 namespace corvane::cli::bundle {
 
-// Fails with the system's error under the context "writing bundle to {path}".
+// Fails with the cause under the context "writing bundle to {path}".
 Result<void> write_bundle_file(const std::string& path, std::string_view bytes);
 
 }  // namespace corvane::cli::bundle

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "commands/bundle/bundle_file.hpp"
 #include "commands/bundle/config_files.hpp"
 #include "commands/bundle/error_log_tail.hpp"
 #include "commands/bundle/gzip.hpp"
 #include "commands/bundle/http_section.hpp"
+#include "commands/bundle/log_line_redaction.hpp"
 #include "commands/bundle/manifest.hpp"
 #include "commands/bundle/tar_writer.hpp"
 
@@ -165,6 +169,89 @@ TEST(BundleLogTail, ScansTheLastEightMebibytes) {
     const std::string missing = (dir.root() / "missing.log").string();
     EXPECT_EQ(std::get<LogTailFailure>(error_log_tail(missing)).reason,
               missing + ": No such file or directory (os error 2)");
+}
+
+TEST(BundleLogTail, HidesSecretsInEachLine) {
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // Header texts: the value runs to the end of its quoted text or line.
+        {"x ERROR upstream 401 Authorization: Bearer eyJabc.def", "x ERROR upstream 401 Authorization: [REDACTED]"},
+        {"x ERROR sent proxy-authorization: Basic dTpw", "x ERROR sent proxy-authorization: [REDACTED]"},
+        {R"({"level":"ERROR","msg":"bad Cookie: sid=s3; theme=dark","n":1})",
+         R"({"level":"ERROR","msg":"bad Cookie: [REDACTED]","n":1})"},
+        {R"({"level":"ERROR","headers":{"set-cookie":"sid=s3; Path=/","accept":"*/*"}})",
+         R"({"level":"ERROR","headers":{"set-cookie":"[REDACTED]","accept":"*/*"}})"},
+        {R"({"level":"ERROR","msg":"got \"Authorization\": \"Bearer t\" back"})",
+         R"({"level":"ERROR","msg":"got \"Authorization\": \"[REDACTED]\" back"})"},
+        // Fields named like secrets, plain, quoted, or with a prefix.
+        {"x ERROR login failed user=bob password=hunter2 retry=3",
+         "x ERROR login failed user=bob password=[REDACTED] retry=3"},
+        {R"({"level":"ERROR","token":"t0k","db_password":"pw","API_KEY":"k"})",
+         R"({"level":"ERROR","token":"[REDACTED]","db_password":"[REDACTED]","API_KEY":"[REDACTED]"})"},
+        // Queries and URL credentials, each URL on its own.
+        {"x ERROR GET /p?key=k1&password=p1&x=1 and https://u:pw@h/ then ok",
+         "x ERROR GET /p?key=[REDACTED]&password=[REDACTED]&x=1 and https://u:[REDACTED]@h/ then ok"},
+        {R"({"level":"ERROR","url":"redis://app:pw@cache:6379/0?x=1"})",
+         R"({"level":"ERROR","url":"redis://app:[REDACTED]@cache:6379/0?x=1"})"},
+        // Words that only look alike stay.
+        {"x ERROR cache key=GET:/a tokens: 3 keyboard: yes", "x ERROR cache key=GET:/a tokens: 3 keyboard: yes"},
+        {"x ERROR token= empty", "x ERROR token= empty"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(redact_log_line(c.line), c.shown) << c.line;
+}
+
+TEST(BundleFile, ReplacesOnlyRegularFilesAndFollowsNoLink) {
+    TempDir dir;
+    const std::string out = (dir.root() / "b.tar.gz").string();
+    auto contents = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    // New, then an existing file replaced whole: mode 0600 both times.
+    ASSERT_TRUE(write_bundle_file(out, "first"));
+    EXPECT_EQ(mode(out), 0600u);
+    fs::permissions(out, fs::perms(0644));
+    ASSERT_TRUE(write_bundle_file(out, "2nd"));
+    EXPECT_EQ(contents(out), "2nd");
+    EXPECT_EQ(mode(out), 0600u);
+
+    // A link at the final component is refused; its target is untouched.
+    const fs::path target = dir.write("target.txt", "keep");
+    const fs::path link = dir.root() / "link.tar.gz";
+    fs::create_symlink(target, link);
+    // A FIFO without a reader would block an open for writing for ever.
+    const fs::path fifo = dir.root() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path sub = dir.root() / "sub";
+    fs::create_directory(sub);
+    struct Refusal {
+        fs::path path;
+        const char* cause;
+    };
+    for (const Refusal& r : {Refusal{link, "symbolic link"}, Refusal{fifo, "not a regular file"},
+                             Refusal{sub, "not a regular file"}}) {
+        auto written = write_bundle_file(r.path.string(), "x");
+        ASSERT_FALSE(written) << r.path;
+        EXPECT_EQ(written.error().message(), "writing bundle to " + r.path.string());
+        EXPECT_NE(written.error().joined().find(r.cause), std::string::npos) << written.error().joined();
+    }
+    EXPECT_EQ(contents(target), "keep");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // Nothing but the files made here is left: no temporary file.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.root())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"b.tar.gz", "fifo", "link.tar.gz", "sub", "target.txt"}));
 }
 
 TEST(BundleConfigFiles, FollowsOnlyAnIncludeArray) {

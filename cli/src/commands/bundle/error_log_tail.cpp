@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "commands/bundle/log_line_redaction.hpp"
 #include "util/core_error.hpp"
 #include "util/utf8.hpp"
 
@@ -80,7 +81,7 @@ std::variant<LogTail, LogTailFailure> error_log_tail(const std::string& path) {
     const auto lines = last_error_lines(text, kMaxErrorTail);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i) out += '\n';
-        out += lines[i];
+        out += redact_log_line(lines[i]);
     }
     out += '\n';
     return LogTail{std::move(out)};

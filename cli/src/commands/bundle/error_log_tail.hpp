@@ -2,7 +2,8 @@
 // The error-level tail of the proxy's log file for the support bundle: the
 // last 8 MiB of the file are scanned, and the last lines that carry the
 // ERROR level (a JSON `"level":"ERROR"` field, or " ERROR " in a text line)
-// are kept, at most 512 KiB of them counting each line's length plus one.
+// are kept, at most 512 KiB of them counting each line's length plus one,
+// and each is written with its secrets hidden (`redact_log_line`).
 //
 //   auto tail = error_log_tail("/var/log/corvane/corvane.log");
 //   // "# error-level tail of /var/log/... (scanned last 8388608 bytes)\n<lines>\n"

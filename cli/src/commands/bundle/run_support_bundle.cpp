@@ -25,6 +25,7 @@
 #include "config/loader/source_reader.hpp"
 #include "config/redaction/redact_config_text.hpp"
 #include "util/secret_string.hpp"
+#include "util/url_redaction.hpp"
 #include "util/version.hpp"
 
 namespace corvane::cli {
@@ -187,7 +188,7 @@ class Collector {
 
     Result<void> finish() {
         const std::string manifest = manifest_json(
-            ctx_.args.admin_url, rfc3339_utc(std::chrono::system_clock::now()), log_.sections());
+            redact_url_text(ctx_.args.admin_url), rfc3339_utc(std::chrono::system_clock::now()), log_.sections());
         if (auto r = add("bundle-manifest.json", manifest); !r) return r;
         const std::string out = ctx_.args.get("out").value_or(
             "corvane-support-bundle-" + file_name_stamp(std::chrono::system_clock::now()) +

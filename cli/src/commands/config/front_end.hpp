@@ -15,7 +15,8 @@
 namespace corvane::cli {
 
 // The loaded configuration, or the display text of the error that stopped
-// the load (as "Configuration error in {}: {}" shows it).
+// the load (as "Configuration error in {}: {}" shows it). A reading of
+// `path` kept from start-up is finished rather than read again.
 std::variant<config::Config, std::string> load_configuration(const std::string& path, bool validate);
 
 // Finds the configuration file (`--config`, else the standard places), loads

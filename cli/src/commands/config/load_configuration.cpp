@@ -4,12 +4,14 @@
 #include "base/config_paths.hpp"
 #include "base/console.hpp"
 #include "commands/config/front_end.hpp"
+#include "commands/config/kept_load.hpp"
 #include "config/loader/load_config.hpp"
 
 namespace corvane::cli {
 
 std::variant<config::Config, std::string> load_configuration(const std::string& path, bool validate) {
-    config::LoadResult loaded = config::load_config(path, validate);
+    std::optional<KeptLoad> kept = take_kept_load(path);
+    config::LoadResult loaded = kept ? std::move(*kept).finish(validate) : config::load_config(path, validate);
     if (!loaded) return loaded.error().display();
     return std::move(loaded).value();
 }

@@ -37,6 +37,9 @@ LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::
             co_return fail("No URLs found in sitemap: " + sitemap +
                            "\nEvery sitemap document was refused: its host resolves to a private/reserved "
                            "address.\nFetching internal URLs is not allowed.");
+        if (found.urls.empty() && found.root_failure)
+            co_return fail("No URLs found in sitemap: " + sitemap + "\nThe sitemap could not be fetched: " +
+                           *found.root_failure);
         if (found.urls.empty())
             co_return fail("No URLs found in sitemap: " + sitemap +
                            "\nThe document was fetched but yielded no page URLs (empty, not a sitemap, or every "

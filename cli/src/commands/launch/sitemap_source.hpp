@@ -2,6 +2,7 @@
 // The sitemap source of `launch start`: the operator's sitemap URL is checked
 // before anything is fetched, then the guarded walk gathers its page URLs.
 #include <boost/asio/awaitable.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct GatheredSitemap {
     std::vector<std::string> urls;
     // Nothing was fetched because the guard refused every document.
     bool every_fetch_refused = false;
+    // Why the first document (the one named) could not be fetched, if so.
+    std::optional<std::string> root_failure;
 };
 
 // The page URLs of the sitemap (and of the sitemaps an index lists), every

@@ -31,7 +31,7 @@ CommandResult run_log(CommandContext& ctx) {
     if (!options) co_return std::move(options).error();
     const std::string url = ctx.args.admin_url + "/admin/events/requests";
 
-    write_stdout(line("Connecting to event stream...", sgr::dim) + line("URL: " + redact_url_credentials(url), sgr::dim) +
+    write_stdout(line("Connecting to event stream...", sgr::dim) + line("URL: " + redact_url_text(url), sgr::dim) +
                  "\n");
     flush_stdout();
 

@@ -5,6 +5,7 @@
 #include "admin_api/answer_reader.hpp"
 #include "admin_api/request.hpp"
 #include "commands/stat/snapshot.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli::stat {
 
@@ -24,15 +25,17 @@ boost::asio::awaitable<std::variant<R, Failure>> fetch_one(net::HttpClient& clie
     req.url = url;
     auto answer = co_await client.send(std::move(req));
     const std::string where(path);
-    if (!answer) co_return Failure{url + ": " + answer.error().joined(": "), where + ": " + short_cause(answer.error())};
+    // The admin URL may carry a password: failures name it without.
+    const std::string shown = redact_url_text(url);
+    if (!answer) co_return Failure{shown + ": " + answer.error().joined(": "), where + ": " + short_cause(answer.error())};
     if (answer->status < 200 || answer->status > 299) {
         const std::string status = ": HTTP " + std::to_string(answer->status);
-        co_return Failure{url + status, where + status};
+        co_return Failure{shown + status, where + status};
     }
     auto record = admin::read_answer<R>(answer->body);
     // The decoding failure is told in the client's fixed words, without the
     // reader's detail.
-    if (!record) co_return Failure{url + ": unreadable response: error decoding response body",
+    if (!record) co_return Failure{shown + ": unreadable response: error decoding response body",
                                    where + ": unreadable response"};
     co_return std::move(*record);
 }

@@ -34,6 +34,20 @@ constexpr std::array<Unit, 26> kUnits = {{
     {"", 0},
 }};
 
+// What the unit error adds after the parser's own words, from the unit
+// table: " (accepted units, in any case: b, k/kb, …)", names of one factor
+// joined by "/".
+const std::string& accepted_units_text() {
+    static const std::string text = [] {
+        std::string out = " (accepted units, in any case: ";
+        for (size_t i = 0; i < kUnits.size() && !kUnits[i].name.empty(); ++i) {
+            if (i > 0) out += kUnits[i].factor == kUnits[i - 1].factor ? "/" : ", ";
+            out += kUnits[i].name;
+        }
+        return out + ")";
+    }();
+    return text;
+}
 
 // The unit text as the reason shows it: cut after three bytes (at the next
 // character boundary) with "..." when it has four bytes or more.
@@ -81,7 +95,7 @@ std::variant<ByteSize, std::string> parse_byte_size(std::string_view text) {
         if (candidate.factor != 0 && candidate.name == key) found = &candidate;
     if (!found)
         return "couldn't parse " + quote_debug(unit) + " into a known SI unit, Failed to parse unit \"" +
-               shown_unit(unit) + "\"";
+               shown_unit(unit) + "\"" + accepted_units_text();
     if (!has_point) {
         unsigned __int128 v = (unsigned __int128)saturating_digits(number) * found->factor;
         return ByteSize{v > UINT64_MAX ? UINT64_MAX : uint64_t(v)};

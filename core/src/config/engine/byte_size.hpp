@@ -16,7 +16,8 @@ struct ByteSize {
 // Reads the byte-size grammar: whole decimal numbers are bytes; otherwise a
 // number, optional white space and a unit of the SI or binary table (ASCII
 // case ignored). Results beyond 2^64 - 1 saturate. On failure returns the
-// parser's message ("couldn't parse \"xx\" into a known SI unit, ...").
+// parser's message ("couldn't parse \"xx\" into a known SI unit, ..."), an
+// unknown unit followed by the list of accepted units.
 std::variant<ByteSize, std::string> parse_byte_size(std::string_view text);
 
 // "512 B" below 1024; otherwise one decimal and a binary unit ("1.0 GiB").

@@ -111,7 +111,15 @@ bool read_parsed(const Value& v, T& out, ReadCtx& ctx, std::string_view expected
 }  // namespace
 
 bool SocketAddressCodec::read(const Value& v, SocketAddress& out, ReadCtx& ctx) const {
-    return read_parsed(v, out, ctx, "socket address", "invalid socket address syntax");
+    // A host name where an address belongs ("localhost:9000") is the usual
+    // slip: the message says what is accepted.
+    const bool host_name = v.is_string() && !v.as_string().starts_with('[') &&
+                           std::any_of(v.as_string().begin(), v.as_string().end(),
+                                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+    return read_parsed(v, out, ctx, "socket address",
+                       host_name ? "invalid socket address syntax; a host name is not accepted here, only an IP "
+                                   "address and port, such as 127.0.0.1:8080"
+                                 : "invalid socket address syntax");
 }
 
 bool IpAddressCodec::read(const Value& v, IpAddress& out, ReadCtx& ctx) const {
@@ -134,6 +142,8 @@ std::variant<uint16_t, std::string> parse_u16_key(std::string_view text) {
     }
     return uint16_t(n);
 }
+
+Value UrlCodec::write(const std::string& in, WriteCtx&) const { return Value(redact_url_text(in)); }
 
 Value SecretUrlCodec::write(const SecretString& in, WriteCtx&) const { return Value(redact_url_text(in.view())); }
 

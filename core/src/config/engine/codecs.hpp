@@ -9,6 +9,7 @@
 //   `record()` (config/engine/record.hpp), std::optional, std::vector,
 //   std::map<std::string, M>, std::pair.
 // A field may name another codec instead, for example `codecs::usize`,
+// `codecs::url` (every URL-valued text field: written redacted),
 // `codecs::duration_text`, `codecs::byte_count`, `codecs::list(inner)`.
 #include <cstdint>
 #include <filesystem>
@@ -60,6 +61,13 @@ struct FloatCodec {
 struct StringCodec {
     bool read(const Value& v, std::string& out, ReadCtx& ctx) const;
     Value write(const std::string& in, WriteCtx&) const { return Value(in); }
+};
+
+// A URL-valued text: read as a string, written with its credentials and
+// sensitive query values hidden, so `config.show` never prints them.
+struct UrlCodec {
+    bool read(const Value& v, std::string& out, ReadCtx& ctx) const { return StringCodec{}.read(v, out, ctx); }
+    Value write(const std::string& in, WriteCtx&) const;
 };
 
 // Paths are texts stored as written; "path string" in messages.
@@ -351,6 +359,7 @@ inline const IntCodec<uint64_t> usize{"usize"};
 inline const DurationCodec duration_text{true};
 inline const DurationCodec duration_parsed{true, "a duration"};
 inline const SecretUrlCodec secret_url{};
+inline const UrlCodec url{};
 inline const ByteSizeCodec byte_count{true, true};
 inline const ByteSizeCodec byte_count_json{false, true};
 inline const AnyCodec toml_value{true};

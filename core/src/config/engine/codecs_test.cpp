@@ -107,10 +107,15 @@ TEST(ByteSizeCodec, RefusesWithTheParserMessages) {
         {"", "couldn't parse \"\" into a ByteSize, cannot parse float from empty string"},
         {"10 \xC2\xB5\xC2\xB5x", "couldn't parse \"\xC2\xB5\xC2\xB5x\" into a known SI unit, Failed to parse unit \"\xC2\xB5\xC2\xB5...\""},
     };
+    const std::string units =
+        " (accepted units, in any case: b, k/kb, m/mb, g/gb, t/tb, p/pb, e/eb, ki/kib, mi/mib, gi/gib, ti/tib, "
+        "pi/pib, ei/eib)";
     for (const Case& c : cases) {
         auto r = parse_byte_size(c.text);
         ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.text;
-        EXPECT_EQ(std::get<std::string>(r), c.error) << c.text;
+        // An unknown unit is followed by the units that are accepted.
+        const bool unit_error = std::string_view(c.error).find("known SI unit") != std::string_view::npos;
+        EXPECT_EQ(std::get<std::string>(r), c.error + (unit_error ? units : "")) << c.text;
     }
 }
 

@@ -82,11 +82,13 @@ bool RecordCore::read_as(const Value& v, void* record, ReadCtx& ctx, const std::
 
 bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
     std::vector<bool> seen(fields_.size());
-    bool flattens = false;
-    for (const auto& f : fields_) flattens = flattens || f->flatten;
-    Value rest = Value::table();  // the keys left to flattened fields
-    rest.pos = v.pos;
-    rest.end = v.end;
+    const bool flattens = names_.size() != fields_.size();
+    Value rest;  // the keys left to flattened fields
+    if (flattens) {
+        rest = Value::table();
+        rest.pos = v.pos;
+        rest.end = v.end;
+    }
     for (const Member* m : visit_order(v, ctx.road)) {
         int index = find(m->key);
         Position key_at = ctx.road == Road::Toml ? m->key_pos : m->key_end;
@@ -153,30 +155,79 @@ bool RecordCore::same(const void* a, const void* b) const {
     return true;
 }
 
-Value RecordCore::write(const void* record, WriteCtx& ctx) const {
-    Value table = Value::table();
-    table.members().reserve(fields_.size());
+namespace {
+
+bool omitted(const Value& v, WritePolicy policy) {
+    switch (policy) {
+        case WritePolicy::Always: return false;
+        case WritePolicy::OmitUnset: return v.is_null();
+        case WritePolicy::OmitFalse: return v.is_bool() && !v.as_bool();
+        case WritePolicy::OmitEmpty:
+            return v.is_null() || (v.is_array() && v.items().empty()) || (v.is_table() && v.members().empty()) ||
+                   (v.is_string() && v.as_string().empty());
+    }
+    return false;
+}
+
+// The nested records of a field as an entry, or Shape::None when the field
+// is written as a value: its policy needs the written table to decide.
+NestedRecords nested_entry(const FieldBase& f, const void* record) {
+    NestedRecords n = f.nested(record);
+    using Shape = NestedRecords::Shape;
+    if (n.shape == Shape::None || f.flatten) return {};
+    if (f.policy == WritePolicy::OmitEmpty && n.shape != Shape::List) return {};
+    return n;
+}
+
+bool nested_omitted(const NestedRecords& n, WritePolicy policy) {
+    if (n.count != 0) return false;
+    if (n.shape == NestedRecords::Shape::Optional) return policy == WritePolicy::OmitUnset;
+    return n.shape == NestedRecords::Shape::List && policy == WritePolicy::OmitEmpty;
+}
+
+}  // namespace
+
+std::vector<RecordCore::Entry> RecordCore::write_entries(const void* record, WriteCtx& ctx,
+                                                         std::vector<Value>& keep) const {
+    std::vector<Entry> entries;
+    entries.reserve(fields_.size());
     for (const auto& f : fields_) {
-        Value v = f->write(record, ctx);
-        if (f->flatten) {
-            for (Member& m : v.members()) table.members().push_back(std::move(m));
+        if (NestedRecords n = nested_entry(*f, record); n.shape != NestedRecords::Shape::None) {
+            if (!nested_omitted(n, f->policy)) entries.push_back(Entry{f->key, {}, n});
             continue;
         }
-        switch (f->policy) {
-            case WritePolicy::Always: break;
-            case WritePolicy::OmitUnset:
-                if (v.is_null()) continue;
+        Value v = f->write(record, ctx);
+        if (f->flatten) {
+            keep.push_back(std::move(v));
+            for (Member& m : keep.back().members()) entries.push_back(Entry{m.key, std::move(m.value), {}});
+            continue;
+        }
+        if (omitted(v, f->policy)) continue;
+        entries.push_back(Entry{f->key, std::move(v), {}});
+    }
+    return entries;
+}
+
+Value RecordCore::write(const void* record, WriteCtx& ctx) const {
+    std::vector<Value> keep;
+    std::vector<Entry> entries = write_entries(record, ctx, keep);
+    Value table = Value::table();
+    table.members().reserve(entries.size());
+    for (Entry& e : entries) {
+        Value v;
+        switch (e.nested.shape) {
+            case NestedRecords::Shape::None: v = std::move(e.value); break;
+            case NestedRecords::Shape::One:
+            case NestedRecords::Shape::Optional:
+                if (e.nested.count != 0) v = e.nested.core->write(e.nested.at(0), ctx);
                 break;
-            case WritePolicy::OmitFalse:
-                if (v.is_bool() && !v.as_bool()) continue;
-                break;
-            case WritePolicy::OmitEmpty:
-                if (v.is_null() || (v.is_array() && v.items().empty()) || (v.is_table() && v.members().empty()) ||
-                    (v.is_string() && v.as_string().empty()))
-                    continue;
+            case NestedRecords::Shape::List:
+                v = Value::array();
+                v.items().reserve(e.nested.count);
+                for (size_t i = 0; i < e.nested.count; ++i) v.push(e.nested.core->write(e.nested.at(i), ctx));
                 break;
         }
-        table.members().push_back(Member{f->key, {}, {}, std::move(v)});
+        table.members().push_back(Member{std::string(e.key), {}, {}, std::move(v)});
     }
     return table;
 }

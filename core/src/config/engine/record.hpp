@@ -190,6 +190,7 @@ Result<Value> to_value(const T& in, Syntax syntax, const C& codec = C{}) {
 
 template <class T>
 Result<std::string> to_toml(const T& in) {
+    if constexpr (requires { T::record(); }) return detail::write_record_toml(T::record(), &in);
     auto tree = to_value(in, Syntax::Toml);
     if (!tree) return std::move(tree).error();
     return write_toml(*tree);
@@ -197,6 +198,7 @@ Result<std::string> to_toml(const T& in) {
 
 template <class T>
 Result<std::string> to_json(const T& in, JsonStyle style = JsonStyle::Pretty) {
+    if constexpr (requires { T::record(); }) return detail::write_record_json(T::record(), &in, style);
     auto tree = to_value(in, Syntax::Json);
     if (!tree) return std::move(tree).error();
     return write_json(*tree, style);

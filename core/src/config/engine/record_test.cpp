@@ -107,7 +107,8 @@ TEST(RecordReader, MessagesOnBothRoads) {
         {On::Toml, "name = \"a\"\ntimeout = \"30\"", "invalid value: string \"30\", expected a duration at line 2 column 11"},
         {On::Json, "{\"name\": \"a\", \"limit\": 5}", "invalid type: integer `5`, expected a string at line 1 column 24"},
         {On::Toml, "name = \"a\"\nlimit = \"10 kibx\"",
-         "couldn't parse \"kibx\" into a known SI unit, Failed to parse unit \"kib...\" at line 2 column 9"},
+         "couldn't parse \"kibx\" into a known SI unit, Failed to parse unit \"kib...\" (accepted units, in any case: "
+         "b, k/kb, m/mb, g/gb, t/tb, p/pb, e/eb, ki/kib, mi/mib, gi/gib, ti/tib, pi/pib, ei/eib) at line 2 column 9"},
         {On::Toml, "name = \"a\"\nmode = \"slow\"", "unknown variant `slow`, expected one of `fast`, `safe`, `careful` at line 2 column 8"},
         {On::Toml, "name = \"a\"\nmode = 1", "wanted string or table at line 2 column 8"},
         {On::Toml, "name = \"a\"\nmode = {}", "wanted exactly 1 element, found 0 elements at line 2 column 8"},
@@ -124,7 +125,8 @@ TEST(RecordReader, MessagesOnBothRoads) {
         {On::Toml, "name = \"a\"\nextra = []", "invalid length 1, expected struct Inner with 2 elements at line 2 column 9"},
         {On::Json, "{\"name\": \"a\", \"extra\": [1]}", "invalid length 1, expected struct Inner with 2 elements at line 1 column 26"},
         {On::Json, "{\"name\": \"a\", \"extra\": [1, \"n\", 3]}", "trailing characters at line 1 column 33"},
-        {On::Toml, "name = \"a\"\nlisten = \"localhost:80\"", "invalid socket address syntax at line 2 column 10"},
+        {On::Toml, "name = \"a\"\nlisten = \"localhost:80\"", "invalid socket address syntax; a host name is not accepted here, only an IP address and port, such as "
+                 "127.0.0.1:8080 at line 2 column 10"},
         {On::Toml, "name = \"a\"\ntrusted = [\"10.0.0.0/33\"]", "invalid IP address syntax at line 2 column 12"},
         {On::Toml, "name = \"a\"\ntrusted = [5]", "invalid type: integer `5`, expected IPv4 or IPv6 network address at line 2 column 12"},
         {On::Json, "{\"name\": \"a\", \"free\": {\"a\": null}}", "invalid type: null, expected any valid TOML value at line 1 column 32"},

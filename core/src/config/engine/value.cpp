@@ -38,10 +38,11 @@ bool operator==(const Value& a, const Value& b) {
     if (a.kind_ != b.kind_) return false;
     switch (a.kind_) {
         case Kind::Null: return true;
-        case Kind::Bool: return a.b_ == b.b_;
+        case Kind::Bool:
         case Kind::Int:
-        case Kind::UInt: return a.i_ == b.i_;
-        case Kind::Float: return a.f_ == b.f_ || (std::isnan(a.f_) && std::isnan(b.f_));
+        case Kind::UInt: return a.bits_ == b.bits_;
+        case Kind::Float:
+            return a.as_float() == b.as_float() || (std::isnan(a.as_float()) && std::isnan(b.as_float()));
         case Kind::String:
         case Kind::DateTime: return a.s_ == b.s_;
         case Kind::Array: return a.items_ == b.items_;

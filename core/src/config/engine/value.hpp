@@ -15,6 +15,7 @@
 // Parse a document into a tree with `parse_json` (config/engine/json_reader.hpp)
 // or `parse_toml` (config/engine/toml_reader.hpp); write one with
 // `write_toml` / `write_json` (config/engine/writers.hpp).
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,12 +69,13 @@ public:
     bool is_array() const { return kind_ == Kind::Array; }
     bool is_table() const { return kind_ == Kind::Table; }
 
-    bool as_bool() const { return b_; }
+    // Each scalar accessor is meaningful only for a value of its kind.
+    bool as_bool() const { return bits_ != 0; }
     // Integers: `Int` holds the signed value; `UInt` a value above INT64_MAX.
-    int64_t as_int() const { return i_; }
-    uint64_t as_uint() const { return uint64_t(i_); }
-    bool negative() const { return kind_ == Kind::Int && i_ < 0; }
-    double as_float() const { return f_; }
+    int64_t as_int() const { return int64_t(bits_); }
+    uint64_t as_uint() const { return bits_; }
+    bool negative() const { return kind_ == Kind::Int && as_int() < 0; }
+    double as_float() const { return std::bit_cast<double>(bits_); }
     // String text, or the TOML text of a date-time.
     const std::string& as_string() const { return s_; }
     std::string& as_string() { return s_; }
@@ -101,10 +103,10 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
+    // (Declared next to `trailing_comma` so the two share one word: a
+    // document holds many nodes.)
     Kind kind_ = Kind::Null;
-    bool b_ = false;
-    int64_t i_ = 0;
-    double f_ = 0;
+    uint64_t bits_ = 0;  // the boolean, integer or float's bits, by `kind_`
     std::string s_;
     std::vector<Value> items_;
     std::vector<Member> members_;
@@ -118,10 +120,10 @@ struct Member {
 };
 
 inline Value::Value() = default;
-inline Value::Value(bool b) : kind_(Kind::Bool), b_(b) {}
-inline Value::Value(int64_t i) : kind_(Kind::Int), i_(i) {}
-inline Value::Value(uint64_t u) : kind_(u <= uint64_t(INT64_MAX) ? Kind::Int : Kind::UInt), i_(int64_t(u)) {}
-inline Value::Value(double f) : kind_(Kind::Float), f_(f) {}
+inline Value::Value(bool b) : kind_(Kind::Bool), bits_(b) {}
+inline Value::Value(int64_t i) : kind_(Kind::Int), bits_(uint64_t(i)) {}
+inline Value::Value(uint64_t u) : kind_(u <= uint64_t(INT64_MAX) ? Kind::Int : Kind::UInt), bits_(u) {}
+inline Value::Value(double f) : kind_(Kind::Float), bits_(std::bit_cast<uint64_t>(f)) {}
 inline Value::Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}
 inline Value::Value(const char* s) : kind_(Kind::String), s_(s) {}
 inline Value::Value(const Value&) = default;

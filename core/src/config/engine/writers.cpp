@@ -1,9 +1,33 @@
 #include "config/engine/writers.hpp"
 
+#include <charconv>
 #include <cmath>
+
+#include "config/engine/detail/record_core.hpp"
+#include "config/engine/text_blocks.hpp"
 
 namespace corvane::config {
 namespace {
+
+void append_int(std::string& out, int64_t i) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, i).ptr);
+}
+
+void append_uint(std::string& out, uint64_t u) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, u).ptr);
+}
+
+void append_toml_string(std::string& out, std::string_view text);
+
+void append_toml_key(std::string& out, std::string_view key);
+
+void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    append_escaped(out, text, EscapeStyle::Json);
+    out += '"';
+}
 
 bool bare_key(std::string_view key) {
     if (key.empty()) return false;
@@ -25,69 +49,172 @@ bool is_array_of_tables(const Value& v) {
 // A value written on its key's line (or as an element of an inline array).
 bool is_plain(const Value& v) { return !v.is_null() && !v.is_table() && !is_array_of_tables(v); }
 
-class TomlWriter {
+using detail::NestedRecords;
+using detail::RecordCore;
+using Shape = NestedRecords::Shape;
+
+// How a member sits in a TOML table: on its key's line, as a sub-table or
+// array of tables (written after the plain members), or left out (null).
+enum class Place : uint8_t { Plain, Sub, None };
+
+Place place_of(const Value& v) {
+    if (v.is_null()) return Place::None;
+    return is_plain(v) ? Place::Plain : Place::Sub;
+}
+
+Place place_of(const RecordCore::Entry& e) {
+    switch (e.nested.shape) {
+        case Shape::None: return place_of(e.value);
+        case Shape::One: return Place::Sub;
+        case Shape::Optional: return e.nested.count ? Place::Sub : Place::None;
+        case Shape::List: return e.nested.count ? Place::Sub : Place::Plain;  // an empty list is `key = []`
+    }
+    return Place::None;
+}
+
+// The text being written: one string, or (`in_blocks`) a series of strings
+// of about a mebibyte each, cut between tables, so that a large text never
+// needs one piece of its whole size nor the copies of its regrowth.
+class Output {
+public:
+    static constexpr size_t kBlock = size_t(1) << 20;
+
+    void write_in_blocks() {
+        in_blocks_ = true;
+        out_.reserve(kBlock + kBlock / 2);
+    }
+    std::string take_text() { return std::move(out_); }
+    std::vector<std::string> take_blocks() {
+        if (!out_.empty()) blocks_.push_back(std::move(out_));
+        return std::move(blocks_);
+    }
+
+protected:
+    bool nothing_written() const { return out_.empty() && blocks_.empty(); }
+    void may_cut() {
+        if (!in_blocks_ || out_.size() < kBlock) return;
+        blocks_.push_back(std::move(out_));
+        out_ = std::string();
+        out_.reserve(kBlock + kBlock / 2);
+    }
+
+    std::string out_;
+
+private:
+    std::vector<std::string> blocks_;
+    bool in_blocks_ = false;
+};
+
+// Writes tables in the layout of `config.show` into one buffer: a value
+// tree's tables, or a declared record's, whose nested records are walked in
+// place instead of being built as trees first.
+class TomlWriter : public Output {
 public:
     explicit TomlWriter(TomlArrays arrays) : arrays_(arrays) {}
 
-    Result<std::string> run(const Value& doc) {
+    // Writes the tree or the record; the text is then taken whole or in blocks.
+    Result<void> write(const Value& doc) {
         if (!doc.is_table()) return fail("root must be a table");
-        std::vector<std::string> path;
-        table(doc, path, false, true);
-        if (!error_.empty()) return fail(error_);
-        return std::move(out_);
+        table(doc, false, true);
+        return status();
+    }
+
+    Result<void> write(const RecordCore& core, const void* record) {
+        record_table(core, record, false, true);
+        return status();
     }
 
 private:
-    void header(const std::vector<std::string>& path, bool array_element) {
-        if (!out_.empty()) out_ += '\n';
+    Result<void> status() {
+        if (!ctx_.error.empty()) return fail(ctx_.error);
+        if (!error_.empty()) return fail(error_);
+        return {};
+    }
+
+    void header(bool array_element) {
+        if (!nothing_written()) out_ += '\n';
         out_ += array_element ? "[[" : "[";
-        for (size_t i = 0; i < path.size(); ++i) {
+        for (size_t i = 0; i < path_.size(); ++i) {
             if (i) out_ += '.';
-            out_ += toml_key(path[i]);
+            append_toml_key(out_, path_[i]);
         }
         out_ += array_element ? "]]\n" : "]\n";
     }
 
-    void table(const Value& t, std::vector<std::string>& path, bool array_element, bool root) {
+    // The layout of one table, whatever holds its members: `each(f)` calls
+    // f(key, member) for every member in order.
+    template <class Each>
+    void layout(const Each& each, bool array_element, bool root) {
         bool has_plain = false, has_sub = false;
-        for (const Member& m : t.members()) {
-            if (is_plain(m.value)) has_plain = true;
-            else if (!m.value.is_null()) has_sub = true;
-        }
-        if (!root && (array_element || has_plain || !has_sub)) header(path, array_element);
-        for (const Member& m : t.members()) {
-            if (!is_plain(m.value)) continue;
-            out_ += toml_key(m.key);
+        each([&](std::string_view, const auto& m) {
+            const Place p = place_of(m);
+            has_plain = has_plain || p == Place::Plain;
+            has_sub = has_sub || p == Place::Sub;
+        });
+        if (!root && (array_element || has_plain || !has_sub)) header(array_element);
+        each([&](std::string_view key, const auto& m) {
+            if (place_of(m) != Place::Plain) return;
+            append_toml_key(out_, key);
             out_ += " = ";
-            value(m.value, true);
+            plain(m);
             out_ += '\n';
+        });
+        each([&](std::string_view key, const auto& m) {
+            if (place_of(m) != Place::Sub) return;
+            path_.push_back(key);
+            sub(m);
+            path_.pop_back();
+        });
+    }
+
+    void table(const Value& t, bool array_element, bool root) {
+        layout([&](const auto& f) {
+            for (const Member& m : t.members()) f(m.key, m.value);
+        }, array_element, root);
+        may_cut();
+    }
+
+    void record_table(const RecordCore& core, const void* record, bool array_element, bool root) {
+        std::vector<Value> keep;
+        const std::vector<RecordCore::Entry> entries = core.write_entries(record, ctx_, keep);
+        layout([&](const auto& f) {
+            for (const RecordCore::Entry& e : entries) f(e.key, e);
+        }, array_element, root);
+        may_cut();
+    }
+
+    void plain(const Value& v) { value(v, true); }
+    void plain(const RecordCore::Entry& e) {
+        if (e.nested.shape == Shape::None) value(e.value, true);
+        else out_ += "[]";
+    }
+
+    void sub(const Value& v) {
+        if (v.is_table()) {
+            table(v, false, false);
+        } else {
+            for (const Value& item : v.items()) table(item, true, false);
         }
-        for (const Member& m : t.members()) {
-            if (m.value.is_table()) {
-                path.push_back(m.key);
-                table(m.value, path, false, false);
-                path.pop_back();
-            } else if (is_array_of_tables(m.value)) {
-                path.push_back(m.key);
-                for (const Value& item : m.value.items()) table(item, path, true, false);
-                path.pop_back();
-            }
-        }
+    }
+    void sub(const RecordCore::Entry& e) {
+        if (e.nested.shape == Shape::None) return sub(e.value);
+        for (size_t i = 0; i < e.nested.count; ++i)
+            record_table(*e.nested.core, e.nested.at(i), e.nested.shape == Shape::List, false);
     }
 
     void value(const Value& v, bool top) {
         switch (v.kind()) {
             case Kind::Null: error_ = error_.empty() ? "unsupported None value" : error_; break;
             case Kind::Bool: out_ += v.as_bool() ? "true" : "false"; break;
-            case Kind::Int: out_ += std::to_string(v.as_int()); break;
-            case Kind::UInt: out_ += std::to_string(v.as_uint()); break;
+            case Kind::Int: append_int(out_, v.as_int()); break;
+            case Kind::UInt: append_uint(out_, v.as_uint()); break;
             case Kind::Float: {
                 double f = v.as_float();
                 if (std::isnan(f)) out_ += "nan";
                 else out_ += format_float(f);
                 break;
             }
-            case Kind::String: out_ += toml_string(v.as_string()); break;
+            case Kind::String: append_toml_string(out_, v.as_string()); break;
             case Kind::DateTime: out_ += v.as_string(); break;
             case Kind::Array: {
                 const auto& items = v.items();
@@ -120,7 +247,7 @@ private:
                     if (m.value.is_null()) continue;
                     if (!first) out_ += ", ";
                     first = false;
-                    out_ += toml_key(m.key);
+                    append_toml_key(out_, m.key);
                     out_ += " = ";
                     value(m.value, false);
                 }
@@ -131,101 +258,202 @@ private:
     }
 
     TomlArrays arrays_;
-    std::string out_;
+    WriteCtx ctx_{Syntax::Toml};
+    std::vector<std::string_view> path_;
     std::string error_;
 };
 
-void json_value(std::string& out, const Value& v, JsonStyle style, int depth) {
-    auto newline = [&](int level) {
-        if (style == JsonStyle::Compact) return;
-        out += '\n';
-        out.append(size_t(level) * 2, ' ');
-    };
-    switch (v.kind()) {
-        case Kind::Null: out += "null"; break;
-        case Kind::Bool: out += v.as_bool() ? "true" : "false"; break;
-        case Kind::Int: out += std::to_string(v.as_int()); break;
-        case Kind::UInt: out += std::to_string(v.as_uint()); break;
-        case Kind::Float:
-            if (std::isfinite(v.as_float())) out += format_float(v.as_float());
-            else out += "null";
-            break;
-        case Kind::String: out += json_string(v.as_string()); break;
-        case Kind::DateTime: {
-            Value marker = Value::table();
-            marker.members().push_back(Member{std::string(kTomlDatetimeKey), {}, {}, Value(v.as_string())});
-            json_value(out, marker, style, depth);
-            break;
-        }
-        case Kind::Array:
-            if (v.items().empty()) {
-                out += "[]";
-                break;
-            }
-            out += '[';
-            for (size_t i = 0; i < v.items().size(); ++i) {
-                if (i) out += ',';
-                newline(depth + 1);
-                json_value(out, v.items()[i], style, depth + 1);
-            }
-            newline(depth);
-            out += ']';
-            break;
-        case Kind::Table:
-            if (v.members().empty()) {
-                out += "{}";
-                break;
-            }
-            out += '{';
-            for (size_t i = 0; i < v.members().size(); ++i) {
-                if (i) out += ',';
-                newline(depth + 1);
-                out += json_string(v.members()[i].key);
-                out += style == JsonStyle::Compact ? ":" : ": ";
-                json_value(out, v.members()[i].value, style, depth + 1);
-            }
-            newline(depth);
-            out += '}';
-            break;
+// Writes JSON into one buffer: value trees, or declared records whose nested
+// records are walked in place.
+class JsonWriter : public Output {
+public:
+    explicit JsonWriter(JsonStyle style) : style_(style) {}
+
+    void write(const Value& v) { value(v, 0); }
+
+    Result<void> write(const RecordCore& core, const void* record) {
+        record_object(core, record, 0);
+        if (!ctx_.error.empty()) return fail(ctx_.error);
+        return {};
     }
+
+private:
+    void newline(int level) {
+        if (style_ == JsonStyle::Compact) return;
+        out_ += '\n';
+        out_.append(size_t(level) * 2, ' ');
+    }
+
+    void key(std::string_view k) {
+        append_json_string(out_, k);
+        out_ += style_ == JsonStyle::Compact ? ":" : ": ";
+    }
+
+    // An array (`[`, `]`) or object (`{`, `}`) of `count` entries, entry i
+    // written by `entry(i, depth + 1)` on its own line.
+    template <class Fn>
+    void container(char open, char close, size_t count, int depth, const Fn& entry) {
+        out_ += open;
+        if (count == 0) {
+            out_ += close;
+            return;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (i) out_ += ',';
+            newline(depth + 1);
+            entry(i, depth + 1);
+        }
+        newline(depth);
+        out_ += close;
+    }
+    template <class Fn>
+    void array(size_t count, int depth, const Fn& item) {
+        container('[', ']', count, depth, item);
+    }
+    // Member i is written by `member(i, depth + 1)`, its key included.
+    template <class Fn>
+    void object(size_t count, int depth, const Fn& member) {
+        container('{', '}', count, depth, member);
+    }
+
+    void value(const Value& v, int depth) {
+        switch (v.kind()) {
+            case Kind::Null: out_ += "null"; break;
+            case Kind::Bool: out_ += v.as_bool() ? "true" : "false"; break;
+            case Kind::Int: append_int(out_, v.as_int()); break;
+            case Kind::UInt: append_uint(out_, v.as_uint()); break;
+            case Kind::Float:
+                if (std::isfinite(v.as_float())) out_ += format_float(v.as_float());
+                else out_ += "null";
+                break;
+            case Kind::String: append_json_string(out_, v.as_string()); break;
+            case Kind::DateTime:  // an object with the one marker member
+                object(1, depth, [&](size_t, int) {
+                    key(kTomlDatetimeKey);
+                    append_json_string(out_, v.as_string());
+                });
+                break;
+            case Kind::Array:
+                array(v.items().size(), depth, [&](size_t i, int d) { value(v.items()[i], d); });
+                break;
+            case Kind::Table:
+                object(v.members().size(), depth, [&](size_t i, int d) {
+                    key(v.members()[i].key);
+                    value(v.members()[i].value, d);
+                });
+                break;
+        }
+    }
+
+    void record_object(const RecordCore& core, const void* record, int depth) {
+        std::vector<Value> keep;
+        const std::vector<RecordCore::Entry> entries = core.write_entries(record, ctx_, keep);
+        object(entries.size(), depth, [&](size_t i, int d) {
+            const RecordCore::Entry& e = entries[i];
+            key(e.key);
+            const NestedRecords& n = e.nested;
+            switch (n.shape) {
+                case Shape::None: value(e.value, d); break;
+                case Shape::One:
+                case Shape::Optional:
+                    if (n.count) record_object(*n.core, n.at(0), d);
+                    else out_ += "null";
+                    break;
+                case Shape::List:
+                    array(n.count, d, [&](size_t j, int dj) { record_object(*n.core, n.at(j), dj); });
+                    break;
+            }
+        });
+        may_cut();
+    }
+
+    JsonStyle style_;
+    WriteCtx ctx_{Syntax::Json};
+};
+
+void append_toml_key(std::string& out, std::string_view key) {
+    if (bare_key(key)) out += key;
+    else append_toml_string(out, key);
 }
 
-}  // namespace
-
-std::string toml_key(std::string_view key) { return bare_key(key) ? std::string(key) : toml_string(key); }
-
-std::string toml_string(std::string_view text) {
+void append_toml_string(std::string& out, std::string_view text) {
     bool plain = true, literal_ok = true;
     for (unsigned char c : text) {
         if (c == '"' || c == '\\' || is_control(c)) plain = false;
         if (c == '\'' || is_control(c)) literal_ok = false;
     }
-    char quote = plain ? '"' : '\'';
     if (plain || literal_ok) {
-        std::string out(1, quote);
+        const char quote = plain ? '"' : '\'';
+        out += quote;
         out += text;
         out += quote;
-        return out;
+        return;
     }
-    std::string out = "\"";
+    out += '"';
     append_escaped(out, text, EscapeStyle::Toml);
     out += '"';
+}
+
+}  // namespace
+
+std::string toml_key(std::string_view key) {
+    std::string out;
+    append_toml_key(out, key);
+    return out;
+}
+
+std::string toml_string(std::string_view text) {
+    std::string out;
+    append_toml_string(out, text);
     return out;
 }
 
 std::string json_string(std::string_view text) {
-    std::string out = "\"";
-    append_escaped(out, text, EscapeStyle::Json);
-    out += '"';
+    std::string out;
+    append_json_string(out, text);
     return out;
 }
 
-Result<std::string> write_toml(const Value& doc, TomlArrays arrays) { return TomlWriter(arrays).run(doc); }
+Result<std::string> write_toml(const Value& doc, TomlArrays arrays) {
+    TomlWriter w(arrays);
+    if (auto done = w.write(doc); !done) return std::move(done).error();
+    return w.take_text();
+}
 
 std::string write_json(const Value& v, JsonStyle style) {
-    std::string out;
-    json_value(out, v, style, 0);
-    return out;
+    JsonWriter w(style);
+    w.write(v);
+    return w.take_text();
 }
+
+namespace detail {
+
+Result<std::string> write_record_toml(const RecordCore& core, const void* record) {
+    TomlWriter w(TomlArrays::OnePerLine);
+    if (auto done = w.write(core, record); !done) return std::move(done).error();
+    return w.take_text();
+}
+
+Result<std::string> write_record_json(const RecordCore& core, const void* record, JsonStyle style) {
+    JsonWriter w(style);
+    if (auto done = w.write(core, record); !done) return std::move(done).error();
+    return w.take_text();
+}
+
+Result<TextBlocks> write_record_toml_blocks(const RecordCore& core, const void* record) {
+    TomlWriter w(TomlArrays::OnePerLine);
+    w.write_in_blocks();
+    if (auto done = w.write(core, record); !done) return std::move(done).error();
+    return w.take_blocks();
+}
+
+Result<TextBlocks> write_record_json_blocks(const RecordCore& core, const void* record, JsonStyle style) {
+    JsonWriter w(style);
+    w.write_in_blocks();
+    if (auto done = w.write(core, record); !done) return std::move(done).error();
+    return w.take_blocks();
+}
+
+}  // namespace detail
 
 }  // namespace corvane::config

@@ -36,4 +36,13 @@ std::string toml_string(std::string_view text);
 // A JSON string literal for `text`.
 std::string json_string(std::string_view text);
 
+namespace detail {
+class RecordCore;
+// A declared record (`record` points to one) written straight into the text
+// in the layouts above, without building its tree first (`to_toml` and
+// `to_json` in config/engine/record.hpp use these).
+Result<std::string> write_record_toml(const RecordCore& core, const void* record);
+Result<std::string> write_record_json(const RecordCore& core, const void* record, JsonStyle style);
+}  // namespace detail
+
 }  // namespace corvane::config

@@ -61,8 +61,10 @@ ConfigError improve_read_error(const std::string& message, const LoadState& stat
 // TOML reader gives them.
 void sort_members(Value& v) {
     if (v.is_table()) {
-        std::stable_sort(v.members().begin(), v.members().end(),
-                         [](const Member& a, const Member& b) { return a.key < b.key; });
+        auto by_key = [](const Member& a, const Member& b) { return a.key < b.key; };
+        // (A file's own tables come sorted from the parser.)
+        if (!std::is_sorted(v.members().begin(), v.members().end(), by_key))
+            std::stable_sort(v.members().begin(), v.members().end(), by_key);
         for (Member& m : v.members()) sort_members(m.value);
     } else if (v.is_array()) {
         for (Value& item : v.items()) sort_members(item);
@@ -126,7 +128,7 @@ ConfigResult<Config> read_merged(Value& merged, const LoadState& state) {
     return std::move(config).value();
 }
 
-ConfigResult<Config> load(const fs::path& path, bool validate) {
+ConfigResult<UncheckedConfig> read(const fs::path& path) {
     LoadState state;
     ConfigResult<Value> merged = resolve_includes(path, 0, state);
     if (!merged) return std::move(merged).error();
@@ -134,27 +136,39 @@ ConfigResult<Config> load(const fs::path& path, bool validate) {
         WipeOnExit wipe_merged(*merged);
         return read_merged(*merged, state);
     }();
-    if (!config) return config;
+    if (!config) return std::move(config).error();
     {
         // The patterns kept in the configuration share one compiled-size budget.
         RegexBudgetScope kept_patterns;
         if (auto err = apply_post_load_steps(*config)) return std::move(*err);
     }
-    if (validate) {
-        // So do all the patterns the checks compile, the kept ones among them.
-        RegexBudgetScope all_patterns;
-        if (StepResult failure = config::validate(*config, process_check_context())) return std::move(*failure);
-    }
-    for (const std::string& warning : state.include_warnings) events::warn(kTarget, warning);
-    return config;
+    return UncheckedConfig{std::move(config).value(), std::move(state.include_warnings)};
 }
 
 }  // namespace
 
+UncheckedLoadResult read_config_unchecked(const fs::path& path) {
+    ConfigResult<UncheckedConfig> read_result = read(path);
+    if (!read_result) return LoadError{std::move(read_result).error()};
+    return std::move(read_result).value();
+}
+
+LoadResult finish_load(UncheckedConfig unchecked, bool validate) {
+    if (validate) {
+        // All the patterns the checks compile, the kept ones among them, share
+        // one compiled-size budget.
+        RegexBudgetScope all_patterns;
+        if (StepResult failure = config::validate(unchecked.config, process_check_context()))
+            return LoadError{std::move(*failure)};
+    }
+    for (const std::string& warning : unchecked.include_warnings) events::warn(kTarget, warning);
+    return std::move(unchecked.config);
+}
+
 LoadResult load_config(const fs::path& path, bool validate) {
-    ConfigResult<Config> config = load(path, validate);
-    if (!config) return LoadError{std::move(config).error()};
-    return std::move(config).value();
+    UncheckedLoadResult unchecked = read_config_unchecked(path);
+    if (!unchecked) return std::move(unchecked).error();
+    return finish_load(std::move(unchecked).value(), validate);
 }
 
 }  // namespace corvane::config

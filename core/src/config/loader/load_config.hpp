@@ -6,6 +6,8 @@
 //   if (!loaded) std::cerr << "Configuration error in ...: " << loaded.error().display();
 //   else use(loaded->admin.address);
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "config/types/config.hpp"
 #include "config/loader/config_result.hpp"
@@ -21,5 +23,19 @@ using LoadResult = Result<Config, LoadError>;
 // files are only read. The warnings of include resolution are logged as
 // events when the load succeeds.
 LoadResult load_config(const std::filesystem::path& path, bool validate);
+
+// `load_config` in two steps, for a caller that reads the file before it
+// knows whether the checks will run: the configuration read (included files,
+// substitution, parsing, merging, the derived settings) with the warnings of
+// include resolution not yet raised; then the checks when `validate` is set,
+// and the warnings raised when they pass.
+struct UncheckedConfig {
+    Config config;
+    std::vector<std::string> include_warnings;
+};
+using UncheckedLoadResult = Result<UncheckedConfig, LoadError>;
+
+UncheckedLoadResult read_config_unchecked(const std::filesystem::path& path);
+LoadResult finish_load(UncheckedConfig unchecked, bool validate);
 
 }  // namespace corvane::config

@@ -64,7 +64,7 @@ void arrange_for_json(Value& v) {
 std::optional<std::string> redact_config_text(std::string_view text) {
     if (ReadResult<Value> toml = parse_toml(text)) {
         Value& doc = *toml;
-        redact_value(doc, false);
+        redact_document(doc);
         arrange_for_toml(doc);
         Result<std::string> written = write_toml(doc);
         if (!written) return std::nullopt;
@@ -72,7 +72,7 @@ std::optional<std::string> redact_config_text(std::string_view text) {
     }
     ReadResult<Value> json = parse_json(remove_trailing_commas(strip_comments_leniently(text)));
     if (!json) return std::nullopt;
-    redact_value(*json, false);
+    redact_document(*json);
     arrange_for_json(*json);
     return write_json(*json, JsonStyle::Pretty);
 }

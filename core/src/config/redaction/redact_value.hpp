@@ -4,7 +4,7 @@
 // query parameters. Secret values become the string "[REDACTED]"; keys stay.
 //
 //   Value doc = ...;                 // parsed configuration
-//   redact_value(doc, false);        // the whole document, in place
+//   redact_document(doc);            // the whole document, in place
 //   Value shown = redact_value_at_path("admin.auth_token", v);  // a redacted copy
 #include <string_view>
 
@@ -24,9 +24,14 @@ void redact_entire_value(Value& v);
 // (`in_headers`) every value is redacted whole; arrays pass the flag on.
 void redact_value(Value& v, bool in_headers);
 
-// A redacted copy of the value found under the dotted key `path`: whole when
-// a segment before the last is a headers key or the path is sensitive,
-// otherwise walked (in headers when the path itself is a headers key).
+// The walk over a whole configuration document (flag clear), where keys of
+// the free-form `[commerce]` table that end in a sensitive word after "_" or
+// "-" ("stripe_api_key") are secrets too.
+void redact_document(Value& root);
+
+// A redacted copy of the value found under the dotted key `path`, as the
+// document walk leaves it: whole when any segment is a headers key or a
+// secret name (whatever the value's shape), otherwise walked.
 Value redact_value_at_path(std::string_view path, const Value& v);
 
 }  // namespace corvane::config

@@ -109,6 +109,18 @@ TEST(Redaction, ValueAtPath) {
         {"telemetry.headers", "v = { a = \"1\", b = 2 }",
          "[v]\na = \"[REDACTED]\"\nb = \"[REDACTED]\"\n"},
         {"backends.headers.x", "v = \"1\"", "v = \"[REDACTED]\"\n"},
+        // A headers key of the wrong shape still holds secrets.
+        {"telemetry.headers", "v = \"Authorization: Bearer t\"", "v = \"[REDACTED]\"\n"},
+        {"telemetry.headers", "v = [\"Bearer t\"]", "v = [\"[REDACTED]\"]\n"},
+        // Below a secret name, as the document walk hides it.
+        {"a.password.user", "v = \"u\"", "v = \"[REDACTED]\"\n"},
+        // The free-form table: names ending in a secret word are secrets.
+        {"commerce.stripe_api_key", "v = \"sk\"", "v = \"[REDACTED]\"\n"},
+        {"commerce.hooks.Webhook-Secret", "v = \"s\"", "v = \"[REDACTED]\"\n"},
+        {"commerce", "v = { webhook_secret = \"s\", currency = \"EUR\" }",
+         "[v]\ncurrency = \"EUR\"\nwebhook_secret = \"[REDACTED]\"\n"},
+        {"cache.stripe_api_key", "v = \"kept\"", "v = \"kept\"\n"},
+        {"commerce.secretary", "v = \"kept\"", "v = \"kept\"\n"},
         {"persistence.redis.url", "v = \"redis://u:p/w@h:1/0\"",
          "v = \"redis://u:[REDACTED]@h:1/0\"\n"},
         {"a.b", "v = { password = 1, c = \"x\" }", "[v]\nc = \"x\"\npassword = \"[REDACTED]\"\n"},
@@ -177,6 +189,13 @@ TEST(Redaction, ConfigText) {
                      "      2\n    ],\n    \"password\": \"[REDACTED]\"\n  }\n}")},
         {"{\"s\": \"a // b /* c */ ,]\"}", std::string("{\n  \"s\": \"a // b /* c */ ,]\"\n}")},
         {"{\"a\": 1, \"a\": 2}", std::string("{\n  \"a\": 2\n}")},
+        // Only the free-form table hides names that end in a secret word.
+        {"[commerce]\nstripe_api_key = \"sk\"\nmode = \"live\"\n[commerce.hooks]\nwebhook-secret = 1\n"
+         "[cache]\nstripe_api_key = \"kept\"\n",
+         std::string("[cache]\nstripe_api_key = \"kept\"\n\n[commerce]\nmode = \"live\"\n"
+                     "stripe_api_key = \"[REDACTED]\"\n\n[commerce.hooks]\nwebhook-secret = \"[REDACTED]\"\n")},
+        {"{\"commerce\": {\"x_password\": \"p\"}}",
+         std::string("{\n  \"commerce\": {\n    \"x_password\": \"[REDACTED]\"\n  }\n}")},
         {"{\"a\": 1} # hash comment", std::nullopt},
         {"[server\nbroken", std::nullopt},
         {"value = ${PORT}\n", std::nullopt},

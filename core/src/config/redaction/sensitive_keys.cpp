@@ -26,14 +26,38 @@ std::string_view last_segment(std::string_view s) {
     return dot == std::string_view::npos ? s : s.substr(dot + 1);
 }
 
+// The key trimmed of white space and quotes, and its last dotted segment:
+// the two texts a key is judged by.
+struct KeyTexts {
+    std::string_view whole;
+    std::string_view last;
+};
+
+KeyTexts key_texts(std::string_view key) {
+    const std::string_view whole = strip(strip(trim_unicode_whitespace(key), '"'), '\'');
+    return {whole, strip(last_segment(whole), '"')};
+}
+
 }  // namespace
 
 bool is_sensitive_key(std::string_view key) {
-    const std::string_view whole = strip(strip(trim_unicode_whitespace(key), '"'), '\'');
-    const std::string_view last = strip(last_segment(whole), '"');
+    const auto [whole, last] = key_texts(key);
     for (std::string_view name : kSensitiveKeys)
         if (ascii::equal_ignoring_case(whole, name) || ascii::equal_ignoring_case(last, name))
             return true;
+    return false;
+}
+
+bool ends_in_sensitive_word(std::string_view key) {
+    const auto [whole, last] = key_texts(key);
+    auto ends_in = [](std::string_view text, std::string_view word) {
+        if (text.size() <= word.size()) return false;
+        const char before = text[text.size() - word.size() - 1];
+        return (before == '_' || before == '-') &&
+               ascii::equal_ignoring_case(text.substr(text.size() - word.size()), word);
+    };
+    for (std::string_view name : kSensitiveKeys)
+        if (ends_in(whole, name) || ends_in(last, name)) return true;
     return false;
 }
 

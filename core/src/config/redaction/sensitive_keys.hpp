@@ -6,6 +6,7 @@
 //   is_sensitive_key("admin.AUTH_TOKEN")  -> true  (last segment, case ignored)
 //   is_sensitive_key("auth_token_file")   -> false (a longer name)
 //   is_headers_key("health_check.headers") -> true
+//   ends_in_sensitive_word("stripe_api_key") -> true
 #include <string_view>
 
 namespace corvane::config {
@@ -14,6 +15,11 @@ namespace corvane::config {
 // names a secret ("auth_token", "password", "x-api-key", ...; ASCII case
 // ignored).
 bool is_sensitive_key(std::string_view key);
+
+// The key (trimmed as above), or its last dotted segment, ends in one of
+// those names after "_" or "-" ("stripe_api_key", "webhook-secret"). Free-form
+// tables, whose keys the program cannot know, treat such keys as secrets.
+bool ends_in_sensitive_word(std::string_view key);
 
 // The key, or its last dotted segment, is "headers" (ASCII case ignored):
 // every value of the table under it is a secret.

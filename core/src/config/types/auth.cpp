@@ -45,7 +45,7 @@ const Record<JwtConfig>& JwtConfig::record() {
         .ignore_unknown_keys()
         .field("algorithms", &JwtConfig::algorithms)
         .field("secret", &JwtConfig::secret).defaulted()
-        .field("jwks_url", &JwtConfig::jwks_url).defaulted()
+        .field("jwks_url", &JwtConfig::jwks_url, codecs::optional(codecs::url)).defaulted()
         .field("jwks_cache_ttl", &JwtConfig::jwks_cache_ttl)
         .field("jwks_refresh_interval", &JwtConfig::jwks_refresh_interval)
         .field("issuer", &JwtConfig::issuer).defaulted()

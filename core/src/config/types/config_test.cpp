@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/engine/record.hpp"
 #include "config/engine/toml_reader.hpp"
+#include "config/types/config_text.hpp"
 
 namespace corvane::config {
 namespace {
@@ -91,6 +93,95 @@ TEST(RootConfig, WritersPlaceAbsentAndEmptyValues) {
     EXPECT_NE(json->find("\n  },\n  \"tls\": null,\n  \"cache\": {\n    \"enabled\": true,"), std::string::npos) << *json;
     EXPECT_NE(json->find("\"rate_limit\": null"), std::string::npos);
     EXPECT_NE(json->find("\"commerce\": null,\n  \"sites\": []\n}"), std::string::npos);
+}
+
+// `config.show` writes the records straight into the text, walking nested
+// records in place; the tree the codecs build for the same record must read
+// out byte for byte the same. The configuration holds every shape a record
+// writes: nested records, optional ones set and unset, lists of records empty
+// and not, a flattened union, maps, arrays of tables inside free-form values.
+TEST(RootConfig, WritersGiveTheTreesText) {
+    const char* text = R"(
+include = []
+[server]
+workers = 4
+[[server.listeners]]
+address = "127.0.0.1:8080"
+[[server.listeners]]
+address = "127.0.0.1:8443"
+tls = true
+[tls]
+cert_path = "/c.pem"
+key_path = "/k.pem"
+[cache.key]
+vary_cookies = ["currency", "lang"]
+[cache.poisoning]
+known_hosts = ["shop.example.com"]
+[[backends]]
+name = "b0"
+host = "10.0.0.1"
+port = 8080
+[backends.tls_config]
+server_name = "b0.example"
+[backends.health_probe]
+expected_status = [200, 204]
+[[backends]]
+name = "b1"
+host = "10.0.0.2"
+port = 8081
+[[directors]]
+name = "main"
+backends = ["b0", "b1"]
+[admin]
+auth_token = "never-shown"
+[launch.maintenance]
+type = "template"
+status_code = 503
+[commerce]
+mode = "x"
+[[commerce.tiers]]
+name = "gold"
+[[commerce.tiers]]
+name = "silver"
+[[sites]]
+[sites.site]
+name = "shop"
+[[sites.directors]]
+name = "s"
+backends = ["b0"]
+)";
+    for (const char* input : {text, "[server]\nlisteners = []\n"}) {
+        auto c = from_toml(input);
+        ASSERT_TRUE(c) << c.error().text();
+        auto toml_tree = to_value(*c, Syntax::Toml);
+        auto json_tree = to_value(*c, Syntax::Json);
+        ASSERT_TRUE(toml_tree && json_tree);
+        auto toml = serialize_config_toml(*c);
+        auto json = serialize_config_json(*c);
+        ASSERT_TRUE(toml && json);
+        EXPECT_EQ(*toml, *write_toml(*toml_tree));
+        EXPECT_EQ(*json, write_json(*json_tree));
+        EXPECT_EQ(toml->find("never-shown"), std::string::npos);
+        EXPECT_EQ(json->find("never-shown"), std::string::npos);
+    }
+}
+
+// A text of several mebibytes comes in blocks that join to the whole text.
+TEST(RootConfig, LargeTextInBlocks) {
+    std::string text = "[server]\nlisteners = []\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "[[backends]]\nname = \"b" + std::to_string(i) + "\"\nhost = \"10.0.0.1\"\nport = 80\n";
+    auto c = from_toml(text);
+    ASSERT_TRUE(c) << c.error().text();
+    for (bool json : {false, true}) {
+        auto whole = json ? serialize_config_json(*c) : serialize_config_toml(*c);
+        auto blocks = json ? config_json_blocks(*c) : config_toml_blocks(*c);
+        ASSERT_TRUE(whole && blocks);
+        EXPECT_GT(blocks->size(), 1u);
+        std::string joined;
+        for (const std::string& b : *blocks) joined += b;
+        EXPECT_TRUE(joined == *whole) << "json: " << json;
+    }
 }
 
 TEST(RootConfig, CommerceDateTimesAndLimitsOnTheJsonRoad) {

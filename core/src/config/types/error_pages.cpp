@@ -12,7 +12,7 @@ const Record<ErrorPagesConfig>& ErrorPagesConfig::record() {
         .field("enable_json_errors", &R::enable_json_errors)
         .field("show_backend_status", &R::show_backend_status)
         .field("brand_name", &R::brand_name)
-        .field("support_url", &R::support_url).defaulted();
+        .field("support_url", &R::support_url, codecs::optional(codecs::url)).defaulted();
     return r;
 }
 

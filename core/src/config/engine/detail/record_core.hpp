@@ -13,11 +13,32 @@
 #include <variant>
 #include <vector>
 
+#include "config/engine/codecs.hpp"
 #include "config/engine/read_ctx.hpp"
 #include "config/engine/value.hpp"
 #include "util/secret_string.hpp"
 
+namespace corvane::config {
+template <class T>
+struct RecordCodec;
+}  // namespace corvane::config
+
 namespace corvane::config::detail {
+
+class RecordCore;
+
+// The records a field holds when its codec writes each as the record's own
+// table: one record, an optional one or a list of them. The text writers
+// walk these without building their trees.
+struct NestedRecords {
+    enum class Shape : uint8_t { None, One, Optional, List };
+    Shape shape = Shape::None;
+    const RecordCore* core = nullptr;
+    const char* first = nullptr;  // the first record; the others follow at `stride`
+    size_t count = 0;
+    size_t stride = 0;
+    const void* at(size_t i) const { return first + i * stride; }
+};
 
 // How an absent key is taken. Defaulted: keeps the member's initial value
 // (also when the array form ends before it). Optional: keeps it in table
@@ -36,6 +57,9 @@ public:
     virtual Value write(const void* record, WriteCtx& ctx) const = 0;
     // The field holds the same value in both records.
     virtual bool same(const void* a, const void* b) const = 0;
+    // The nested records the field holds (Shape::None when its codec is not
+    // a plain record, optional record or list of records).
+    virtual NestedRecords nested(const void* record) const = 0;
 
     std::string key;
     std::vector<std::string> aliases;
@@ -62,6 +86,26 @@ public:
 
     bool read(const Value& v, void* record, ReadCtx& ctx) const;
     Value write(const void* record, WriteCtx& ctx) const;
+
+    // One written member of a record: a value, or nested records that a text
+    // writer walks in place (`value` is then unused). Members the write
+    // policies leave out are not listed; an unset optional record is listed
+    // (as null) only when its field's policy keeps absent values.
+    struct Entry {
+        std::string_view key;
+        Value value;
+        NestedRecords nested;
+        bool is_null() const {
+            return nested.shape == NestedRecords::Shape::None ? value.is_null()
+                                                              : nested.shape == NestedRecords::Shape::Optional &&
+                                                                    nested.count == 0;
+        }
+    };
+    // The record's members in writing order (flattened fields' members in
+    // place), with the write policies applied. Nested records are listed
+    // unwritten. The keys point into the declaration or into `keep` (the
+    // flattened fields' written tables).
+    std::vector<Entry> write_entries(const void* record, WriteCtx& ctx, std::vector<Value>& keep) const;
     bool same(const void* a, const void* b) const;
     // Reads the record as the data of the struct variant `{union_name}::{name}`
     // of an externally tagged union: messages expect "struct variant
@@ -136,6 +180,33 @@ bool same_value(const M& a, const M& b) {
     }
 }
 
+// The nested records of a member written by codec `C`, if `C` writes them
+// as plain record tables.
+template <class M, class C>
+NestedRecords nested_records(const M& member) {
+    using Shape = NestedRecords::Shape;
+    if constexpr (std::is_same_v<C, RecordCodec<M>>) {
+        return {Shape::One, &M::record(), reinterpret_cast<const char*>(&member), 1, sizeof(M)};
+    } else if constexpr (is_optional<M>::value) {
+        using X = typename M::value_type;
+        if constexpr (std::is_same_v<C, OptionalCodec<RecordCodec<X>>>) {
+            return {Shape::Optional, &X::record(), member ? reinterpret_cast<const char*>(&*member) : nullptr,
+                    member ? 1u : 0u, sizeof(X)};
+        } else {
+            return {};
+        }
+    } else if constexpr (requires { typename M::value_type; member.data(); } && !std::is_same_v<M, std::string>) {
+        using X = typename M::value_type;
+        if constexpr (std::is_same_v<M, std::vector<X>> && std::is_same_v<C, ListCodec<RecordCodec<X>>>) {
+            return {Shape::List, &X::record(), reinterpret_cast<const char*>(member.data()), member.size(), sizeof(X)};
+        } else {
+            return {};
+        }
+    } else {
+        return {};
+    }
+}
+
 template <class T, class M, class C>
 class FieldImpl final : public FieldBase {
 public:
@@ -151,6 +222,9 @@ public:
     }
     bool same(const void* a, const void* b) const override {
         return same_value(static_cast<const T*>(a)->*member_, static_cast<const T*>(b)->*member_);
+    }
+    NestedRecords nested(const void* record) const override {
+        return nested_records<M, C>(static_cast<const T*>(record)->*member_);
     }
 
 private:

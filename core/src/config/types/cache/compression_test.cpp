@@ -90,7 +90,9 @@ TEST(CompressionRecord, RefusedValues) {
         {"{ algorithm = { gzip = {}, zstd = {} } }", "wanted exactly 1 element, more than 1 element"},
         {"{ min_size = 1024 }", "invalid type: integer `1024`, expected a string"},
         {"{ min_size = \"plenty\" }", "couldn't parse \"plenty\" into a ByteSize, cannot parse float from empty string"},
-        {"{ min_size = \"10 XB\" }", "couldn't parse \"XB\" into a known SI unit, Failed to parse unit \"XB\""},
+        {"{ min_size = \"10 XB\" }", "couldn't parse \"XB\" into a known SI unit, Failed to parse unit \"XB\" "
+                                     "(accepted units, in any case: b, k/kb, m/mb, g/gb, t/tb, p/pb, e/eb, ki/kib, "
+                                     "mi/mib, gi/gib, ti/tib, pi/pib, ei/eib)"},
         {"{ level = -1 }", "invalid value: integer `-1`, expected u32"},
         {"{ level = \"6\" }", "invalid type: string \"6\", expected u32"},
         {"{ content_types = \"text/html\" }", "invalid type: string \"text/html\", expected a sequence"},

@@ -32,7 +32,7 @@ const Record<CacheWarmerConfig>& CacheWarmerConfig::record() {
         .field("source", &W::source,
                codecs::list(internally_tagged<WarmerSource>("WarmerSource", "type", {"sitemap", "static"},
                                                             IndexTags::Everywhere)))
-        .field("proxy_url", &W::proxy_url).defaulted()
+        .field("proxy_url", &W::proxy_url, codecs::optional(codecs::url)).defaulted()
         .field("default_host", &W::default_host).defaulted().omit_when_unset()
         .field("default_scheme", &W::default_scheme).defaulted().omit_when_unset();
     return r;

@@ -23,7 +23,7 @@ const Record<MaintenanceFile>& MaintenanceFile::record() {
 
 const Record<MaintenanceUrl>& MaintenanceUrl::record() {
     static const Record<MaintenanceUrl> r = Record<MaintenanceUrl>("MaintenanceUrl")
-        .field("url", &MaintenanceUrl::url).required()
+        .field("url", &MaintenanceUrl::url, codecs::url).required()
         .ignore_unknown_keys();
     return r;
 }
@@ -42,7 +42,7 @@ const Record<MaintenanceTemplate>& MaintenanceTemplate::record() {
         .field("message", &MaintenanceTemplate::message)
         .field("background_color", &MaintenanceTemplate::background_color)
         .field("text_color", &MaintenanceTemplate::text_color)
-        .field("logo_url", &MaintenanceTemplate::logo_url).omit_when_unset()
+        .field("logo_url", &MaintenanceTemplate::logo_url, codecs::optional(codecs::url)).omit_when_unset()
         .ignore_unknown_keys();
     return r;
 }

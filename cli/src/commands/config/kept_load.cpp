@@ -1,0 +1,69 @@
+#include "commands/config/kept_load.hpp"
+
+namespace corvane::cli {
+namespace {
+
+std::optional<KeptLoad> g_kept;
+std::vector<HeldEvent>* g_holding = nullptr;
+
+void hold_event(const events::Event& event) {
+    if (!g_holding) return;
+    HeldEvent held{event.level, std::string(event.target), std::string(event.message), {}};
+    for (const events::Field& field : event.fields) held.fields.emplace_back(field.name, field.value);
+    g_holding->push_back(std::move(held));
+}
+
+// Holds the warnings raised while it lives; nothing else has a sink at
+// start-up, so none is replaced.
+class HoldWarnings {
+public:
+    explicit HoldWarnings(std::vector<HeldEvent>& into) {
+        g_holding = &into;
+        events::install_sink(hold_event, events::Level::Warn);
+    }
+    ~HoldWarnings() {
+        events::install_sink(nullptr, events::Level::Warn);
+        g_holding = nullptr;
+    }
+    HoldWarnings(const HoldWarnings&) = delete;
+    HoldWarnings& operator=(const HoldWarnings&) = delete;
+};
+
+void raise(const HeldEvent& held) {
+    if (!events::enabled(held.level)) return;
+    std::vector<events::Field> fields;
+    fields.reserve(held.fields.size());
+    for (const auto& [name, value] : held.fields) fields.push_back(events::Field{name, value});
+    events::detail::dispatch(events::Event{held.level, held.target, held.message, fields});
+}
+
+}  // namespace
+
+config::LoadResult KeptLoad::finish(bool validate) && {
+    for (const HeldEvent& held : events) raise(held);
+    if (!read) return std::move(read).error();
+    return config::finish_load(std::move(read).value(), validate);
+}
+
+const config::Config* read_and_keep(const std::string& path) {
+    g_kept.reset();
+    std::vector<HeldEvent> held;
+    std::optional<config::UncheckedLoadResult> read;
+    {
+        HoldWarnings holding(held);
+        read.emplace(config::read_config_unchecked(path));
+    }
+    g_kept.emplace(KeptLoad{path, std::move(*read), std::move(held)});
+    return g_kept->read ? &g_kept->read.value().config : nullptr;
+}
+
+std::optional<KeptLoad> take_kept_load(const std::string& path) {
+    if (!g_kept || g_kept->path != path) return std::nullopt;
+    std::optional<KeptLoad> out = std::move(g_kept);
+    g_kept.reset();
+    return out;
+}
+
+void release_kept_load() { g_kept.reset(); }
+
+}  // namespace corvane::cli

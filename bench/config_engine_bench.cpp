@@ -1,5 +1,5 @@
 // Loading and writing a large generated configuration through the engine:
-// TOML text -> tree -> Config, Config -> TOML / JSON text, and the JSON road.
+// TOML text -> tree -> Config, Config -> TOML / JSON text, and the JSON format.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// libFuzzer target for the JSON-with-comments road: comment stripping, the
+// libFuzzer target for the JSON-with-comments format: comment stripping, the
 // positioned JSON reader, the root configuration reader and both writers.
 // Invariant checked: what the JSON writer writes reads back to an equal tree.
 #include <cstddef>

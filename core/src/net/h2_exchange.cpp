@@ -69,7 +69,7 @@ private:
     bool held_ = false;
 };
 
-// The answer's body, read from the stream; capacity is released after each
+// The response's body, read from the stream; capacity is released after each
 // chunk so the peer may send more.
 class H2Body final : public ResponseBody {
 public:
@@ -125,7 +125,7 @@ private:
             if (auto piece = ready_piece()) co_return piece;
             if (!data_done_) co_await waiter_.wait();
         }
-        // The trailers end the answer; this client passes them over.
+        // The trailers end the response; this client passes them over.
         for (;;) {
             auto trailers = ready_or_throw(stream_.poll_trailers(&waiter_));
             if (trailers) break;
@@ -193,7 +193,7 @@ H2Failure request_failure(const h2::Error& e, const H2Connection& conn, h2::Stre
     return H2Failure(h2_client_error(e), unprocessed);
 }
 
-// Waits for the answer's head; an engine error fails the request, unless the
+// Waits for the response's head; an engine error fails the request, unless the
 // body pump failed first, which then is the cause.
 asio::awaitable<h2::Response> await_response(h2::StreamRef& stream, Notify& w, const H2Connection& conn,
                                              const std::optional<Error>& pump_failure) {
@@ -231,8 +231,9 @@ h2::Request h2_request(const http::request_header<>& wire, const Target& target)
     return req;
 }
 
-asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry, const http::request<http::span_body<const char>>& wire,
-                                    const Target& target) {
+asio::awaitable<ReceivedResponse> h2_exchange(std::shared_ptr<H2Entry> entry,
+                                              const http::request<http::span_body<const char>>& wire,
+                                              const Target& target) {
     auto conn = entry->conn;
     Notify w(conn->executor(), conn->streams());
     std::optional<h2::RequestStreams> opened;
@@ -253,7 +254,7 @@ asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry, const http::
         if (auto* e = std::get_if<h2::Error>(&sent)) throw H2Failure(h2_client_error(*e), true);
         opened.emplace(std::move(std::get<h2::RequestStreams>(sent)));
     }
-    // The body is sent while the answer is awaited: a server may answer, and
+    // The body is sent while the response is awaited: a server may response, and
     // stop the upload, before the body is all sent. Both tasks end before the
     // stream references they borrow go.
     using namespace asio::experimental::awaitable_operators;
@@ -262,15 +263,15 @@ asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry, const http::
     h2::Response head = co_await (
         await_response(opened->response, w, *conn, pump_failure) &&
         pump_body(opened->body, body_waiter, std::string_view(wire.body().data(), wire.body().size()), pump_failure));
-    Answer answer;
-    answer.status = head.status;
-    answer.reason = standard_reason(head.status);
+    ReceivedResponse received;
+    received.status = head.status;
+    received.reason = standard_reason(head.status);
     head.headers.for_each_in_arrival_order([&](std::string_view name, const h2::HeaderValue& v) {
-        answer.headers.push_back({std::string(name), std::string(v.view())});
+        received.headers.push_back({std::string(name), std::string(v.view())});
     });
-    answer.peer = conn->peer();
-    answer.body = std::make_unique<H2Body>(conn, std::move(opened->response));
-    co_return answer;
+    received.peer = conn->peer();
+    received.body = std::make_unique<H2Body>(conn, std::move(opened->response));
+    co_return received;
 }
 
 }  // namespace corvane::net

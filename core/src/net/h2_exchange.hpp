@@ -2,7 +2,7 @@
 // One request over an HTTP/2 connection of the pool: the request head turned
 // into the engine's form, dispatch serialised per connection (poll_ready,
 // send_request), the body pumped through the stream's flow control while the
-// answer's head is awaited, and the answer read from the stream with its
+// response's head is awaited, and the response read from the stream with its
 // capacity released chunk by chunk.
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/http/message.hpp>
@@ -47,10 +47,10 @@ Error h2_client_error(const h2::Error& e);
 // the URL.
 h2::Request h2_request(const boost::beast::http::request_header<>& wire, const Target& target);
 
-// Sends `wire` on the entry's connection and reads the answer's head.
+// Sends `wire` on the entry's connection and reads the response's head.
 // Throws H2Failure.
-asio::awaitable<Answer> h2_exchange(std::shared_ptr<H2Entry> entry,
-                                    const boost::beast::http::request<boost::beast::http::span_body<const char>>& wire,
-                                    const Target& target);
+asio::awaitable<ReceivedResponse> h2_exchange(
+    std::shared_ptr<H2Entry> entry,
+    const boost::beast::http::request<boost::beast::http::span_body<const char>>& wire, const Target& target);
 
 }  // namespace corvane::net

@@ -74,23 +74,24 @@ const std::string* find_header(const Headers& headers, std::string_view name) {
     return nullptr;
 }
 
-class ResponseStream::Impl : public Answer {
+class ResponseStream::Impl : public ReceivedResponse {
 public:
-    explicit Impl(Answer answer) : Answer(std::move(answer)) {}
+    explicit Impl(ReceivedResponse received) : ReceivedResponse(std::move(received)) {}
     Deadline deadline;
 };
 
 namespace {
 
-Answer http1_answer(std::unique_ptr<Http1Exchange> exchange) {
-    Answer answer;
+ReceivedResponse http1_response(std::unique_ptr<Http1Exchange> exchange) {
+    ReceivedResponse received;
     const auto& head = exchange->head();
-    answer.status = static_cast<uint16_t>(head.result_int());
-    answer.reason = std::string(head.reason());
-    for (const auto& field : head) answer.headers.push_back({std::string(field.name_string()), std::string(field.value())});
-    answer.peer = exchange->peer();
-    answer.body = std::move(exchange);
-    return answer;
+    received.status = static_cast<uint16_t>(head.result_int());
+    received.reason = std::string(head.reason());
+    for (const auto& field : head)
+        received.headers.push_back({std::string(field.name_string()), std::string(field.value())});
+    received.peer = exchange->peer();
+    received.body = std::move(exchange);
+    return received;
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ asio::awaitable<Result<bool>> ResponseStream::take_chunk(std::string& into, bool
     auto more = co_await within(guarded(std::move(*piece)), s.deadline, "operation timed out");
     if (!more) {
         into.resize(kept);
-        s.body.reset();  // a broken answer: its connection is dropped
+        s.body.reset();  // a broken response: its connection is dropped
         co_return fail(std::move(more).error().context("error reading response body"));
     }
     if (!*more) s.body.reset();  // complete: the connection may serve another request
@@ -201,12 +202,12 @@ public:
 
     asio::awaitable<Result<ResponseStream>> open(const Request& request, Deadline deadline,
                                                  bool default_authorization = true) {
-        auto answer = co_await within(guarded(start(request, deadline, default_authorization)), deadline,
+        auto received = co_await within(guarded(start(request, deadline, default_authorization)), deadline,
                                       options.no_answer_text);
-        if (!answer)
-            co_return fail(std::move(answer).error().context("error sending request for url (" +
+        if (!received)
+            co_return fail(std::move(received).error().context("error sending request for url (" +
                                                               display_url(request.url) + ")"));
-        auto impl = std::make_unique<ResponseStream::Impl>(std::move(*answer));
+        auto impl = std::make_unique<ResponseStream::Impl>(std::move(*received));
         impl->deadline = deadline;
         co_return ResponseStream(std::move(impl));
     }
@@ -246,16 +247,16 @@ private:
         if (it != h2_pool.end() && it->second == entry) h2_pool.erase(it);
     }
 
-    // Sends the request and reads the answer's head, on a pooled connection
+    // Sends the request and reads the response's head, on a pooled connection
     // when one is idle. A pooled HTTP/1.1 connection that the server had
-    // closed in the meantime fails before any answer: an idempotent request is
+    // closed in the meantime fails before any response: an idempotent request is
     // then sent once more on a new connection. On TLS, ALPN offers "h2" then
     // "http/1.1": "h2" runs the HTTP/2 engine on one shared connection per
     // pool key, and a request the server cannot have processed there (the
     // connection was gone, its stream above a GOAWAY's last stream, or
     // REFUSED_STREAM) is sent once more on a fresh connection. Plain http://
     // is always HTTP/1.1.
-    asio::awaitable<Answer> start(const Request& request, Deadline total, bool default_authorization) {
+    asio::awaitable<ReceivedResponse> start(const Request& request, Deadline total, bool default_authorization) {
         auto target = parse_target(request.url);
         if (!target) throw_failure(std::move(target).error());
         Route route{*target, std::nullopt};
@@ -295,7 +296,7 @@ private:
             std::exception_ptr ep;
             try {
                 co_await exchange->exchange(*wire);
-                co_return http1_answer(std::move(exchange));
+                co_return http1_response(std::move(exchange));
             } catch (...) {
                 ep = std::current_exception();
             }

@@ -43,10 +43,10 @@ struct TlsSettings {
 
 struct ClientOptions {
     std::chrono::milliseconds connect_timeout{5000};
-    // A whole request, until its answer has been read completely; none when unset.
+    // A whole request, until its response has been read completely; none when unset.
     std::optional<std::chrono::milliseconds> total_timeout;
     // The cause given when the total timeout ends a request before its
-    // answer's head has arrived.
+    // response's head has arrived.
     std::string no_answer_text = "operation timed out";
     Headers default_headers;  // sent unless the request sets the same name
     std::string user_agent;   // none when empty
@@ -123,7 +123,7 @@ public:
     // (a buffer handed back each time is not filled again before the read);
     // false, with `into` empty, at the end of the body.
     boost::asio::awaitable<Result<bool>> next_chunk(std::string& into);
-    // Reads the rest of the body (for error answers), at most `limit` bytes.
+    // Reads the rest of the body (for error responses), at most `limit` bytes.
     boost::asio::awaitable<Result<std::string>> read_rest(size_t limit);
     // Reads the rest of the body whole; a body longer than `max_body` bytes
     // fails ("error reading response body").
@@ -146,7 +146,7 @@ public:
     explicit HttpClient(std::unique_ptr<Impl> impl);
     ~HttpClient();
 
-    // Sends the request and reads the whole answer (bounded by `max_body`).
+    // Sends the request and reads the whole response (bounded by `max_body`).
     // Transport failures (connect, TLS, timeout, broken connection) come back as
     // an Error whose chain holds the transport's own texts; callers add their
     // context ("Failed to connect to admin server").
@@ -154,12 +154,12 @@ public:
                                                   size_t max_body = kMaxBody);
 
     // The first half of `send`: sends the request, follows redirects as `send`
-    // does, and returns once the final answer's head has arrived. A caller
-    // that tells a failed request from an answer whose body broke off reads
+    // does, and returns once the final response's head has arrived. A caller
+    // that tells a failed request from a response whose body broke off reads
     // the body itself (`read_all`), within the same total timeout.
     boost::asio::awaitable<Result<ResponseStream>> open_following(Request request);
 
-    // Sends the request and returns once the answer's head has arrived.
+    // Sends the request and returns once the response's head has arrived.
     boost::asio::awaitable<Result<ResponseStream>> open(Request request);
 
 private:

@@ -1,5 +1,5 @@
 #pragma once
-// The body of an answer being read, whatever protocol carries it. HTTP/1.1
+// The body of a response being read, whatever protocol carries it. HTTP/1.1
 // reads it from its connection; the HTTP/2 engine will read it from a stream.
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
@@ -34,9 +34,9 @@ private:
 
 namespace corvane::net {
 
-// The head of an answer and the body still to be read, whatever protocol
+// The head of a response and the body still to be read, whatever protocol
 // carried it.
-struct Answer {
+struct ReceivedResponse {
     uint16_t status = 0;
     std::string reason;
     Headers headers;

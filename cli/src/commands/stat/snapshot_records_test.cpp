@@ -11,7 +11,7 @@ template <class R>
 config::ReadResult<R> read(std::string_view body) {
     auto doc = config::parse_json(body);
     EXPECT_TRUE(doc.ok()) << body;
-    return config::read_value<R>(*doc, config::Road::JsonText);
+    return config::read_value<R>(*doc, config::SourceFormat::JsonText);
 }
 
 constexpr const char* kStats =

@@ -181,7 +181,7 @@ bool as_toml_value(const Value& v, Value& out, ReadCtx& ctx) {
         out = Value::table();
         out.pos = v.pos;
         out.end = v.end;
-        for (const Member* m : visit_order(v, Road::JsonValue)) {
+        for (const Member* m : visit_order(v, SourceFormat::JsonValue)) {
             Member copy{m->key, m->key_pos, m->key_end, {}};
             if (!as_toml_value(m->value, copy.value, ctx)) return false;
             out.members().push_back(std::move(copy));
@@ -200,11 +200,11 @@ bool AnyCodec::read(const Value& v, Value& out, ReadCtx& ctx) const {
     return true;
 }
 
-std::vector<const Member*> visit_order(const Value& table, Road road) {
+std::vector<const Member*> visit_order(const Value& table, SourceFormat format) {
     std::vector<const Member*> order;
     order.reserve(table.members().size());
     for (const Member& m : table.members()) order.push_back(&m);
-    if (road != Road::JsonValue) return order;
+    if (format != SourceFormat::JsonValue) return order;
     std::stable_sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->key < b->key; });
     // Of repeated keys keep the last one.
     std::vector<const Member*> unique;

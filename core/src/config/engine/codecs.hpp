@@ -180,9 +180,9 @@ struct ListCodec {
     }
 };
 
-// Members of a table in the order the road visits them: TOML and JSON text
+// Members of a table in the order the format visits them: TOML and JSON text
 // as held, JSON values sorted with the last of repeated keys kept.
-std::vector<const Member*> visit_order(const Value& table, Road road);
+std::vector<const Member*> visit_order(const Value& table, SourceFormat format);
 
 // A map with string keys, kept in ascending byte order of the keys. In JSON
 // a repeated key keeps its last value.
@@ -193,7 +193,7 @@ struct MapCodec {
     bool read(const Value& v, std::map<std::string, M>& out, ReadCtx& ctx) const {
         if (!v.is_table()) return ctx.invalid_type(v, "a map");
         out.clear();
-        for (const Member* m : visit_order(v, ctx.road)) {
+        for (const Member* m : visit_order(v, ctx.format)) {
             M value{};
             if (!inner.read(m->value, value, ctx)) {
                 ctx.error.under(m->key);
@@ -224,7 +224,7 @@ struct CheckedMapCodec {
     template <class M>
     bool read(const Value& v, std::map<std::string, M>& out, ReadCtx& ctx) const {
         if (!v.is_table()) return ctx.invalid_type(v, "a map");
-        const std::vector<const Member*> entries = visit_order(v, Road::JsonValue);
+        const std::vector<const Member*> entries = visit_order(v, SourceFormat::JsonValue);
         for (const Member* m : entries) {
             S scratch{};
             if (!check.read(m->value, scratch, ctx)) {
@@ -262,7 +262,7 @@ struct U16KeyMapCodec {
     bool read(const Value& v, std::map<uint16_t, M>& out, ReadCtx& ctx) const {
         if (!v.is_table()) return ctx.invalid_type(v, "a map");
         out.clear();
-        for (const Member* m : visit_order(v, ctx.road)) {
+        for (const Member* m : visit_order(v, ctx.format)) {
             auto key = parse_u16_key(m->key);
             if (auto* message = std::get_if<std::string>(&key)) return ctx.fail(std::move(*message), m->value);
             M value{};

@@ -157,7 +157,7 @@ TEST(NetworkValues, Rfc5952Text) {
 }
 
 // Every value is checked for its kind before any is parsed, and both passes
-// go in ascending byte order of the keys on every road, so the entry
+// go in ascending byte order of the keys in every format, so the entry
 // reported does not depend on where the entries stand.
 TEST(CheckedMapCodec, KindsFirstThenValuesInKeyOrder) {
     const auto codec = codecs::map_checked<std::string>(StringCodec{}, codecs::duration_text);
@@ -181,11 +181,11 @@ b = 5)", "invalid type: integer `5`, expected a string", {"b"}},
         if (c.toml) {
             auto doc = parse_toml(c.text);
             ASSERT_TRUE(doc) << c.text;
-            r = read_value<Map>(*doc, Road::Toml, codec);
+            r = read_value<Map>(*doc, SourceFormat::Toml, codec);
         } else {
             auto doc = parse_json(c.text);
             ASSERT_TRUE(doc) << c.text;
-            r = read_value<Map>(*doc, Road::JsonText, codec);
+            r = read_value<Map>(*doc, SourceFormat::JsonText, codec);
         }
         if (c.message.empty()) {
             ASSERT_TRUE(r) << c.text << ": " << r.error().text();
@@ -197,7 +197,7 @@ b = 5)", "invalid type: integer `5`, expected a string", {"b"}},
         EXPECT_EQ(r.error().path, c.path) << c.text;
     }
     auto last = parse_json(R"({"x": "1s", "x": "2s"})");
-    EXPECT_EQ(read_value<Map>(*last, Road::JsonText, codec)->at("x"), Duration::from_secs(2));
+    EXPECT_EQ(read_value<Map>(*last, SourceFormat::JsonText, codec)->at("x"), Duration::from_secs(2));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ public:
     bool read(const Value& v, size_t& entry, ReadCtx& ctx) const;
     // Reads the name of a tagged value: a string (`payload` null) or a table
     // of one member (TOML) / an object of one member (JSON) whose value is
-    // the payload. A buffered read takes the JSON rules on every road.
+    // the payload. A buffered read takes the JSON rules in every format.
     bool read_tag(const Value& v, size_t& entry, const Value*& payload, ReadCtx& ctx) const;
     // Checks the payload of a value without data: an empty table or array
     // (TOML), null (JSON and buffered reads).

@@ -22,7 +22,7 @@ Value as_json(const Value& v) {
         }
         case Kind::Table: {
             Value object = Value::table();
-            for (const Member* m : visit_order(v, Road::JsonValue))
+            for (const Member* m : visit_order(v, SourceFormat::JsonValue))
                 object.members().push_back(Member{m->key, {}, {}, as_json(m->value)});
             return object;
         }

@@ -4,7 +4,7 @@
 // Reading converts a TOML value kind by kind: a float that is not finite
 // becomes null, a date-time the object {"$__toml_private_datetime": text};
 // objects are held with their members in ascending byte order (of repeated
-// JSON keys the last is kept), on every road, so both writers print them in
+// JSON keys the last is kept), in every format, so both writers print them in
 // that order. JSON values are taken as they are, null included.
 //
 // Writing: TOML has no null, so a null anywhere inside the value fails the

@@ -5,10 +5,10 @@
 namespace corvane::config {
 
 Position ReadCtx::where(const Value& v) const {
-    switch (road) {
-        case Road::Toml: return v.pos;
-        case Road::JsonText: return (v.is_array() || v.is_table()) ? v.pos : v.end;
-        case Road::JsonValue: return {};
+    switch (format) {
+        case SourceFormat::Toml: return v.pos;
+        case SourceFormat::JsonText: return (v.is_array() || v.is_table()) ? v.pos : v.end;
+        case SourceFormat::JsonValue: return {};
     }
     return {};
 }
@@ -39,13 +39,13 @@ bool ReadCtx::fail(std::string message, const Value& at) {
 
 bool ReadCtx::fail_about(std::string message, const Value& at) {
     fail_at(std::move(message), where(at));
-    if (road != Road::JsonValue) error.end = at.end;
+    if (format != SourceFormat::JsonValue) error.end = at.end;
     return false;
 }
 
 // URL credentials never reach a message, whatever the key.
 bool ReadCtx::fail_at(std::string message, Position pos) {
-    error = ReadError(redact_url_credentials(message), road == Road::JsonValue ? Position{} : pos);
+    error = ReadError(redact_url_credentials(message), format == SourceFormat::JsonValue ? Position{} : pos);
     error.secret = secret;
     return false;
 }

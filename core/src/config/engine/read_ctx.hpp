@@ -17,28 +17,28 @@ namespace corvane::config {
 // Which reader runs: TOML documents (keys byte-ordered, key paths on errors),
 // JSON text (text order, repeated keys refused, null allowed, positions) or a
 // JSON value tree (keys sorted, the last of repeated keys wins).
-enum class Road : uint8_t { Toml, JsonText, JsonValue };
+enum class SourceFormat : uint8_t { Toml, JsonText, JsonValue };
 enum class Syntax : uint8_t { Toml, Json };
 
 class ReadCtx {
 public:
-    explicit ReadCtx(Road r) : road(r) {}
+    explicit ReadCtx(SourceFormat r) : format(r) {}
 
-    Road road;
+    SourceFormat format;
     ReadError error;
     // Set while a secret value is read: errors then show "[REDACTED]" for
     // the value found and are marked secret (see `SecretScope`).
     bool secret = false;
     // Reading one shape of an untagged union from the value held whole: as
-    // on the JSON roads, an array with surplus values is refused and an
+    // in the JSON formats, an array with surplus values is refused and an
     // enumeration value is a string or a one-entry table whose value is null
     // (so in TOML only the string form fits).
     bool buffered = false;
 
-    bool toml() const { return road == Road::Toml; }
-    bool json() const { return road != Road::Toml; }
+    bool toml() const { return format == SourceFormat::Toml; }
+    bool json() const { return format != SourceFormat::Toml; }
 
-    // Records an error at the position of `at` (as the road reports it);
+    // Records an error at the position of `at` (as the format reports it);
     // returns false so that readers can `return ctx.fail(...)`.
     bool fail(std::string message, const Value& at);
     bool fail_at(std::string message, Position pos);
@@ -46,7 +46,7 @@ public:
     bool invalid_type(const Value& found, std::string_view expected);
     // "invalid value: {found}, expected {expected}"
     bool invalid_value(const Value& found, std::string_view expected);
-    // Where the road reports an error about this value.
+    // Where the format reports an error about this value.
     Position where(const Value& v) const;
 
 private:

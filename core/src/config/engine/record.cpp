@@ -51,7 +51,7 @@ bool RecordCore::read_variant(const Value& v, void* record, ReadCtx& ctx, std::s
     // (A record with a flattened field hands undeclared keys to that field.)
     if (v.is_table() && ctx.toml() && names_.size() == fields_.size()) {
         std::string unexpected;
-        for (const Member& m : v.members()) {  // byte-ordered on the TOML road
+        for (const Member& m : v.members()) {  // byte-ordered in the TOML format
             if (find(m.key) >= 0) continue;
             if (!unexpected.empty()) unexpected += ", ";
             unexpected += m.key;
@@ -89,9 +89,9 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
         rest.pos = v.pos;
         rest.end = v.end;
     }
-    for (const Member* m : visit_order(v, ctx.road)) {
+    for (const Member* m : visit_order(v, ctx.format)) {
         int index = find(m->key);
-        Position key_at = ctx.road == Road::Toml ? m->key_pos : m->key_end;
+        Position key_at = ctx.format == SourceFormat::Toml ? m->key_pos : m->key_end;
         if (index < 0) {
             if (flattens) {
                 rest.members().push_back(*m);
@@ -122,7 +122,8 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
         if (f->flatten && !f->read(rest, record, ctx)) return false;
     for (size_t i = 0; i < fields_.size(); ++i)
         if (!seen[i] && !fields_[i]->flatten && fields_[i]->presence == Presence::Required)
-            return ctx.fail_at("missing field `" + fields_[i]->key + "`", ctx.road == Road::Toml ? v.pos : v.end);
+            return ctx.fail_at("missing field `" + fields_[i]->key + "`",
+                               ctx.format == SourceFormat::Toml ? v.pos : v.end);
     return true;
 }
 
@@ -135,7 +136,7 @@ bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx, const st
             std::string count = std::to_string(fields_.size());
             return ctx.fail_at("invalid length " + std::to_string(i) + ", expected " + expecting + " with " + count +
                                    (fields_.size() == 1 ? " element" : " elements"),
-                               ctx.road == Road::Toml ? v.pos : v.end);
+                               ctx.format == SourceFormat::Toml ? v.pos : v.end);
         }
         if (!read_field(field, items[i], record, ctx)) {
             ctx.error.under(field.key);

@@ -138,17 +138,17 @@ bool same_fields(const T& a, const T& b) {
 // ---- whole-value entry points ----------------------------------------------
 
 template <class T, class C = default_codec_t<T>>
-ReadResult<T> read_value(const Value& v, Road road, const C& codec = C{}) {
-    ReadCtx ctx(road);
+ReadResult<T> read_value(const Value& v, SourceFormat format, const C& codec = C{}) {
+    ReadCtx ctx(format);
     T out{};
     if (!codec.read(v, out, ctx)) return std::move(ctx.error);
     return out;
 }
 
-// A parsed TOML document (parse_toml) or any TOML-road tree.
+// A parsed TOML document (parse_toml) or any TOML-format tree.
 template <class T>
 ReadResult<T> read_toml(const Value& doc) {
-    return read_value<T>(doc, Road::Toml);
+    return read_value<T>(doc, SourceFormat::Toml);
 }
 
 // The parsed tree is wiped afterwards: it may have held secrets.
@@ -168,7 +168,7 @@ template <class T>
 ReadResult<T> read_json(std::string_view text, const JsonOptions& options = {}) {
     auto doc = parse_json(text, options);
     if (!doc) return std::move(doc).error();
-    ReadResult<T> out = read_value<T>(*doc, Road::JsonText);
+    ReadResult<T> out = read_value<T>(*doc, SourceFormat::JsonText);
     wipe(*doc);
     return out;
 }
@@ -176,7 +176,7 @@ ReadResult<T> read_json(std::string_view text, const JsonOptions& options = {}) 
 // A JSON value tree: keys sorted, the last of repeated keys wins.
 template <class T>
 ReadResult<T> read_json_value(const Value& v) {
-    return read_value<T>(v, Road::JsonValue);
+    return read_value<T>(v, SourceFormat::JsonValue);
 }
 
 // The written form of a value as a tree, for one syntax.

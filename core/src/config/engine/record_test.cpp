@@ -11,8 +11,8 @@ using toy::Toy;
 
 enum class On { Toml, Json };
 
-ReadResult<Toy> read_toy(On road, std::string_view text) {
-    return road == On::Toml ? read_toml_text<Toy>(text) : read_json<Toy>(text);
+ReadResult<Toy> read_toy(On format, std::string_view text) {
+    return format == On::Toml ? read_toml_text<Toy>(text) : read_json<Toy>(text);
 }
 
 TEST(RecordReader, EmptyAbsentAndDefaultAgree) {
@@ -80,12 +80,12 @@ list = [1, { k = "v" }]
     EXPECT_TRUE(t->free->find("when")->is_datetime());
 }
 
-TEST(RecordReader, MessagesOnBothRoads) {
+TEST(RecordReader, MessagesInBothFormats) {
     const std::string all =
         "one of `name`, `enabled`, `level`, `offset`, `ratio`, `timeout`, `limit`, `mode`, `tags`, `weights`, "
         "`extra`, `inner`, `token`, `listen`, `trusted`, `free`, `file`";
     struct Case {
-        On road;
+        On format;
         const char* input;
         std::string error;  // ReadError::text()
     };
@@ -136,7 +136,7 @@ TEST(RecordReader, MessagesOnBothRoads) {
         {On::Json, "\"x\"", "invalid type: string \"x\", expected struct Toy at line 1 column 3"},
     };
     for (const Case& c : cases) {
-        auto r = read_toy(c.road, c.input);
+        auto r = read_toy(c.format, c.input);
         ASSERT_FALSE(r) << c.input;
         EXPECT_EQ(r.error().text(), c.error) << c.input;
     }
@@ -153,7 +153,7 @@ TEST(RecordReader, ErrorsCarryTheKeyPath) {
     EXPECT_EQ(w.error().dotted_path(), "weights.b");
 }
 
-TEST(RecordReader, RoadDifferences) {
+TEST(RecordReader, FormatDifferences) {
     // JSON null unsets an optional; TOML ignores surplus array elements.
     auto j = read_json<Toy>(R"({"name": "a", "extra": null, "token": null, "inner": [7, null]})");
     ASSERT_TRUE(j) << j.error().text();
@@ -167,7 +167,7 @@ TEST(RecordReader, RoadDifferences) {
     auto t = read_toml_text<Toy>("name = \"a\"\ninner = [7, \"n\", 99]\n");
     ASSERT_TRUE(t) << t.error().text();
     EXPECT_EQ(t->inner.note, "n");
-    // The JSON value road sorts keys and keeps the last of repeated ones.
+    // The JSON value format sorts keys and keeps the last of repeated ones.
     auto doc = parse_json(R"({"name": "a", "zzz": 1, "name": "b"})");
     ASSERT_TRUE(doc);
     auto v = read_json_value<toy::Answer>(*parse_json(R"({"ok": false, "ok": true})"));
@@ -182,7 +182,7 @@ TEST(RecordReader, RoadDifferences) {
 // whatever the key; the key, the expectation and the position stay.
 TEST(RecordReader, ErrorsHideSecretsAndUrlCredentials) {
     struct Case {
-        On road;
+        On format;
         const char* input;
         const char* error;
         bool secret;
@@ -199,7 +199,7 @@ TEST(RecordReader, ErrorsHideSecretsAndUrlCredentials) {
         {On::Toml, "name = \"a\"\nlevel = 5000\n", "invalid value: integer `5000`, expected u8 at line 2 column 9", false},
     };
     for (const Case& c : cases) {
-        auto r = read_toy(c.road, c.input);
+        auto r = read_toy(c.format, c.input);
         ASSERT_FALSE(r) << c.input;
         EXPECT_EQ(r.error().text(), c.error) << c.input;
         EXPECT_EQ(r.error().secret, c.secret) << c.input;

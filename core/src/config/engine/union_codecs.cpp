@@ -22,7 +22,7 @@ bool InternalTag::split(const Value& v, size_t& entry, Value& rest, ReadCtx& ctx
     if (v.is_datetime() && ctx.toml()) return ctx.fail_at(missing, v.pos);
     if (!v.is_table()) return ctx.invalid_type(v, "internally tagged enum " + std::string(type_name));
     const Member* tag = nullptr;
-    for (const Member* m : visit_order(v, ctx.road)) {
+    for (const Member* m : visit_order(v, ctx.format)) {
         if (m->key != tag_key) continue;
         if (tag) {
             const Position at = ctx.toml() ? m->key_pos : m->key_end;

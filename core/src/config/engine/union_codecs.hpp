@@ -20,7 +20,7 @@
 // Internally tagged: a table whose `tag` key (anywhere in it) names the
 // alternative; the other keys are read by that alternative's record. The
 // sequence form `[tag, values...]` gives the tag first and then the
-// alternative's values by position. `IndexTags` says on which roads a
+// alternative's values by position. `IndexTags` says in which formats a
 // non-negative integer tag picks the alternative by its position.
 //   .field("sources", &Warmer::sources,
 //          codecs::list(internally_tagged<Source>("WarmerSource", "type", {"sitemap", "static"},
@@ -70,7 +70,7 @@ private:
         if constexpr (I == sizeof...(M)) {
             return false;
         } else {
-            ReadCtx attempt(ctx.road);
+            ReadCtx attempt(ctx.format);
             attempt.buffered = true;
             std::variant_alternative_t<I, std::variant<M...>> value{};
             if (std::get<I>(alts).read(v, value, attempt)) {
@@ -173,7 +173,7 @@ TaggedCodec<V> tagged(std::string_view type_name, const std::string_view (&names
     return TaggedCodec<V>(type_name, std::to_array(names));
 }
 
-// The roads on which an internally tagged union takes a non-negative integer
+// The formats in which an internally tagged union takes a non-negative integer
 // tag as the position of its alternative ("invalid value: integer `5`,
 // expected variant index 0 <= i < 2" beyond the last); elsewhere an integer
 // is refused like any tag that is no string ("expected variant identifier").

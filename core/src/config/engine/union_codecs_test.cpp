@@ -122,7 +122,7 @@ TEST(Unions, Messages) {
     }
 }
 
-// The same union with integer tags taken on the JSON roads only, and an
+// The same union with integer tags taken in the JSON formats only, and an
 // alternative of two keys for the sequence form.
 using Shape = std::variant<Urls, Pattern>;
 struct JsonIndexed {
@@ -250,7 +250,7 @@ struct Rule {
     }
 };
 
-// A shape reads the value as held whole, as on the JSON roads: an array with
+// A shape reads the value as held whole, as in the JSON formats: an array with
 // surplus values and an enumeration's TOML one-key table do not fit, though
 // the same record and enumeration read directly from TOML take them.
 TEST(Unions, ShapesReadTheBufferedValue) {

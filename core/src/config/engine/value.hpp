@@ -1,12 +1,12 @@
 #pragma once
-// The positioned value tree shared by every configuration road.
+// The positioned value tree shared by every configuration format.
 //
 // A `Value` is one node of a parsed document: null (JSON only), boolean,
 // signed or unsigned 64-bit integer, float, string, TOML date-time (kept as its
 // text), array or table. Every node knows where it stood in its text
 // (`pos`: first byte, `end`: last byte, both 1-based line and column).
-// Tables keep their members in a vector: in text order on the JSON road
-// (repeated keys stay visible), in ascending byte order on the TOML road.
+// Tables keep their members in a vector: in text order in the JSON format
+// (repeated keys stay visible), in ascending byte order in the TOML format.
 //
 //   Value v = Value::table();
 //   v.set("port", Value(int64_t{8080}));

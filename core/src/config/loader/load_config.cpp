@@ -119,7 +119,7 @@ bool all_toml(const LoadState& state) {
 // writing it out and parsing it again gives the same tree with its keys
 // sorted: it is read as it stands, and the merged text is written only when
 // a reading error needs its positions. A tree with JSON in it always takes
-// the road through the text, which also refuses what TOML cannot hold.
+// the path through the text, which also refuses what TOML cannot hold.
 ConfigResult<Config> read_merged(Value& merged, const LoadState& state) {
     if (!all_toml(state)) return read_merged_text(merged, state);
     sort_members(merged);

@@ -19,14 +19,14 @@ const std::string kEntry = "name = \"api\"\nhost = \"10.0.0.5\"\nport = 8080\n";
 const std::string kJsonEntry = R"("name": "api", "host": "10.0.0.5", "port": 8080)";
 
 // The required keys that `rest` does not give itself.
-std::string required_keys(On road, const std::string& rest) {
+std::string required_keys(On format, const std::string& rest) {
     const std::pair<const char*, const char*> keys[] = {{"name", "\"api\""}, {"host", "\"10.0.0.5\""}, {"port", "8080"}};
     // In TOML only the lines before the first table header belong to the entry.
     const std::string top = "\n" + rest.substr(0, rest.starts_with("[") ? 0 : rest.find("\n["));
     std::string out;
     for (const auto& [key, value] : keys) {
         const std::string k(key);
-        if (road == On::Toml) {
+        if (format == On::Toml) {
             if (top.find("\n" + k + " =") == std::string::npos)
                 out += k + " = " + value + "\n";
         } else if (rest.find("\"" + k + "\":") == std::string::npos) {
@@ -36,12 +36,12 @@ std::string required_keys(On road, const std::string& rest) {
     return out;
 }
 
-// One entry read on either road: TOML as a document of its own (sub-tables
+// One entry read in either format: TOML as a document of its own (sub-tables
 // without the `backends.` prefix), JSON as the whole `backends` array. `rest`
 // may give the required keys itself.
-ReadResult<BackendConfig> read_entry(On road, const std::string& rest) {
-    if (road == On::Toml) return read_toml_text<BackendConfig>(required_keys(road, rest) + rest);
-    auto list = read_json<std::vector<BackendConfig>>("[{" + required_keys(road, rest) + rest + "}]");
+ReadResult<BackendConfig> read_entry(On format, const std::string& rest) {
+    if (format == On::Toml) return read_toml_text<BackendConfig>(required_keys(format, rest) + rest);
+    auto list = read_json<std::vector<BackendConfig>>("[{" + required_keys(format, rest) + rest + "}]");
     if (!list) return std::move(list).error();
     if (list->size() != 1) return ReadError("expected one entry");
     return std::move(list->front());
@@ -231,8 +231,8 @@ TEST(BackendTable, DefaultsWhetherAbsentEmptyOrEmptyArray) {
     EXPECT_EQ(defaults.port, 8080);
     EXPECT_FALSE(defaults.tls_config.has_value());
     EXPECT_EQ(defaults.health_probe.expected_status, (std::vector<uint16_t>{200, 204}));
-    for (const auto& [road, rest] : inputs) {
-        auto r = read_entry(road, rest);
+    for (const auto& [format, rest] : inputs) {
+        auto r = read_entry(format, rest);
         ASSERT_TRUE(r) << rest << ": " << r.error().text();
         EXPECT_EQ(*to_json(*r), *to_json(defaults)) << rest;
     }
@@ -249,7 +249,7 @@ TEST(BackendTable, DefaultsWhetherAbsentEmptyOrEmptyArray) {
 
 TEST(BackendTable, ReadsGivenValues) {
     struct Case {
-        On road;
+        On format;
         std::string rest;
         std::string member;    // dotted path in the entry
         std::string expected;  // its compact JSON form
@@ -301,7 +301,7 @@ TEST(BackendTable, ReadsGivenValues) {
          "circuit_breaker.max_open_duration", R"("5m")"},
     };
     for (const Case& c : cases) {
-        auto r = read_entry(c.road, c.rest);
+        auto r = read_entry(c.format, c.rest);
         ASSERT_TRUE(r) << c.rest << ": " << r.error().text();
         EXPECT_EQ(member_json(*r, c.member), c.expected) << c.rest;
     }
@@ -309,7 +309,7 @@ TEST(BackendTable, ReadsGivenValues) {
 
 TEST(BackendTable, RefusedValues) {
     struct Case {
-        On road;
+        On format;
         std::string rest;
         std::string message;
     };
@@ -405,7 +405,7 @@ TEST(BackendTable, RefusedValues) {
          "`max_open_duration`, `count_5xx_as_failure`"},
     };
     for (const Case& c : cases) {
-        auto r = read_entry(c.road, c.rest);
+        auto r = read_entry(c.format, c.rest);
         ASSERT_FALSE(r) << c.rest;
         EXPECT_EQ(r.error().message, c.message) << c.rest;
     }
@@ -430,7 +430,7 @@ TEST(BackendTable, RefusedLists) {
         const std::string text = c.snippet.starts_with("[[") ? kServer + c.snippet : c.snippet + kServer;
         EXPECT_THAT(load_error(text), HasSubstr(c.message)) << c.snippet;
     }
-    // The JSON road reads the whole array.
+    // The JSON format reads the whole array.
     auto object = read_json<std::vector<BackendConfig>>(R"({"name": "a"})");
     ASSERT_FALSE(object);
     EXPECT_EQ(object.error().text(), "invalid type: map, expected a sequence at line 1 column 1");

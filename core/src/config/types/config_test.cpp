@@ -184,7 +184,7 @@ TEST(RootConfig, LargeTextInBlocks) {
     }
 }
 
-TEST(RootConfig, CommerceDateTimesAndLimitsOnTheJsonRoad) {
+TEST(RootConfig, CommerceDateTimesAndLimitsInTheJsonFormat) {
     auto c = from_toml("[server]\nlisteners = []\n[commerce]\nrest = 1\ngraphql = inf\n[commerce.t]\nwhen = 1979-05-27T07:32:00Z\n");
     ASSERT_TRUE(c) << c.error().text();
     auto json = serialize_config_json(*c);

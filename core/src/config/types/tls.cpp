@@ -25,7 +25,7 @@ const EnumSpec<CipherPreset>& enum_spec(CipherPreset) {
 
 namespace {
 
-// The profile shape of `ciphers`: a profile name, or on the JSON roads also
+// The profile shape of `ciphers`: a profile name, or in the JSON formats also
 // the one-member object {"name": null}. A TOML one-key table is no profile.
 struct CipherPresetShape {
     bool read(const Value& v, CipherPreset& out, ReadCtx& ctx) const {

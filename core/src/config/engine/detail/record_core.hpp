@@ -111,7 +111,7 @@ public:
     // of an externally tagged union: messages expect "struct variant
     // {union_name}::{name}", and a TOML table that names undeclared keys is
     // refused with all of them at once ("unexpected keys in table: a, b,
-    // available keys: k"). On the JSON roads the record's own policy for
+    // available keys: k"). In the JSON formats the record's own policy for
     // unknown keys holds.
     bool read_variant(const Value& v, void* record, ReadCtx& ctx, std::string_view union_name) const;
 

@@ -1,4 +1,4 @@
-// The JSON road of the cache tables: the re-read that places an error of a
+// The JSON format of the cache tables: the re-read that places an error of a
 // lone JSON file, where null means absent for the optional keys only.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing one `[cache.*]` sub-record on its own, for the record
 // tests: a value as it would stand after its key, refusal tables on both
-// roads, the forms that must give the default record, and the round trip.
+// formats, the forms that must give the default record, and the round trip.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +70,7 @@ void expect_json_refusals(const std::vector<Refusal>& cases) {
     }
 }
 
-// An empty table and an empty array, on both roads, read as the default
+// An empty table and an empty array, in both formats, read as the default
 // construction, which writes the golden blocks.
 template <class T>
 void expect_default_forms(std::string_view toml_golden, std::string_view json_golden) {

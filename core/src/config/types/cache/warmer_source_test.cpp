@@ -35,7 +35,7 @@ TEST(WarmerSources, AcceptedShapes) {
         ASSERT_TRUE(r) << c.toml << ": " << r.error().text();
         EXPECT_EQ(sources_of(r), c.want) << c.toml;
     }
-    // The JSON text road takes an integer tag too: a file that loads is re-read alike.
+    // The JSON text format takes an integer tag too: a file that loads is re-read alike.
     auto json = read_json<CacheWarmerConfig>(
         R"({"source": [{"urls": ["/a"], "type": 1}, ["sitemap", "u"]]})");
     ASSERT_TRUE(json) << json.error().text();

@@ -127,7 +127,7 @@ TEST(WarmerRecord, AcceptedValues) {
              w.schedule = {WarmerScheduleMode::Cron, " not checked "};
          }},
         {"{ schedule = [] }", [](CacheWarmerConfig&) {}},
-        // Nineteen values: the TOML road reads the first eighteen.
+        // Nineteen values: the TOML format reads the first eighteen.
         {"[false, 4, \"10s\", 20.0, \"5m\", true, [], true, 3, \"5s\", [\"br\"], 10000, true, {}, "
          "[], \"http://p\", "
          "\"h\", \"http\", \"extra\"]",

@@ -1,4 +1,4 @@
-// libFuzzer target for the whole configuration road: the input is written as
+// libFuzzer target for the whole configuration load: the input is written as
 // a configuration file, loaded with every check, and the loaded
 // configuration written back as `config.show` writes it, in TOML and in
 // JSON. Every input must end in a configuration or a load error, never a
@@ -6,7 +6,7 @@
 // as a configuration.
 //
 // Inputs that name includes are skipped: a pattern may walk the whole file
-// system, which is the include resolver's own bound, not this road's.
+// system, which is the include resolver's own bound, not this target's.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A check that opens a path such as /dev/stdin must not wait on a terminal.
     const int null = ::open("/dev/null", O_RDONLY);
     if (null >= 0) ::dup2(null, 0);
-    char dir[] = "/tmp/config_road_fuzz.XXXXXX";
+    char dir[] = "/tmp/config_load_fuzz.XXXXXX";
     if (!::mkdtemp(dir)) std::abort();
     g_file = std::filesystem::path(dir) / "corvane.toml";
     std::atexit([] {

@@ -4,12 +4,24 @@
 # *_test.cpp files. The *_test.cpp files of the same folder form the test
 # executable <name>_tests, registered with CTest. New files are picked up
 # without touching any CMakeLists.
-# The shared test data lies beside the repository (a clone next to shared/),
-# or two levels up for a git worktree kept under a folder of worktrees.
-set(CORVANE_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata")
-if(NOT EXISTS "${CORVANE_TESTDATA_DIR}" AND EXISTS "${PROJECT_SOURCE_DIR}/../../shared/testdata")
-  set(CORVANE_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../../shared/testdata")
-endif()
+# Third-party test data kept in the repository (each set with its licence):
+# the URL Standard's conformance data and the hpack-test-case stories.
+set(CORVANE_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/tests/data")
+
+# corvane_gtest_suites(<target>): one CTest test per GoogleTest suite of the
+# test executable <target>, named <target>.<Suite>, listed after each build
+# (cmake/gtest_suites.py). A suite's cases share one process: a process start
+# under the sanitizers costs far more than most cases.
+function(corvane_gtest_suites target)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND /usr/bin/python3 "${PROJECT_SOURCE_DIR}/cmake/gtest_suites.py"
+            "$<TARGET_FILE:${target}>" "${target}" "${list_file}" 600
+    VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE "${include_file}" "if(EXISTS \"${list_file}\")\n  include(\"${list_file}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
 
 function(corvane_module name dir)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
@@ -33,6 +45,6 @@ function(corvane_module name dir)
     target_compile_definitions(${name}_tests PRIVATE
       CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       CORVANE_TESTDATA_DIR="${CORVANE_TESTDATA_DIR}")
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    corvane_gtest_suites(${name}_tests)
   endif()
 endfunction()

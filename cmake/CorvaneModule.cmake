@@ -1,9 +1,12 @@
-# corvane_module(<name> <dir> [DEPS <targets>...])
+# corvane_module(<name> <dir> [ASIO] [DEPS <targets>...])
 #
 # One static library per source folder: every .cpp below <dir> except the
 # *_test.cpp files. The *_test.cpp files of the same folder form the test
 # executable <name>_tests, registered with CTest. New files are picked up
 # without touching any CMakeLists.
+# ASIO: the folder's units use Asio/Beast; they share one precompiled header
+# of those (parsing them is most of such a unit's compile time). Every test
+# executable shares one precompiled header of GoogleTest and GoogleMock.
 # Third-party test data kept in the repository (each set with its licence):
 # the URL Standard's conformance data and the hpack-test-case stories.
 set(CORVANE_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/tests/data")
@@ -23,8 +26,29 @@ function(corvane_gtest_suites target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
+set(CORVANE_STD_PCH <algorithm> <array> <chrono> <cstdint> <cstring> <filesystem> <functional> <map>
+                    <memory> <optional> <span> <string> <string_view> <utility> <variant> <vector>)
+# corvane_pch(<name> <headers>...): an object library that only builds a
+# precompiled header, for other targets to use with REUSE_FROM (same flags).
+function(corvane_pch name)
+  add_library(${name} OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch/empty.cpp")
+  target_precompile_headers(${name} PRIVATE ${CORVANE_STD_PCH} ${ARGN})
+endfunction()
+
+corvane_pch(corvane_pch_asio
+  <boost/asio.hpp> <boost/asio/ssl.hpp> <boost/asio/experimental/awaitable_operators.hpp>
+  <boost/beast/core.hpp> <boost/beast/http.hpp>)
+target_link_libraries(corvane_pch_asio PRIVATE Boost::headers OpenSSL::SSL)
+if(CORVANE_TESTS)
+  corvane_pch(corvane_pch_gtest <gtest/gtest.h> <gmock/gmock.h>)
+  target_link_libraries(corvane_pch_gtest PRIVATE GTest::gtest GTest::gmock)
+  target_compile_definitions(corvane_pch_gtest PRIVATE
+    CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    CORVANE_TESTDATA_DIR="${CORVANE_TESTDATA_DIR}")
+endif()
+
 function(corvane_module name dir)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "ASIO" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
   set(sources ${all_sources})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
@@ -34,6 +58,9 @@ function(corvane_module name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${M_DEPS})
+    if(M_ASIO)
+      target_precompile_headers(${name} REUSE_FROM corvane_pch_asio)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}/src")
@@ -45,6 +72,7 @@ function(corvane_module name dir)
     target_compile_definitions(${name}_tests PRIVATE
       CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       CORVANE_TESTDATA_DIR="${CORVANE_TESTDATA_DIR}")
+    target_precompile_headers(${name}_tests REUSE_FROM corvane_pch_gtest)
     corvane_gtest_suites(${name}_tests)
   endif()
 endfunction()

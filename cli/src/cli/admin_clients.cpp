@@ -12,8 +12,6 @@
 namespace corvane::cli {
 namespace {
 
-constexpr auto kConnectTimeout = std::chrono::seconds(5);
-constexpr auto kCallTimeout = std::chrono::seconds(30);
 constexpr int kCallRedirects = 10;
 
 bool valid_header_value(std::string_view v) {
@@ -85,12 +83,13 @@ Result<void> apply_identity(net::ClientOptions& options, const std::string& cert
 }
 
 Result<std::shared_ptr<net::HttpClient>> build_one(boost::asio::any_io_executor executor, const AdminTlsArgs& tls,
-                                                   const SecretString* token, bool call) {
+                                                   const SecretString* token, bool call,
+                                                   const AdminClientLimits& limits) {
     net::ClientOptions options;
     options.proxies_from_environment = false;
-    options.connect_timeout = kConnectTimeout;
+    options.connect_timeout = limits.connect;
     if (call) {
-        options.total_timeout = kCallTimeout;
+        options.total_timeout = limits.call_total;
         options.max_redirects = kCallRedirects;
     }
     apply_bearer_token(options, token);
@@ -131,11 +130,11 @@ Result<void> apply_admin_tls_options(net::ClientOptions& options, const AdminTls
 }
 
 Result<AdminClients> build_admin_clients(boost::asio::any_io_executor executor, const ParsedArgs& args,
-                                         const SecretString* token) {
+                                         const SecretString* token, const AdminClientLimits& limits) {
     const AdminTlsArgs tls = AdminTlsArgs::from(args);
-    auto call = build_one(executor, tls, token, true);
+    auto call = build_one(executor, tls, token, true, limits);
     if (!call) return fail(std::move(call).error());
-    auto stream = build_one(executor, tls, token, false);
+    auto stream = build_one(executor, tls, token, false, limits);
     if (!stream) return fail(std::move(stream).error());
     return AdminClients{std::move(*call), std::move(*stream)};
 }

@@ -33,9 +33,6 @@ set(CORVANE_STD_PCH <algorithm> <array> <chrono> <cstdint> <cstring> <filesystem
 function(corvane_pch name)
   add_library(${name} OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch/empty.cpp")
   target_precompile_headers(${name} PRIVATE ${CORVANE_STD_PCH} ${ARGN})
-  # The users of the header are compiled with -pthread (from Threads::Threads):
-  # a header built without it would not be used.
-  target_link_libraries(${name} PRIVATE Threads::Threads)
 endfunction()
 
 corvane_pch(corvane_pch_asio

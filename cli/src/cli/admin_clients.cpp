@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <chrono>
 
-#include "base/call_limits.hpp"
 #include "net/pem.hpp"
 #include "util/core_error.hpp"
 
@@ -83,16 +82,28 @@ Result<void> apply_identity(net::ClientOptions& options, const std::string& cert
     return {};
 }
 
+// "30" for 30 s, "0.25" for 250 ms.
+std::string seconds_text(std::chrono::milliseconds limit) {
+    std::string text = std::to_string(limit.count() / 1000);
+    if (const auto rest = limit.count() % 1000; rest != 0) {
+        std::string millis = std::to_string(1000 + rest).substr(1);
+        while (millis.back() == '0') millis.pop_back();
+        text += "." + millis;
+    }
+    return text;
+}
+
 Result<std::shared_ptr<net::HttpClient>> build_one(boost::asio::any_io_executor executor, const AdminTlsArgs& tls,
-                                                   const SecretString* token, bool call) {
+                                                   const SecretString* token, bool call,
+                                                   const AdminClientLimits& limits) {
     net::ClientOptions options;
     options.proxies_from_environment = false;
-    options.connect_timeout = kAdminConnectTimeout;
+    options.connect_timeout = limits.connect;
     if (call) {
-        options.total_timeout = kAdminCallTimeout;
+        options.total_timeout = limits.call_total;
         // A state-changing call that timed out may still have been carried out.
-        options.no_answer_text = "no answer within " + std::to_string(kAdminCallTimeout.count()) +
-                                 " s; the request may have taken effect";
+        options.no_answer_text =
+            "no answer within " + seconds_text(limits.call_total) + " s; the request may have taken effect";
         options.max_redirects = kCallRedirects;
     }
     apply_bearer_token(options, token);
@@ -133,11 +144,11 @@ Result<void> apply_admin_tls_options(net::ClientOptions& options, const AdminTls
 }
 
 Result<AdminClients> build_admin_clients(boost::asio::any_io_executor executor, const ParsedArgs& args,
-                                         const SecretString* token) {
+                                         const SecretString* token, const AdminClientLimits& limits) {
     const AdminTlsArgs tls = AdminTlsArgs::from(args);
-    auto call = build_one(executor, tls, token, true);
+    auto call = build_one(executor, tls, token, true, limits);
     if (!call) return fail(std::move(call).error());
-    auto stream = build_one(executor, tls, token, false);
+    auto stream = build_one(executor, tls, token, false, limits);
     if (!stream) return fail(std::move(stream).error());
     return AdminClients{std::move(*call), std::move(*stream)};
 }

@@ -5,11 +5,13 @@
 // bearer token when one is known, using no proxy, and applying the admin TLS
 // options.
 #include <boost/asio/any_io_executor.hpp>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/call_limits.hpp"
 #include "command/args.hpp"
 #include "net/http_client.hpp"
 #include "util/error.hpp"
@@ -42,9 +44,16 @@ void apply_bearer_token(net::ClientOptions& options, const SecretString* token);
 // form the client identity, and --admin-insecure switches verification off.
 Result<void> apply_admin_tls_options(net::ClientOptions& options, const AdminTlsArgs& tls);
 
+// The clients' time limits: the connect timeout of both, the call client's
+// total timeout.
+struct AdminClientLimits {
+    std::chrono::milliseconds connect = kAdminConnectTimeout;
+    std::chrono::milliseconds call_total = kAdminCallTimeout;
+};
+
 // Builds the call client, then the stream client. `token` is null when no
 // token is known.
 Result<AdminClients> build_admin_clients(boost::asio::any_io_executor executor, const ParsedArgs& args,
-                                         const SecretString* token);
+                                         const SecretString* token, const AdminClientLimits& limits = {});
 
 }  // namespace corvane::cli

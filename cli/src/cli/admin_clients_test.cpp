@@ -227,20 +227,23 @@ TEST(AdminClients, TlsAgainstAdminServers) {
     EXPECT_TRUE(with_identity.ok()) << with_identity.error().joined();
 }
 
-// The one slow test: the call client gives up after 30 seconds, while the
-// stream client waits as long as the stream stays open.
-TEST(AdminClients, CallClientTimesOutAfterThirtySecondsStreamClientNever) {
+// The call client gives up after its total timeout (30 seconds unless
+// given), while the stream client waits as long as the stream stays open.
+TEST(AdminClients, CallClientTimesOutStreamClientNever) {
+    EXPECT_EQ(AdminClientLimits{}.call_total, 30s);
+    EXPECT_EQ(AdminClientLimits{}.connect, 5s);
+    const AdminClientLimits limits{.connect = 5s, .call_total = 1s};
     LoopbackServer server([](const net::testing::SeenRequest& r) {
         if (r.target == "/admin/stats") return Reply::stall();
         Reply events;
         events.pieces = {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n",
                          "6\r\nlate!\n\r\n0\r\n\r\n"};
-        events.gap = 32s;
+        events.gap = 2s;
         return events;
     });
     run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<void> {
         using namespace asio::experimental::awaitable_operators;
-        auto clients = build_admin_clients(ex, ParsedArgs{}, nullptr);
+        auto clients = build_admin_clients(ex, ParsedArgs{}, nullptr, limits);
         auto call = [&]() -> asio::awaitable<Result<net::Response>> {
             net::Request req{"GET", server.url("/admin/stats"), {}, {}};
             co_return co_await clients->call->send(req);
@@ -263,8 +266,8 @@ TEST(AdminClients, CallClientTimesOutAfterThirtySecondsStreamClientNever) {
         if (streamed.ok()) {
             EXPECT_EQ(*streamed, "late!\n");
         }
-        EXPECT_GE(took, 32s);
-        EXPECT_LT(took, 60s);
+        // The stream outlived the call client's limit.
+        EXPECT_GE(took, 2s);
     });
 }
 

@@ -347,10 +347,14 @@ TEST(HttpClient, NoAnswerTextNamesOnlyAMissingAnswer) {
         auto client = make_client(ex, options);
         auto head = co_await client->send(get(server.url("/head")));
         EXPECT_FALSE(head.ok());
-        if (!head.ok()) EXPECT_EQ(head.error().chain().back(), "no answer within 0.3 s") << head.error().joined();
+        if (!head.ok()) {
+            EXPECT_EQ(head.error().chain().back(), "no answer within 0.3 s") << head.error().joined();
+        }
         auto body = co_await client->send(get(server.url("/body")));
         EXPECT_FALSE(body.ok());
-        if (!body.ok()) EXPECT_EQ(body.error().chain().back(), "operation timed out") << body.error().joined();
+        if (!body.ok()) {
+            EXPECT_EQ(body.error().chain().back(), "operation timed out") << body.error().joined();
+        }
     });
 }
 

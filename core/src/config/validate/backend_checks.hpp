@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "config/loader/env_substitution.hpp"
 #include "config/validate/step.hpp"
+#include "util/env_lookup.hpp"
 
 namespace corvane::config {
 

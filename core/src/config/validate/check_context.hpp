@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "config/loader/env_substitution.hpp"
 #include "tls/file_opener.hpp"
+#include "util/env_lookup.hpp"
 #include "util/secret_string.hpp"
 
 namespace corvane::config {

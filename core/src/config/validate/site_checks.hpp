@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/loader/env_substitution.hpp"
 #include "config/validate/step.hpp"
+#include "util/env_lookup.hpp"
 
 namespace corvane::config {
 

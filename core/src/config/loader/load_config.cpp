@@ -11,7 +11,7 @@
 #include "config/loader/key_locations.hpp"
 #include "config/loader/merged_text_error.hpp"
 #include "config/loader/post_load.hpp"
-#include "config/validate/regex_engine.hpp"
+#include "config/engine/regex_engine.hpp"
 #include "config/loader/source_reader.hpp"
 #include "config/validate/driver.hpp"
 #include "util/events.hpp"

@@ -5,7 +5,7 @@
 
 #include "config/loader/known_hosts.hpp"
 #include "config/types/show_test_support.hpp"
-#include "config/validate/regex_engine.hpp"
+#include "config/engine/regex_engine.hpp"
 #include "util/events.hpp"
 
 using namespace corvane;

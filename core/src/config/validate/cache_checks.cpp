@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "config/types/config.hpp"
-#include "config/validate/regex_check.hpp"
+#include "config/engine/regex_check.hpp"
 
 namespace corvane::config {
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "config/validate/driver.hpp"
-#include "config/validate/regex_check.hpp"
+#include "config/engine/regex_check.hpp"
 #include "config/validate/validate_test_support.hpp"
 
 namespace corvane::config {

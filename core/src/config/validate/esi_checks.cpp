@@ -3,7 +3,7 @@
 #include "config/engine/duration.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/regex_engine.hpp"
+#include "config/engine/regex_engine.hpp"
 #include "util/ascii_case.hpp"
 #include "util/unicode_space.hpp"
 

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "config/types/config.hpp"
-#include "config/validate/regex_check.hpp"
+#include "config/engine/regex_check.hpp"
 #include "util/ip_addr.hpp"
 
 namespace corvane::config {

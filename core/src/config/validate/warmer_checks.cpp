@@ -2,7 +2,7 @@
 
 #include "config/engine/duration.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/cron_expression.hpp"
+#include "config/engine/cron_expression.hpp"
 #include "config/validate/warming_checks.hpp"
 
 namespace corvane::config {

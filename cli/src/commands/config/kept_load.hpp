@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/loader/load_config.hpp"
+#include "config/load/load_config.hpp"
 #include "util/events.hpp"
 
 namespace corvane::cli {

@@ -5,7 +5,7 @@
 #include "commands/config/kept_load.hpp"
 #include "commands/utils/config_paths.hpp"
 #include "commands/utils/console.hpp"
-#include "config/loader/load_config.hpp"
+#include "config/load/load_config.hpp"
 
 namespace corvane::cli {
 

@@ -1,21 +1,16 @@
 #pragma once
 // The single entry of the configuration code: loads a configuration file with
-// everything it includes into a `Config`.
+// everything it includes into a `Config`, checked when asked. It stands above
+// both the reading (`config/loader`) and the checks (`config/validate`).
 //
 //   auto loaded = load_config("/etc/corvane/corvane.toml", /*validate=*/true);
 //   if (!loaded) std::cerr << "Configuration error in ...: " << loaded.error().display();
 //   else use(loaded->admin.address);
 #include <filesystem>
-#include <string>
-#include <vector>
 
-#include "config/types/config.hpp"
-#include "config/loader/config_result.hpp"
-#include "util/core_error.hpp"
+#include "config/loader/read_config.hpp"
 
 namespace corvane::config {
-
-using LoadResult = Result<Config, LoadError>;
 
 // Reads, substitutes, parses and merges the file and its includes, reads the
 // merged document into `Config`, runs the steps that derive settings after
@@ -24,18 +19,9 @@ using LoadResult = Result<Config, LoadError>;
 // events when the load succeeds.
 LoadResult load_config(const std::filesystem::path& path, bool validate);
 
-// `load_config` in two steps, for a caller that reads the file before it
-// knows whether the checks will run: the configuration read (included files,
-// substitution, parsing, merging, the derived settings) with the warnings of
-// include resolution not yet raised; then the checks when `validate` is set,
-// and the warnings raised when they pass.
-struct UncheckedConfig {
-    Config config;
-    std::vector<std::string> include_warnings;
-};
-using UncheckedLoadResult = Result<UncheckedConfig, LoadError>;
-
-UncheckedLoadResult read_config_unchecked(const std::filesystem::path& path);
+// The second half of `load_config`, for a caller that read the file before it
+// knew whether the checks would run: the checks when `validate` is set, then
+// the warnings of include resolution raised when they pass.
 LoadResult finish_load(UncheckedConfig unchecked, bool validate);
 
 }  // namespace corvane::config

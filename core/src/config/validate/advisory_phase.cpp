@@ -29,7 +29,7 @@ constexpr std::array<Advisory, 10> kAdvisories = {
 
 }  // namespace
 
-StepResult run_advisory_phase(const Config& config, const CheckContext&) {
+StepResult check_advisories(const Config& config, const CheckContext&) {
     for (Advisory advisory : kAdvisories) advisory(config);
     return std::nullopt;
 }

@@ -6,6 +6,6 @@ namespace corvane::config {
 
 // Runs the collectors in their fixed order, logging each finding as a WARN
 // event before the next collector runs. Never fails.
-StepResult run_advisory_phase(const Config& config, const CheckContext& ctx);
+StepResult check_advisories(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

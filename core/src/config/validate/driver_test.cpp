@@ -21,7 +21,7 @@ TEST(ValidationDriver, FortyOneStepsInOrder) {
         EXPECT_TRUE(names.insert(steps[i].name).second) << steps[i].name;
     }
     EXPECT_EQ(steps[0].name, "check_listeners");
-    EXPECT_EQ(steps[19].name, "validate_admin");
+    EXPECT_EQ(steps[19].name, "check_admin");
     EXPECT_EQ(steps[36].name, "check_inert_security_controls");
 }
 

@@ -89,7 +89,7 @@ StepResult check_esi_open_ssrf(const Config& config, const CheckContext&) {
         "rig), set `[esi].i_understand_esi_open_ssrf = true`.");
 }
 
-StepResult validate_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules) {
+StepResult check_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules) {
     for (size_t i = 0; i < rules.size(); ++i) {
         const std::string& pattern = rules[i].pattern;
         std::string error;
@@ -107,8 +107,8 @@ StepResult validate_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules
     return std::nullopt;
 }
 
-StepResult validate_esi_fragment_rules(const Config& config, const CheckContext&) {
-    return validate_esi_fragment_rules(config.esi.fragment_rules);
+StepResult check_esi_fragment_rules(const Config& config, const CheckContext&) {
+    return check_esi_fragment_rules(config.esi.fragment_rules);
 }
 
 }  // namespace corvane::config

@@ -73,7 +73,7 @@ StepResult check_custom_headers(const LaunchResponseConfig& response) {
 
 }  // namespace
 
-StepResult validate_launch_maintenance(const Config& config, const CheckContext&) {
+StepResult check_launch_maintenance(const Config& config, const CheckContext&) {
     if (!config.launch.enabled) return std::nullopt;
     const MaintenanceConfig& page = config.launch.maintenance;
     if (std::holds_alternative<MaintenanceBackend>(page.source)) {

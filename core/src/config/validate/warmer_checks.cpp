@@ -47,7 +47,7 @@ std::optional<std::string> cache_warmer_problem(const CacheWarmerConfig& warmer)
     return schedule_problem(warmer.schedule);
 }
 
-StepResult validate_cache_warmer(const Config& config, const CheckContext&) {
+StepResult check_cache_warmer(const Config& config, const CheckContext&) {
     if (!config.cache.warmer.enabled) return std::nullopt;
     if (auto problem = cache_warmer_problem(config.cache.warmer)) return config_validation(*problem);
     return std::nullopt;

@@ -4,8 +4,8 @@
 
 #include "config/engine/regex_engine.hpp"
 #include "util/ascii_case.hpp"
-#include "util/unicode_space.hpp"
 #include "util/ascii_class.hpp"
+#include "util/unicode_space.hpp"
 
 namespace corvane::config {
 namespace {

@@ -5,22 +5,24 @@
 
 namespace corvane::config {
 
-LoadResult finish_load(UncheckedConfig unchecked, bool validate) {
+LoadResult finish_load(UncheckedConfig unchecked, bool validate, Findings* findings) {
     if (validate) {
         // All the patterns the checks compile, the kept ones among them, share
         // one compiled-size budget.
         RegexBudgetScope all_patterns;
-        if (StepResult failure = config::validate(unchecked.config, process_check_context()))
+        CheckContext ctx = process_check_context();
+        ctx.findings = findings;
+        if (StepResult failure = config::validate(unchecked.config, ctx))
             return LoadError{std::move(*failure)};
     }
     raise_include_warnings(unchecked);
     return std::move(unchecked.config);
 }
 
-LoadResult load_config(const std::filesystem::path& path, bool validate) {
+LoadResult load_config(const std::filesystem::path& path, bool validate, Findings* findings) {
     UncheckedLoadResult unchecked = read_config_unchecked(path);
     if (!unchecked) return std::move(unchecked).error();
-    return finish_load(std::move(unchecked).value(), validate);
+    return finish_load(std::move(unchecked).value(), validate, findings);
 }
 
 }  // namespace corvane::config

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/types/config.hpp"
 #include "config/loader/config_result.hpp"
+#include "config/types/config.hpp"
 #include "util/core_error.hpp"
 
 namespace corvane::config {

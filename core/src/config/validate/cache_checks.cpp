@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "config/types/config.hpp"
 #include "config/engine/regex_check.hpp"
+#include "config/types/config.hpp"
 
 namespace corvane::config {
 namespace {

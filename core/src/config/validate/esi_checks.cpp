@@ -1,9 +1,9 @@
 #include "config/validate/esi_checks.hpp"
 
 #include "config/engine/duration.hpp"
+#include "config/engine/regex_engine.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/config.hpp"
-#include "config/engine/regex_engine.hpp"
 #include "util/ascii_case.hpp"
 #include "util/unicode_space.hpp"
 

@@ -1,8 +1,8 @@
 #include "config/validate/logging_checks.hpp"
 
-#include "config/types/config.hpp"
 #include "config/engine/log_filter_syntax.hpp"
 #include "config/engine/regex_check.hpp"
+#include "config/types/config.hpp"
 #include "util/unicode_space.hpp"
 
 namespace corvane::config {

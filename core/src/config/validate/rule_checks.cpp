@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
-#include "config/types/config.hpp"
 #include "config/engine/regex_check.hpp"
+#include "config/types/config.hpp"
 #include "util/ip_addr.hpp"
 
 namespace corvane::config {

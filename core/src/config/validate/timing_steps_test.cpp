@@ -5,8 +5,8 @@
 // that make a per-IP limit of zero fatal.
 #include <gtest/gtest.h>
 
-#include "config/validate/cache_sections.hpp"
 #include "config/engine/compact_duration.hpp"
+#include "config/validate/cache_sections.hpp"
 #include "config/validate/esi_checks.hpp"
 #include "config/validate/server_limits.hpp"
 #include "config/validate/timeout_checks.hpp"

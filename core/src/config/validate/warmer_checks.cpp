@@ -1,8 +1,8 @@
 #include "config/validate/warmer_checks.hpp"
 
+#include "config/engine/cron_expression.hpp"
 #include "config/engine/duration.hpp"
 #include "config/types/config.hpp"
-#include "config/engine/cron_expression.hpp"
 #include "config/validate/warming_checks.hpp"
 
 namespace corvane::config {

@@ -21,7 +21,7 @@
 #include "commands/utils/call_limits.hpp"
 #include "commands/utils/config_paths.hpp"
 #include "commands/utils/console.hpp"
-#include "config/loader/load_config.hpp"
+#include "config/load/load_config.hpp"
 #include "config/loader/source_reader.hpp"
 #include "config/redaction/redact_config_text.hpp"
 #include "util/secret_string.hpp"

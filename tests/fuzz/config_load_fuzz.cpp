@@ -21,7 +21,7 @@
 
 #include "config/engine/json_reader.hpp"
 #include "config/engine/toml_reader.hpp"
-#include "config/loader/load_config.hpp"
+#include "config/load/load_config.hpp"
 #include "config/types/config.hpp"
 
 using namespace corvane::config;

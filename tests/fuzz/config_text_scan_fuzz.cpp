@@ -14,6 +14,7 @@
 #include "config/loader/text_scan.hpp"
 
 using namespace corvane::config;
+using corvane::EnvLookup;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "net/pem.hpp"
+#include "tls/pem.hpp"
 
-using namespace corvane::net;
+using namespace corvane::tls;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

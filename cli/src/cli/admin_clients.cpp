@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "net/pem.hpp"
+#include "tls/pem.hpp"
 #include "util/core_error.hpp"
 
 namespace corvane::cli {
@@ -51,7 +51,7 @@ Result<std::string> read_option_file(std::string_view option, const std::string&
 Result<void> apply_ca(net::ClientOptions& options, const std::string& path) {
     auto text = read_option_file("--admin-ca", path);
     if (!text) return fail(std::move(text).error());
-    auto blocks = net::read_pem_blocks(*text);
+    auto blocks = tls::read_pem_blocks(*text);
     if (!blocks)
         return fail(std::move(blocks).error().context("--admin-ca: " + path_text(path) + " is not PEM certificate data"));
     std::vector<std::string> roots;
@@ -69,7 +69,7 @@ Result<void> apply_identity(net::ClientOptions& options, const std::string& cert
     if (!key) return fail(std::move(key).error());
     std::string joined = *cert + "\n" + *key;
     wipe(*key);
-    auto identity = net::read_pem_identity(joined);
+    auto identity = tls::read_pem_identity(joined);
     if (!identity) {
         wipe(joined);
         return fail(std::move(identity).error().context("--admin-cert / --admin-key: " + path_text(cert_path) +

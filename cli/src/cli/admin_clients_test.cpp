@@ -259,7 +259,8 @@ TEST(AdminClients, CallClientTimesOutStreamClientNever) {
         auto took = std::chrono::steady_clock::now() - start;
         EXPECT_FALSE(called.ok());
         if (!called.ok()) {
-            EXPECT_EQ(called.error().chain().back(), "no answer within 30 s; the request may have taken effect")
+            // The text names the limit in force.
+            EXPECT_EQ(called.error().chain().back(), "no answer within 1 s; the request may have taken effect")
                 << called.error().joined();
         }
         EXPECT_TRUE(streamed.ok()) << streamed.error().joined();

@@ -4,7 +4,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include "net/pem.hpp"
+#include "tls/pem.hpp"
 
 namespace corvane::net {
 namespace {
@@ -25,7 +25,7 @@ X509Ptr parse_certificate(const std::string& der) {
     return cert;
 }
 
-PkeyPtr parse_private_key(const PemBlock& block) {
+PkeyPtr parse_private_key(const tls::PemBlock& block) {
     const auto* p = reinterpret_cast<const unsigned char*>(block.der.data());
     long n = static_cast<long>(block.der.size());
     if (block.label == "RSA PRIVATE KEY") return PkeyPtr(d2i_PrivateKey(EVP_PKEY_RSA, nullptr, &p, n));
@@ -39,7 +39,7 @@ Result<void> add_trusted_roots(SSL_CTX* ctx, const std::vector<std::string>& roo
     if (!store) return fail("cannot create a certificate store");
     SSL_CTX_set_cert_store(ctx, store);
     for (const auto& pem : roots) {
-        auto blocks = read_pem_blocks(pem);
+        auto blocks = tls::read_pem_blocks(pem);
         if (!blocks) return fail(std::move(blocks).error().context("invalid trusted root certificate"));
         size_t added = 0;
         for (const auto& b : *blocks) {
@@ -60,7 +60,7 @@ Result<void> add_trusted_roots(SSL_CTX* ctx, const std::vector<std::string>& roo
 }
 
 Result<void> use_identity(SSL_CTX* ctx, const std::string& pem) {
-    auto id = read_pem_identity(pem);
+    auto id = tls::read_pem_identity(pem);
     if (!id) return fail(std::move(id).error().context("invalid client identity"));
     for (size_t i = 0; i < id->chain.size(); ++i) {
         X509Ptr cert = parse_certificate(id->chain[i].der);

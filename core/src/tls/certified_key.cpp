@@ -4,7 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
-#include "net/pem.hpp"
+#include "tls/pem.hpp"
 #include "util/events.hpp"
 #include "util/secret_string.hpp"
 
@@ -48,7 +48,7 @@ bool supported_curve(const EVP_PKEY* key) {
 
 // The signing key of a private-key section: RSA first, then ECDSA on the
 // two supported curves, then Ed25519 for PKCS#8.
-PkeyPtr signing_key(const net::PemSection& section) {
+PkeyPtr signing_key(const PemSection& section) {
     const auto* p = reinterpret_cast<const unsigned char*>(section.der.data());
     long len = static_cast<long>(section.der.size());
     PkeyPtr key;
@@ -86,9 +86,9 @@ TlsResult<CertificateChain> load_certificate_chain(const fs::path& path, const F
     if (file.open_error) return cert_error(path, "Failed to open certificate file: " + system_error(file.open_error));
     if (file.read_error)
         return cert_error(path, "Failed to parse PEM certificates: I/O error: " + system_error(file.read_error));
-    net::PemSectionReader reader(*file.stream);
+    PemSectionReader reader(*file.stream);
     CertificateChain chain;
-    net::PemSection section;
+    PemSection section;
     while (reader.next(section)) {
         if (section.label == "CERTIFICATE") chain.push_back(std::move(section.der));
     }
@@ -107,8 +107,8 @@ TlsResult<CertifiedKey> load_private_key(const fs::path& cert_path, const fs::pa
     if (file.open_error) return key_error(key_path, "Failed to open private key file: " + system_error(file.open_error));
     if (file.read_error)
         return key_error(key_path, "Failed to parse private key: I/O error: " + system_error(file.read_error));
-    net::PemSectionReader reader(*file.stream);
-    net::PemSection section;
+    PemSectionReader reader(*file.stream);
+    PemSection section;
     bool found = false;
     while (reader.next(section)) {
         if (is_key_label(section.label)) {

@@ -21,7 +21,7 @@
 #include "commands/bundle/sections.hpp"
 #include "commands/bundle/system_info.hpp"
 #include "commands/bundle/tar_writer.hpp"
-#include "config/loader/load_config.hpp"
+#include "config/load/load_config.hpp"
 #include "config/loader/source_reader.hpp"
 #include "config/redaction/redact_config_text.hpp"
 #include "util/secret_string.hpp"

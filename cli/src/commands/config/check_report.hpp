@@ -4,6 +4,8 @@
 // security controls (on standard error) and the closing line.
 #include <string>
 
+#include "config/validate/finding.hpp"
+
 namespace corvane::config {
 struct Config;
 }
@@ -16,6 +18,8 @@ struct CheckReport {
     std::string closing;       // standard output, last
 };
 
-CheckReport render_check_report(const std::string& path, const config::Config& config);
+// `findings`: the advisory findings of the checks that passed on `config`.
+CheckReport render_check_report(const std::string& path, const config::Config& config,
+                                const config::Findings& findings);
 
 }  // namespace corvane::cli

@@ -39,10 +39,10 @@ void raise(const HeldEvent& held) {
 
 }  // namespace
 
-config::LoadResult KeptLoad::finish(bool validate) && {
+config::LoadResult KeptLoad::finish(bool validate, config::Findings* findings) && {
     for (const HeldEvent& held : events) raise(held);
     if (!read) return std::move(read).error();
-    return config::finish_load(std::move(read).value(), validate);
+    return config::finish_load(std::move(read).value(), validate, findings);
 }
 
 const config::Config* read_and_keep(const std::string& path) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/loader/load_config.hpp"
+#include "config/load/load_config.hpp"
 #include "util/events.hpp"
 
 namespace corvane::cli {
@@ -31,8 +31,9 @@ struct KeptLoad {
     std::vector<HeldEvent> events;
 
     // Raises the held events again, then ends the load as `load_config`
-    // would have: the reading's error, or the checks when `validate` is set.
-    config::LoadResult finish(bool validate) &&;
+    // would have: the reading's error, or the checks when `validate` is set
+    // (their advisory findings into `findings` when given).
+    config::LoadResult finish(bool validate, config::Findings* findings = nullptr) &&;
 };
 
 // Reads the configuration at `path` without the checks and keeps the

@@ -5,25 +5,28 @@
 #include "base/console.hpp"
 #include "commands/config/front_end.hpp"
 #include "commands/config/kept_load.hpp"
-#include "config/loader/load_config.hpp"
+#include "config/load/load_config.hpp"
 
 namespace corvane::cli {
 
-std::variant<config::Config, std::string> load_configuration(const std::string& path, bool validate) {
+std::variant<config::Config, std::string> load_configuration(const std::string& path, bool validate,
+                                                             config::Findings* findings) {
     std::optional<KeptLoad> kept = take_kept_load(path);
-    config::LoadResult loaded = kept ? std::move(*kept).finish(validate) : config::load_config(path, validate);
+    config::LoadResult loaded =
+        kept ? std::move(*kept).finish(validate, findings) : config::load_config(path, validate, findings);
     if (!loaded) return loaded.error().display();
     return std::move(loaded).value();
 }
 
 int with_configuration(const std::optional<std::string>& config_arg, bool validate,
-                       const std::function<int(const std::string& path, const config::Config&)>& use) {
+                       const std::function<int(const std::string& path, const config::Config&)>& use,
+                       config::Findings* findings) {
     std::optional<std::string> path = find_config_file(config_arg);
     if (!path) {
         write_stderr(no_config_file_message());
         return 1;
     }
-    auto loaded = load_configuration(*path, validate);
+    auto loaded = load_configuration(*path, validate, findings);
     if (auto* error = std::get_if<std::string>(&loaded)) {
         write_stderr("Configuration error in " + *path + ": " + *error + "\n");
         return 1;

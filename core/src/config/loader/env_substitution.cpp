@@ -215,12 +215,6 @@ uint32_t input_column(const std::vector<Replacement>& replacements, uint32_t lin
     return last->in_end + (at - last->out_end) + 1;
 }
 
-std::optional<std::string> process_env(const std::string& name) {
-    const char* v = std::getenv(name.c_str());
-    if (!v) return std::nullopt;
-    return std::string(v);
-}
-
 ConfigError config_text_limit_error(std::string_view file, size_t max_bytes) {
     return config_validation("Configuration text limit exceeded at '" + std::string(file) +
                              "': the files of one configuration may hold at most " + format_limit(max_bytes) +

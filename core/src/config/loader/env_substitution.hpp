@@ -3,22 +3,15 @@
 // comments) with the values of environment variables, keeping each value
 // inside the string it lands in.
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/loader/config_result.hpp"
 #include "config/loader/text_scan.hpp"
+#include "util/env_lookup.hpp"
 
 namespace corvane::config {
-
-// Looks up one environment variable; nullopt when it is unset.
-using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
-
-// The process environment.
-std::optional<std::string> process_env(const std::string& name);
 
 // Most text that the files of one configuration may hold in all, counted
 // after substitution.

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "config/engine/regex_engine.hpp"
 #include "config/loader/known_hosts.hpp"
 #include "config/types/show_test_support.hpp"
-#include "config/validate/regex_engine.hpp"
 #include "util/events.hpp"
 
 using namespace corvane;

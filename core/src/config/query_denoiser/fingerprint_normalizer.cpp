@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "config/engine/regex_engine.hpp"
 #include "config/engine/value.hpp"
 #include "config/query_denoiser/fingerprint_patterns.hpp"
-#include "config/validate/regex_engine.hpp"
 
 namespace corvane::config {
 

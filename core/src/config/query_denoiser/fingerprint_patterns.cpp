@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "config/validate/regex_engine.hpp"
+#include "config/engine/regex_engine.hpp"
 
 namespace corvane::config {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "config/engine/record.hpp"
-#include "config/loader/load_config.hpp"
+#include "config/load/load_config.hpp"
 #include "config/loader/temp_tree_test_support.hpp"
 
 namespace corvane::config::testing_support {

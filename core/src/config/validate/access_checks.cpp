@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
+#include "config/engine/regex_check.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/regex_check.hpp"
 
 namespace corvane::config {
 namespace {
@@ -26,7 +26,7 @@ StepResult check_rule(const RateLimitRule& rule, size_t i) {
 
 }  // namespace
 
-StepResult validate_rate_limits(const Config& config, const CheckContext&) {
+StepResult check_rate_limits(const Config& config, const CheckContext&) {
     if (!config.rate_limit || !config.rate_limit->enabled) return std::nullopt;
     const RateLimitConfig& limits = *config.rate_limit;
     if (limits.default_limit == 0) return config_validation("Rate limit default_limit must be greater than 0");
@@ -36,7 +36,7 @@ StepResult validate_rate_limits(const Config& config, const CheckContext&) {
     return std::nullopt;
 }
 
-StepResult validate_acls(const Config& config, const CheckContext&) {
+StepResult check_acls(const Config& config, const CheckContext&) {
     std::unordered_set<std::string_view> names;
     for (const AclConfig& acl : config.acls) {
         if (!names.insert(acl.name).second) return config_validation("Duplicate ACL name: " + acl.name);

@@ -8,9 +8,9 @@ namespace corvane::config {
 // Step 16: skipped when the table is absent or disabled. Positive limits,
 // windows of at least one second, each rule's `path_regex` compiles and each
 // rule has a path prefix, path pattern or method to match.
-StepResult validate_rate_limits(const Config& config, const CheckContext& ctx);
+StepResult check_rate_limits(const Config& config, const CheckContext& ctx);
 
 // Step 17: per entry in order: a new name, not empty, at least one range.
-StepResult validate_acls(const Config& config, const CheckContext& ctx);
+StepResult check_acls(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

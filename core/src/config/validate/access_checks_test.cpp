@@ -31,7 +31,7 @@ TEST(RateLimits, FirstProblemInOrder) {
          "Rate limit rule 0 must have at least one matcher"},
         {"[rate_limit]\n" + rule("match = {}\n"), "Rate limit rule 0 must have at least one matcher"},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(step_failure(validate_rate_limits, text), want) << text;
+    for (const auto& [text, want] : cases) EXPECT_EQ(step_failure(check_rate_limits, text), want) << text;
 }
 
 TEST(Acls, DuplicateThenEmptyNameThenRanges) {
@@ -45,7 +45,7 @@ TEST(Acls, DuplicateThenEmptyNameThenRanges) {
         {acl("office", "[]") + acl("", "[]"), "ACL 'office' must have at least one range"},
         {acl("", "[\"10.0.0.0/8\"]") + acl("", "[]"), "ACL name cannot be empty"},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(step_failure(validate_acls, text), want) << text;
+    for (const auto& [text, want] : cases) EXPECT_EQ(step_failure(check_acls, text), want) << text;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::optional<std::string> check_tls_paths(const AdminTlsConfig& tls) {
 
 }  // namespace
 
-StepResult validate_admin(const Config& config, const CheckContext& ctx) {
+StepResult check_admin(const Config& config, const CheckContext& ctx) {
     const AdminConfig& admin = config.admin;
     if (!admin.enabled) return std::nullopt;
     if (admin.require_signed_requests && (!admin.signing_secret || admin.signing_secret->empty())) {

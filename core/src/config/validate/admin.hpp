@@ -8,6 +8,6 @@ namespace corvane::config {
 // file's mode, the token's length, and exposure beyond the local host without
 // a token or without TLS. Skipped when the admin API is disabled. Fills the
 // record's resolved-token cell.
-StepResult validate_admin(const Config& config, const CheckContext& ctx);
+StepResult check_admin(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

@@ -1,4 +1,4 @@
-// `validate_admin`: signing, TLS path pairing, origins, the secret file and
+// `check_admin`: signing, TLS path pairing, origins, the secret file and
 // the token, exposure beyond loopback. The TLS files themselves are tested
 // with real keys by the black-box tests of `config.check`.
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ const std::string kListener = "[server]\n[[server.listeners]]\naddress = \"127.0
 
 std::string admin_failure(const std::string& admin, const FakeWorld& world = {}) {
     Config config = unchecked(kListener + "[admin]\n" + admin);
-    return failure_of(validate_admin(config, world.context()));
+    return failure_of(check_admin(config, world.context()));
 }
 
 TEST(AdminCheck, FailuresInStepOrder) {

@@ -23,9 +23,9 @@ struct Case {
 };
 
 // Each case's findings, in order, begin with its prefixes.
-void run_table(Findings (*collect)(const Config&), const std::vector<Case>& cases) {
+void run_table(FindingTexts (*collect)(const Config&), const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        Findings found = collect(unchecked(c.config));
+        FindingTexts found = collect(unchecked(c.config));
         Texts heads;
         for (size_t i = 0; i < found.size(); ++i)
             heads.push_back(found[i].substr(0, i < c.prefixes.size() ? c.prefixes[i].size() : found[i].size()));
@@ -146,7 +146,7 @@ TEST(CacheAdvisories, BotTtlRetentionShortfall) {
                    {"[cache].emergency_retention (3600s) is shorter than the longest [cache.bot_ttl] TTL (7200s)."}},
               });
     // Fractions decide the comparison; the shortfall drops the fraction.
-    Findings f = collect_bot_ttl_retention_warnings(
+    FindingTexts f = collect_bot_ttl_retention_warnings(
         unchecked(kLoopback + "[cache]\nemergency_retention = \"3599.5s\"\n" + on));
     ASSERT_EQ(f.size(), 1u);
     EXPECT_NE(f[0].find("(3599s) is shorter"), std::string::npos) << f[0];

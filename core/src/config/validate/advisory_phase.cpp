@@ -1,6 +1,7 @@
 #include "config/validate/advisory_phase.hpp"
 
 #include <array>
+#include <iterator>
 
 #include "config/validate/collectors.hpp"
 #include "config/validate/inert_settings.hpp"
@@ -8,29 +9,49 @@
 namespace corvane::config {
 namespace {
 
-template <Findings (*Collect)(const Config&)>
-void log_findings(const Config& config) {
-    for (const std::string& finding : Collect(config)) log_validation_warning(finding);
+void append(Findings& out, Findings more) {
+    out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
-using Advisory = void (*)(const Config&);
-constexpr std::array<Advisory, 10> kAdvisories = {
-    log_findings<collect_normalize_array_exclude_warnings>,
-    log_findings<collect_bot_ttl_retention_warnings>,
-    warn_inert_settings,
-    log_findings<collect_persistence_recovery_warnings>,
-    log_findings<collect_cache_tag_capacity_warnings>,
-    log_findings<collect_operator_warnings>,
-    log_findings<collect_cookie_spelling_warnings>,
-    log_findings<collect_duplicate_site_warnings>,
-    collect_insecure_backend_tls_warnings,
-    log_findings<collect_tls_warnings>,
+template <FindingKind Kind, FindingTexts (*Collect)(const Config&)>
+void add_texts(const Config& config, const CheckContext&, Findings& out) {
+    for (std::string& text : Collect(config)) out.push_back(Finding{Kind, "", std::move(text), {}});
+}
+
+void add_inert_settings(const Config& config, const CheckContext&, Findings& out) {
+    append(out, inert_setting_findings(config));
+}
+
+void add_insecure_site_backends(const Config& config, const CheckContext& ctx, Findings& out) {
+    append(out, collect_insecure_backend_tls_warnings(config, ctx.env));
+}
+
+using Collector = void (*)(const Config&, const CheckContext&, Findings&);
+constexpr std::array<Collector, 10> kCollectors = {
+    add_texts<FindingKind::NormalizeArrayExclude, collect_normalize_array_exclude_warnings>,
+    add_texts<FindingKind::BotTtlRetention, collect_bot_ttl_retention_warnings>,
+    add_inert_settings,
+    add_texts<FindingKind::PersistenceRecovery, collect_persistence_recovery_warnings>,
+    add_texts<FindingKind::CacheTagCapacity, collect_cache_tag_capacity_warnings>,
+    add_texts<FindingKind::Operator, collect_operator_warnings>,
+    add_texts<FindingKind::CookieSpelling, collect_cookie_spelling_warnings>,
+    add_texts<FindingKind::DuplicateSite, collect_duplicate_site_warnings>,
+    add_insecure_site_backends,
+    add_texts<FindingKind::Tls, collect_tls_warnings>,
 };
 
 }  // namespace
 
-StepResult run_advisory_phase(const Config& config, const CheckContext&) {
-    for (Advisory advisory : kAdvisories) advisory(config);
+Findings collect_advisories(const Config& config, const CheckContext& ctx) {
+    Findings out;
+    for (Collector collect : kCollectors) collect(config, ctx, out);
+    return out;
+}
+
+StepResult check_advisories(const Config& config, const CheckContext& ctx) {
+    Findings findings = collect_advisories(config, ctx);
+    for (const Finding& finding : findings) log_finding(finding);
+    if (ctx.findings) append(*ctx.findings, std::move(findings));
     return std::nullopt;
 }
 

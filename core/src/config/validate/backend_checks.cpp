@@ -69,13 +69,18 @@ std::vector<std::string> validate_backends(const BackendConfig& b, bool escape_h
     return out;
 }
 
+Finding insecure_backend_tls_finding(std::string_view prefix, const BackendConfig& backend, const EnvLookup& env) {
+    return Finding{FindingKind::InsecureBackendTls,
+                   std::string(prefix),
+                   "Backend has tls_insecure=true — backend cert verification is DISABLED. This is unsafe in "
+                   "production; verify the deployment is dev/test only.",
+                   {{"backend", backend.name},
+                    {"env_gate", insecure_tls_escape_hatch(env) ? "true" : "false"},
+                    {"config_ack", backend.i_understand_insecure_tls ? "true" : "false"}}};
+}
+
 void check_insecure_backend_tls(std::string_view prefix, const BackendConfig& backend, const EnvLookup& env) {
-    log_validation_warning(std::string(prefix) +
-                               "Backend has tls_insecure=true — backend cert verification is DISABLED. This is "
-                               "unsafe in production; verify the deployment is dev/test only.",
-                           {{"backend", backend.name},
-                            {"env_gate", insecure_tls_escape_hatch(env) ? "true" : "false"},
-                            {"config_ack", backend.i_understand_insecure_tls ? "true" : "false"}});
+    log_finding(insecure_backend_tls_finding(prefix, backend, env));
 }
 
 StepResult check_top_level_backends(const Config& config, const CheckContext& ctx) {

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "config/loader/env_substitution.hpp"
+#include "config/validate/finding.hpp"
 #include "config/validate/step.hpp"
+#include "util/env_lookup.hpp"
 
 namespace corvane::config {
 
@@ -24,9 +25,11 @@ bool insecure_tls_escape_hatch(const EnvLookup& env);
 // entry's own acknowledgement.
 std::vector<std::string> validate_backends(const BackendConfig& backend, bool escape_hatch);
 
-// Logs the warning that `backend` does not verify its origin's certificate,
-// `prefix` before the text, with the fields `backend`, `env_gate` (the escape
-// hatch, read from `env` now) and `config_ack`.
+// The warning that `backend` does not verify its origin's certificate, at
+// `prefix` (a scope label or ""), with the fields `backend`, `env_gate` (the
+// escape hatch, read from `env` now) and `config_ack`.
+Finding insecure_backend_tls_finding(std::string_view prefix, const BackendConfig& backend, const EnvLookup& env);
+// Logs that warning (the top-level backends' step).
 void check_insecure_backend_tls(std::string_view prefix, const BackendConfig& backend, const EnvLookup& env);
 
 // Step 3: unique names, then each entry's problems (the first one fails),

@@ -1,4 +1,4 @@
-// Findings about `[cache]` settings: a removed key still set, a bot TTL that
+// FindingTexts about `[cache]` settings: a removed key still set, a bot TTL that
 // outlives the retention window, and a tag limit too small for Magento's tag
 // header.
 #include <array>
@@ -34,8 +34,8 @@ bool reads_magento_tags(const CacheTagConfig& tags) {
 
 }  // namespace
 
-Findings collect_normalize_array_exclude_warnings(const Config& config) {
-    Findings out;
+FindingTexts collect_normalize_array_exclude_warnings(const Config& config) {
+    FindingTexts out;
     for (const CacheScope& scope : collect_cache_scopes(config)) {
         if (!scope.cache->key.normalize_array_exclude) continue;
         out.push_back(scope.label +
@@ -46,7 +46,7 @@ Findings collect_normalize_array_exclude_warnings(const Config& config) {
     return out;
 }
 
-Findings collect_bot_ttl_retention_warnings(const Config& config) {
+FindingTexts collect_bot_ttl_retention_warnings(const Config& config) {
     const CacheConfig& cache = config.cache;
     if (!cache.bot_ttl.enabled || !cache.ban_lurker.enabled) return {};
     const Duration longest = longest_bot_ttl(cache.bot_ttl);
@@ -65,8 +65,8 @@ Findings collect_bot_ttl_retention_warnings(const Config& config) {
             "can cut to nothing for any individual entry."};
 }
 
-Findings collect_cache_tag_capacity_warnings(const Config& config) {
-    Findings out;
+FindingTexts collect_cache_tag_capacity_warnings(const Config& config) {
+    FindingTexts out;
     for (const CacheScope& scope : collect_cache_scopes(config)) {
         const CacheTagConfig& tags = scope.cache->tags;
         if (tags.max_tags_per_entry >= kMagentoTagsFloor || !reads_magento_tags(tags)) continue;

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "config/engine/regex_check.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/regex_check.hpp"
 
 namespace corvane::config {
 namespace {

@@ -10,12 +10,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "config/loader/env_substitution.hpp"
 #include "tls/file_opener.hpp"
+#include "util/env_lookup.hpp"
 #include "util/secret_string.hpp"
 
 namespace corvane::config {
+
+struct Finding;
 
 // The largest secret file that is read.
 inline constexpr size_t kSecretFileLimit = 64 * 1024;
@@ -54,6 +57,8 @@ struct CheckContext {
     // The process status text ("/proc/self/status"); nullopt where the host
     // has none or it cannot be read.
     std::function<std::optional<std::string>()> process_status;
+    // When set, receives the advisory findings of step 41 as it logs them.
+    std::vector<Finding>* findings = nullptr;
 };
 
 // The process's environment and the real file system.

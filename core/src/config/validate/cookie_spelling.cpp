@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::array<std::string_view, 2> kWellKnownCookies = {"PHPSESSID", "X-Magento-Vary"};
 
-void check_name(const std::string& label, std::string_view name, Findings& out) {
+void check_name(const std::string& label, std::string_view name, FindingTexts& out) {
     for (std::string_view canonical : kWellKnownCookies) {
         if (name == canonical || !ascii::equal_ignoring_case(name, canonical)) continue;
         out.push_back(label + ": configured cookie " + quote_debug(name) + " differs only by case from " +
@@ -23,13 +23,13 @@ void check_name(const std::string& label, std::string_view name, Findings& out) 
     }
 }
 
-void check_list(const std::string& prefix, const std::vector<std::string>& names, Findings& out) {
+void check_list(const std::string& prefix, const std::vector<std::string>& names, FindingTexts& out) {
     for (size_t i = 0; i < names.size(); ++i) check_name(prefix + "[" + std::to_string(i) + "]", names[i], out);
 }
 
 // `[commerce.graphql]` and `[commerce.rest]` cookie lists; the table is
 // free-form, so anything not shaped as expected is skipped.
-void check_commerce(const Value& commerce, Findings& out) {
+void check_commerce(const Value& commerce, FindingTexts& out) {
     if (!commerce.is_table()) return;
     for (std::string_view section : {"graphql", "rest"}) {
         const Value* table = commerce.find(section);
@@ -50,8 +50,8 @@ void check_commerce(const Value& commerce, Findings& out) {
 
 }  // namespace
 
-Findings collect_cookie_spelling_warnings(const Config& config) {
-    Findings out;
+FindingTexts collect_cookie_spelling_warnings(const Config& config) {
+    FindingTexts out;
     check_list("[cache.key].vary_cookies", config.cache.key.vary_cookies, out);
     for (const SiteConfig& site : config.sites) {
         if (site.cache) check_list("site " + site.site.name + ": [cache.key].vary_cookies", site.cache->key.vary_cookies, out);

@@ -52,34 +52,42 @@ constexpr std::array<ValidationStep, 41> kSteps = {
     CORVANE_STEP(13, check_removed_include_query),
     CORVANE_STEP(14, check_cache_key_hash_algorithm),
     CORVANE_STEP(15, check_sites),
-    CORVANE_STEP(16, validate_rate_limits),
-    CORVANE_STEP(17, validate_acls),
-    CORVANE_STEP(18, validate_rules),
-    CORVANE_STEP(19, validate_logging),
-    CORVANE_STEP(20, validate_admin),
-    CORVANE_STEP(21, validate_query_denoiser),
-    CORVANE_STEP(22, validate_cache_warmer),
-    CORVANE_STEP(23, validate_launch),
-    CORVANE_STEP(24, validate_launch_maintenance),
-    CORVANE_STEP(25, validate_path_denoiser),
+    CORVANE_STEP(16, check_rate_limits),
+    CORVANE_STEP(17, check_acls),
+    CORVANE_STEP(18, check_rules),
+    CORVANE_STEP(19, check_logging),
+    CORVANE_STEP(20, check_admin),
+    CORVANE_STEP(21, check_query_denoiser),
+    CORVANE_STEP(22, check_cache_warmer),
+    CORVANE_STEP(23, check_launch),
+    CORVANE_STEP(24, check_launch_maintenance),
+    CORVANE_STEP(25, check_path_denoiser),
     CORVANE_STEP(26, check_deprecated_timeouts),
-    CORVANE_STEP(27, validate_refresh),
+    CORVANE_STEP(27, check_refresh),
     CORVANE_STEP(28, check_reflect_state_dir),
     CORVANE_STEP(29, check_esi_allowed_hosts),
     CORVANE_STEP(30, check_esi_propagate_headers),
     CORVANE_STEP(31, check_esi_total_timeout),
     CORVANE_STEP(32, check_esi_template_leak),
     CORVANE_STEP(33, check_esi_open_ssrf),
-    CORVANE_STEP(34, validate_esi_fragment_rules),
-    CORVANE_STEP(35, validate_server_limits),
-    CORVANE_STEP(36, validate_runtime_limits),
+    CORVANE_STEP(34, check_esi_fragment_rules),
+    CORVANE_STEP(35, check_server_limits),
+    CORVANE_STEP(36, check_runtime_limits),
     CORVANE_STEP(37, check_inert_security_controls),
     CORVANE_STEP(38, check_unsupported_settings),
     CORVANE_STEP(39, check_cache_sections),
-    CORVANE_STEP(40, validate_query_param_schemas),
-    CORVANE_STEP(41, run_advisory_phase),
+    CORVANE_STEP(40, check_query_param_schemas),
+    CORVANE_STEP(41, check_advisories),
 };
 #undef CORVANE_STEP
+
+// Each step's number is its place in the run.
+constexpr bool numbered_in_order() {
+    for (size_t i = 0; i < kSteps.size(); ++i)
+        if (kSteps[i].number != static_cast<int>(i + 1)) return false;
+    return true;
+}
+static_assert(numbered_in_order(), "the validation steps are numbered 1 to 41 in the order they run");
 
 }  // namespace
 

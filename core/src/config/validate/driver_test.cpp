@@ -3,8 +3,9 @@
 
 #include <set>
 
+#include "config/engine/regex_check.hpp"
 #include "config/validate/driver.hpp"
-#include "config/validate/regex_check.hpp"
+#include "config/validate/finding.hpp"
 #include "config/validate/validate_test_support.hpp"
 
 namespace corvane::config {
@@ -21,7 +22,7 @@ TEST(ValidationDriver, FortyOneStepsInOrder) {
         EXPECT_TRUE(names.insert(steps[i].name).second) << steps[i].name;
     }
     EXPECT_EQ(steps[0].name, "check_listeners");
-    EXPECT_EQ(steps[19].name, "validate_admin");
+    EXPECT_EQ(steps[19].name, "check_admin");
     EXPECT_EQ(steps[36].name, "check_inert_security_controls");
 }
 
@@ -46,6 +47,36 @@ TEST(ValidationDriver, FirstFailureWinsAndAdvisoriesRunOnlyAfterSuccess) {
     EXPECT_TRUE(capture.events()[0].starts_with("WARN [server.timeouts].connect has no reader"));
     EXPECT_TRUE(capture.events()[0].ends_with("{finding=ServerConnectTimeoutInert}"));
     EXPECT_TRUE(capture.events()[1].starts_with("WARN [server.listeners][0].http3.enable_0rtt = true has no effect"));
+}
+
+// Step 41 hands out the findings it logs: the same texts with their labels and
+// fields, in the same order, the environment read through the context.
+TEST(ValidationDriver, AdvisoryFindingsAreTheLoggedOnes) {
+    FakeWorld world;
+    world.env["CORVANE_ALLOW_INSECURE_TLS"] = "1";
+    Config config = unchecked(
+        "[server]\n[[server.listeners]]\naddress = \"127.0.0.1:80\"\nhttp3 = { enable_0rtt = true }\n"
+        "[server.timeouts]\nconnect = \"6s\"\n[cache.poisoning]\nknown_hosts = [\"a.test\"]\n"
+        "[[sites]]\n[sites.site]\nname = \"shop\"\n[[sites.backends]]\nname = \"web\"\nhost = \"h\"\nport = 1\n"
+        "tls_insecure = true\n");
+    CheckContext ctx = world.context();
+    Findings findings;
+    ctx.findings = &findings;
+    EventCapture capture;
+    EXPECT_EQ(failure_of(validate(config, ctx)), "");
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[0].kind, FindingKind::InertSetting);
+    EXPECT_EQ(findings[1].kind, FindingKind::InsecureBackendTls);
+    EXPECT_EQ(findings[1].location, "[[sites]] \"shop\": ");
+    EXPECT_EQ(findings[2].kind, FindingKind::Tls);
+    std::vector<std::string> rendered;
+    for (const Finding& f : findings) {
+        std::string line = "WARN " + f.message();
+        for (const auto& [name, value] : f.fields) line += " {" + name + "=" + value + "}";
+        rendered.push_back(line);
+    }
+    EXPECT_EQ(capture.events(), rendered);
+    EXPECT_TRUE(rendered[1].ends_with("{backend=web} {env_gate=true} {config_ack=false}")) << rendered[1];
 }
 
 TEST(ValidationRegex, LabelAndEngineText) {

@@ -1,9 +1,9 @@
 #include "config/validate/esi_checks.hpp"
 
 #include "config/engine/duration.hpp"
+#include "config/engine/regex_engine.hpp"
 #include "config/engine/value.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/regex_engine.hpp"
 #include "util/ascii_case.hpp"
 #include "util/unicode_space.hpp"
 
@@ -89,7 +89,7 @@ StepResult check_esi_open_ssrf(const Config& config, const CheckContext&) {
         "rig), set `[esi].i_understand_esi_open_ssrf = true`.");
 }
 
-StepResult validate_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules) {
+StepResult check_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules) {
     for (size_t i = 0; i < rules.size(); ++i) {
         const std::string& pattern = rules[i].pattern;
         std::string error;
@@ -107,8 +107,8 @@ StepResult validate_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules
     return std::nullopt;
 }
 
-StepResult validate_esi_fragment_rules(const Config& config, const CheckContext&) {
-    return validate_esi_fragment_rules(config.esi.fragment_rules);
+StepResult check_esi_fragment_rules(const Config& config, const CheckContext&) {
+    return check_esi_fragment_rules(config.esi.fragment_rules);
 }
 
 }  // namespace corvane::config

@@ -21,7 +21,7 @@ StepResult check_esi_template_leak(const Config& config, const CheckContext& ctx
 // 33: fetches from any host, private ones included, without acknowledgement.
 StepResult check_esi_open_ssrf(const Config& config, const CheckContext& ctx);
 // 34: every fragment rule's pattern compiles, whether ESI is enabled or not.
-StepResult validate_esi_fragment_rules(const Config& config, const CheckContext& ctx);
-StepResult validate_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules);
+StepResult check_esi_fragment_rules(const Config& config, const CheckContext& ctx);
+StepResult check_esi_fragment_rules(const std::vector<EsiFragmentRule>& rules);
 
 }  // namespace corvane::config

@@ -169,9 +169,14 @@ StepResult check_inert_security_controls(const Config& config, const CheckContex
                              "with the exposure acknowledged.");
 }
 
-void warn_inert_settings(const Config& config) {
-    for (InertSetting s : collect_inert_settings(config))
-        log_validation_warning(inert_setting_message(s), {{"finding", std::string(inert_setting_name(s))}});
+Findings inert_setting_findings(const Config& config) {
+    Findings out;
+    for (InertSetting s : collect_inert_settings(config)) {
+        const FindingKind kind =
+            is_inert_security_control(s) ? FindingKind::InertSecurityControl : FindingKind::InertSetting;
+        out.push_back(Finding{kind, "", std::string(inert_setting_message(s)), {{"finding", std::string(inert_setting_name(s))}}});
+    }
+    return out;
 }
 
 }  // namespace corvane::config

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/validate/finding.hpp"
 #include "config/validate/step.hpp"
 
 namespace corvane::config {
@@ -45,7 +46,8 @@ std::pair<std::vector<InertSetting>, std::vector<InertSetting>> split_inert_secu
 // Step 37: refuses unacknowledged inert security controls.
 StepResult check_inert_security_controls(const Config& config, const CheckContext& ctx);
 
-// Logs every inert setting as a WARN event with the field `finding`.
-void warn_inert_settings(const Config& config);
+// Every inert setting as a finding (an inert security control or another
+// inert setting) with the field `finding`, in code order.
+Findings inert_setting_findings(const Config& config);
 
 }  // namespace corvane::config

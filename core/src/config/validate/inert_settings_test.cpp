@@ -98,7 +98,7 @@ TEST(InertSettings, UnacknowledgedControlsAreRefused) {
               "");
 
     EventCapture capture;
-    warn_inert_settings(acknowledged);
+    for (const Finding& finding : inert_setting_findings(acknowledged)) log_finding(finding);
     EXPECT_EQ(capture.events(),
               (std::vector<std::string>{
                   "WARN " + std::string(inert_setting_message(InertSetting::RateLimitSectionUnenforced)) +

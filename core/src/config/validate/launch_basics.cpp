@@ -8,7 +8,7 @@
 
 namespace corvane::config {
 
-StepResult validate_launch(const Config& config, const CheckContext&) {
+StepResult check_launch(const Config& config, const CheckContext&) {
     const LaunchConfig& launch = config.launch;
     const double ratio = launch.auto_complete_min_success_ratio;
     if (!std::isfinite(ratio) || ratio < 0.0 || ratio > 1.0) {

@@ -6,6 +6,6 @@ namespace corvane::config {
 
 // The success ratio (a share from 0.0 to 1.0) and the default host always;
 // the warming rate and concurrency only when launch mode is enabled.
-StepResult validate_launch(const Config& config, const CheckContext& ctx);
+StepResult check_launch(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "config/engine/value.hpp"
 #include "config/types/config.hpp"
-#include "http/field_rules.hpp"
 #include "util/ascii_case.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::config {
 namespace {
@@ -21,14 +19,18 @@ constexpr std::array<std::string_view, 8> kManagedHeaders = {
     "connection", "keep-alive", "proxy-connection", "te", "trailer", "transfer-encoding", "upgrade", "content-length",
 };
 
-std::span<const uint8_t> bytes(std::string_view text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+// A field value as HTTP sends it: no control byte but the tab (bytes from
+// 0x80 allowed).
+bool valid_header_value(std::string_view value) {
+    return std::ranges::none_of(value, [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
 }
 
-bool valid_header_value(std::string_view value) { return h2::is_valid_field_value(bytes(value)); }
-
+// A token: letters, digits and ! # $ % & ' * + - . ^ _ ` | ~.
 bool valid_header_name(std::string_view name) {
-    return !name.empty() && std::ranges::all_of(bytes(name), h2::is_token_char);
+    constexpr std::string_view kTokenMarks = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::ranges::all_of(name, [&](unsigned char c) {
+        return ascii::is_alnum(c) || kTokenMarks.find(char(c)) != std::string_view::npos;
+    });
 }
 
 bool managed_header(std::string_view name) {
@@ -71,7 +73,7 @@ StepResult check_custom_headers(const LaunchResponseConfig& response) {
 
 }  // namespace
 
-StepResult validate_launch_maintenance(const Config& config, const CheckContext&) {
+StepResult check_launch_maintenance(const Config& config, const CheckContext&) {
     if (!config.launch.enabled) return std::nullopt;
     const MaintenanceConfig& page = config.launch.maintenance;
     if (std::holds_alternative<MaintenanceBackend>(page.source)) {

@@ -9,6 +9,6 @@ namespace corvane::config {
 // in `[launch.response]` (where `[launch.maintenance]` shadows it), and
 // custom headers with valid names and values that the proxy does not manage
 // itself.
-StepResult validate_launch_maintenance(const Config& config, const CheckContext& ctx);
+StepResult check_launch_maintenance(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

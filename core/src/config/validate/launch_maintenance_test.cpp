@@ -72,7 +72,7 @@ TEST(LaunchMaintenanceCheck, SourceStatusHeadersAndShadowedKeys) {
     FakeWorld world;
     for (const Case& c : cases) {
         Config config = unchecked(kListener + c.text);
-        EXPECT_EQ(failure_of(validate_launch_maintenance(config, world.context())), c.failure) << c.text;
+        EXPECT_EQ(failure_of(check_launch_maintenance(config, world.context())), c.failure) << c.text;
     }
 }
 
@@ -102,7 +102,7 @@ TEST(PathDenoiserCheck, ProbeRatesThenAction) {
     FakeWorld world;
     for (const Case& c : cases) {
         Config config = unchecked(kListener + c.text);
-        EXPECT_EQ(failure_of(validate_path_denoiser(config, world.context())), c.failure) << c.text;
+        EXPECT_EQ(failure_of(check_path_denoiser(config, world.context())), c.failure) << c.text;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "config/validate/logging_checks.hpp"
 
+#include "config/engine/log_filter_syntax.hpp"
+#include "config/engine/regex_check.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/log_filter_syntax.hpp"
-#include "config/validate/regex_check.hpp"
 #include "util/unicode_space.hpp"
 
 namespace corvane::config {
@@ -26,7 +26,7 @@ std::optional<std::string_view> first_bare_non_level(std::string_view filter) {
 
 }  // namespace
 
-StepResult validate_logging(const Config& config, const CheckContext&) {
+StepResult check_logging(const Config& config, const CheckContext&) {
     const std::string& level = config.logging.level;
     const std::string_view trimmed = trim_unicode_whitespace(level);
     if (trimmed.empty()) return config_validation("logging.level is empty; use trace, debug, info, warn, error or off");

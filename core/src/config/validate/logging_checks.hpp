@@ -7,6 +7,6 @@
 
 namespace corvane::config {
 
-StepResult validate_logging(const Config& config, const CheckContext& ctx);
+StepResult check_logging(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

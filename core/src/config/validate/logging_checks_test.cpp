@@ -1,4 +1,4 @@
-// `validate_logging`: the level as a filter, then the redaction patterns.
+// `check_logging`: the level as a filter, then the redaction patterns.
 #include <gtest/gtest.h>
 
 #include "config/types/config.hpp"
@@ -44,7 +44,7 @@ TEST(LoggingCheck, LevelFailures) {
     for (const auto& [level, expected] : cases) {
         Config config;
         config.logging.level = level;
-        EXPECT_EQ(failure_of(validate_logging(config, world.context())), expected) << level;
+        EXPECT_EQ(failure_of(check_logging(config, world.context())), expected) << level;
     }
 }
 
@@ -53,10 +53,10 @@ TEST(LoggingCheck, RedactPatternsCompileEvenWhenRequestLoggingIsOff) {
     config.logging.request.enabled = false;
     config.logging.request.redact_patterns = {"token=\\w+", "secret=(", "(also bad"};
     FakeWorld world;
-    EXPECT_EQ(failure_of(validate_logging(config, world.context())),
+    EXPECT_EQ(failure_of(check_logging(config, world.context())),
               "Invalid regex in logging.request.redact_patterns[1]: missing ): secret=(");
     config.logging.level = "infp";  // the level comes first
-    EXPECT_EQ(failure_of(validate_logging(config, world.context())), l2("infp", "infp"));
+    EXPECT_EQ(failure_of(check_logging(config, world.context())), l2("infp", "infp"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string joined(const std::vector<std::string>& items) {
     return out;
 }
 
-void health_path_findings(const Config& config, Findings& out) {
+void health_path_findings(const Config& config, FindingTexts& out) {
     for (const BackendConfig& b : config.backends) {
         if (!b.health.enabled || b.health.path != "/health") continue;
         out.push_back("Backend " + b.name +
@@ -30,7 +30,7 @@ void health_path_findings(const Config& config, Findings& out) {
     }
 }
 
-void listener_findings(const Config& config, Findings& out) {
+void listener_findings(const Config& config, FindingTexts& out) {
     const auto& listeners = config.server.listeners;
     const uint64_t per_ip = config.server.limits.max_connections_per_ip;
     for (size_t i = 0; i < listeners.size(); ++i) {
@@ -55,7 +55,7 @@ void listener_findings(const Config& config, Findings& out) {
     }
 }
 
-void client_ip_rule_findings(const Config& config, Findings& out) {
+void client_ip_rule_findings(const Config& config, FindingTexts& out) {
     if (config.security.trusted_proxies.empty()) return;
     for (const RequestRule& rule : config.rules.request) {
         const bool ip = rule.match.client_ip.has_value();
@@ -81,7 +81,7 @@ std::vector<std::string> tcp_addresses(const Config& config, Keep keep) {
     return out;
 }
 
-void public_ingress_finding(const Config& config, Findings& out) {
+void public_ingress_finding(const Config& config, FindingTexts& out) {
     const std::optional<PublicIngress>& ingress = config.security.public_ingress;
     if (!ingress) {
         std::vector<std::string> open = tcp_addresses(config, [](const IpAddress& ip) { return !is_loopback(ip); });
@@ -106,8 +106,8 @@ void public_ingress_finding(const Config& config, Findings& out) {
 
 }  // namespace
 
-Findings collect_operator_warnings(const Config& config) {
-    Findings out;
+FindingTexts collect_operator_warnings(const Config& config) {
+    FindingTexts out;
     health_path_findings(config, out);
     listener_findings(config, out);
     client_ip_rule_findings(config, out);

@@ -26,7 +26,7 @@ StepResult check_rate(std::string_view key, double rate) {
 
 }  // namespace
 
-StepResult validate_path_denoiser(const Config& config, const CheckContext&) {
+StepResult check_path_denoiser(const Config& config, const CheckContext&) {
     const PathDenoiserConfig& denoiser = config.path_denoiser;
     if (!denoiser.enabled) return std::nullopt;
     if (StepResult failure = check_rate("dead_zone_probe_rate", denoiser.dead_zone_probe_rate)) return failure;

@@ -6,6 +6,6 @@ namespace corvane::config {
 
 // With the path denoiser on: both probe rates are fractions from 0.0 to 1.0,
 // and the action is one the proxy implements (not "rate_limit").
-StepResult validate_path_denoiser(const Config& config, const CheckContext& ctx);
+StepResult check_path_denoiser(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

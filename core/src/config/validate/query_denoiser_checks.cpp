@@ -34,7 +34,7 @@ constexpr std::string_view kOneClientWarning =
 
 }  // namespace
 
-StepResult validate_query_denoiser(const Config& config, const CheckContext&) {
+StepResult check_query_denoiser(const Config& config, const CheckContext&) {
     const QueryDenoiserConfig& qd = config.query_denoiser;
     for (const std::string& name : qd.fingerprint_strip_builtin)
         if (std::find(kBuiltinFingerprintNames.begin(), kBuiltinFingerprintNames.end(), name) ==

@@ -7,6 +7,6 @@
 
 namespace corvane::config {
 
-StepResult validate_query_denoiser(const Config& config, const CheckContext& ctx);
+StepResult check_query_denoiser(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

@@ -1,4 +1,4 @@
-// `validate_query_denoiser`: built-in names, the client threshold, the
+// `check_query_denoiser`: built-in names, the client threshold, the
 // one-client warning, and the custom patterns through the normalizer.
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(QueryDenoiserCheck, Failures) {
         config.query_denoiser.min_distinct_clients = c.clients;
         config.query_denoiser.fingerprint_strip_patterns = c.custom;
         config.query_denoiser.fingerprint_normalize = c.normalize;
-        EXPECT_EQ(failure_of(validate_query_denoiser(config, world.context())), c.failure) << c.failure;
+        EXPECT_EQ(failure_of(check_query_denoiser(config, world.context())), c.failure) << c.failure;
     }
 }
 
@@ -93,7 +93,7 @@ TEST(QueryDenoiserCheck, OneClientWarning) {
         Config config = enforcing();
         c.change(config);
         EventCapture capture;
-        EXPECT_EQ(failure_of(validate_query_denoiser(config, world.context())), "") << c.what;
+        EXPECT_EQ(failure_of(check_query_denoiser(config, world.context())), "") << c.what;
         EXPECT_EQ(capture.events(), c.events) << c.what;
     }
 }

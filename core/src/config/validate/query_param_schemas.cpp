@@ -99,7 +99,7 @@ std::optional<std::string> index_renumbered_by_set(const CacheKeyConfig& key, st
     return base;
 }
 
-StepResult validate_query_param_schemas(const Config& config, const CheckContext&) {
+StepResult check_query_param_schemas(const Config& config, const CheckContext&) {
     std::vector<std::string> problems;
     for (const CacheScope& scope : collect_cache_scopes(config)) scope_problems(scope, problems);
     return refuse_problems("invalid query parameter schema(s)", problems);

@@ -14,7 +14,7 @@ namespace corvane::config {
 struct CacheKeyConfig;
 struct QueryParamSchema;
 
-StepResult validate_query_param_schemas(const Config& config, const CheckContext& ctx);
+StepResult check_query_param_schemas(const Config& config, const CheckContext& ctx);
 
 // The `[cache.key.params]` schema that governs the parameter `base` (ASCII
 // case ignored): an exact name at once, else the longest matching prefix

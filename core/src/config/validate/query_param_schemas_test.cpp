@@ -89,7 +89,7 @@ TEST(QueryParamSchemas, OneRefusalForEveryScope) {
         "[[sites]]\nsite = { name = \"zero\" }\n"
         "cache = { key = { max_array_values = 0, ignore_query_params = [\"f[1]\"], params = { f = { kind = \"set\" } } "
         "} }\n";
-    EXPECT_EQ(failure_of(validate_query_param_schemas(unchecked(config), world.context())),
+    EXPECT_EQ(failure_of(check_query_param_schemas(unchecked(config), world.context())),
               "9 invalid query parameter schema(s):\n"
               "  - [cache.key.params] has an empty parameter name\n"
               "  - [cache.key.params] \"a+b\": rewriting schemas cannot contain literal `+` when normalize_query = "
@@ -107,7 +107,7 @@ TEST(QueryParamSchemas, OneRefusalForEveryScope) {
               "ignore the whole base name \"filter\" or use an ordered_list/raw schema\n"
               "  - [[sites]] \"shop\": [cache.key.params] \"**\": `*` is only supported as a trailing prefix wildcard "
               "(e.g. \"utm_*\")");
-    EXPECT_EQ(failure_of(validate_query_param_schemas(
+    EXPECT_EQ(failure_of(check_query_param_schemas(
                   unchecked("[server]\n[[server.listeners]]\naddress = \"127.0.0.1:8080\"\n"), world.context())),
               "");
 }

@@ -7,7 +7,7 @@
 
 namespace corvane::config {
 
-StepResult validate_refresh(const Config& config, const CheckContext&) {
+StepResult check_refresh(const Config& config, const CheckContext&) {
     const RefreshConfig& refresh = config.refresh;
     if (!refresh.enabled) return std::nullopt;
     if (refresh.worker_count == 0) {

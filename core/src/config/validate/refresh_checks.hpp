@@ -6,6 +6,6 @@ namespace corvane::config {
 
 // Refuses zero workers, a per-backend cap of zero, and a back-off
 // multiplier that is not a finite number of at least 1.0.
-StepResult validate_refresh(const Config& config, const CheckContext& ctx);
+StepResult check_refresh(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
+#include "config/engine/regex_check.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/regex_check.hpp"
 #include "util/ip_addr.hpp"
 
 namespace corvane::config {
@@ -116,7 +116,7 @@ StepResult check_string_match(const StringMatch& value, std::string_view label) 
     return std::nullopt;
 }
 
-StepResult validate_rules(const Config& config, const CheckContext&) {
+StepResult check_rules(const Config& config, const CheckContext&) {
     const KnownNames names = known_names(config);
     // Every routing reference before any match, so a bad route in a later
     // rule is reported ahead of a bad pattern in an earlier one.

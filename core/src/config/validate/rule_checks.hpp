@@ -14,7 +14,7 @@
 
 namespace corvane::config {
 
-StepResult validate_rules(const Config& config, const CheckContext& ctx);
+StepResult check_rules(const Config& config, const CheckContext& ctx);
 
 // The text the engine compiles for a plain-text match value, or none when
 // the value is a literal: a value starting with "^" or ending with "$" as

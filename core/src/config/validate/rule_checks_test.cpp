@@ -1,4 +1,4 @@
-// `validate_rules`: routing references, then match conditions, the
+// `check_rules`: routing references, then match conditions, the
 // response-rule warning, and which plain match values are compiled.
 #include <gtest/gtest.h>
 
@@ -87,12 +87,12 @@ TEST(RuleCheck, RoutingReferences) {
     FakeWorld world;
     for (const auto& [rules, expected] : cases) {
         Config config = unchecked(kNames + rules);
-        EXPECT_EQ(failure_of(validate_rules(config, world.context())), expected) << rules;
+        EXPECT_EQ(failure_of(check_rules(config, world.context())), expected) << rules;
     }
     // With no backends at all, a plain action passes and a reference fails.
     Config bare = unchecked("[[server.listeners]]\naddress = \"127.0.0.1:8080\"\n" + request("p", "\"pass\"") +
                             request("b", "{ backend = \"\" }"));
-    EXPECT_EQ(failure_of(validate_rules(bare, world.context())), "rules.request[1] ('b') references unknown backend: ");
+    EXPECT_EQ(failure_of(check_rules(bare, world.context())), "rules.request[1] ('b') references unknown backend: ");
 }
 
 TEST(RuleCheck, MatchConditions) {
@@ -124,7 +124,7 @@ TEST(RuleCheck, MatchConditions) {
     FakeWorld world;
     for (const auto& [rules, expected] : cases) {
         Config config = unchecked(kNames + rules);
-        EXPECT_EQ(failure_of(validate_rules(config, world.context())), expected) << rules;
+        EXPECT_EQ(failure_of(check_rules(config, world.context())), expected) << rules;
     }
 }
 
@@ -154,7 +154,7 @@ TEST(RuleCheck, ResponseRulesThatTestTheClientAreLogged) {
     for (const Case& c : cases) {
         Config config = unchecked(kNames + c.rules);
         EventCapture capture;
-        EXPECT_EQ(failure_of(validate_rules(config, world.context())), c.failure) << c.rules;
+        EXPECT_EQ(failure_of(check_rules(config, world.context())), c.failure) << c.rules;
         EXPECT_EQ(capture.events(), c.events) << c.rules;
     }
 }

@@ -187,7 +187,7 @@ StepResult check_duration_ceilings(const Config& config) {
 
 }  // namespace
 
-StepResult validate_runtime_limits(const Config& config, const CheckContext&) {
+StepResult check_runtime_limits(const Config& config, const CheckContext&) {
     if (StepResult failure = check_stream_delivery(config.stream_delivery)) return failure;
     if (StepResult failure = check_backends(config)) return failure;
     if (StepResult failure = check_listeners(config.server.listeners)) return failure;

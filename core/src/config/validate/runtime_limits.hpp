@@ -21,6 +21,6 @@ inline constexpr uint64_t kSemaphoreLimit = (uint64_t{1} << 61) - 1;
 // durations past the ceiling. Logs an INFO for listeners whose fixed HTTP/2
 // windows turn adaptive flow control off, and a WARN when directors exist
 // but none is named "default".
-StepResult validate_runtime_limits(const Config& config, const CheckContext& ctx);
+StepResult check_runtime_limits(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

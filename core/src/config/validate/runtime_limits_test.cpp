@@ -31,7 +31,7 @@ Outcome run_check(const std::string& text) {
     Config config = unchecked(text);
     info_lines().clear();
     events::install_sink(&record_info, events::Level::Info);
-    std::string failure = failure_of(validate_runtime_limits(config, FakeWorld{}.context()));
+    std::string failure = failure_of(check_runtime_limits(config, FakeWorld{}.context()));
     events::install_sink(nullptr, events::Level::Warn);
     return {failure, info_lines()};
 }

@@ -18,7 +18,7 @@ ConfigError zero_connection_limit(std::string_view key) {
 
 }  // namespace
 
-StepResult validate_server_limits(const Config& config, const CheckContext&) {
+StepResult check_server_limits(const Config& config, const CheckContext&) {
     const LimitConfig& limits = config.server.limits;
     if (limits.max_connections == 0) return zero_connection_limit("max_connections");
     const auto& listeners = config.server.listeners;

@@ -8,6 +8,6 @@ namespace corvane::config {
 // Zero connection limits (the per-IP one only with a TCP listener), a zero
 // handshake budget, and a header-size limit below the HTTP/1 parser's
 // 8192-byte floor.
-StepResult validate_server_limits(const Config& config, const CheckContext& ctx);
+StepResult check_server_limits(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

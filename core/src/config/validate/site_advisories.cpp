@@ -1,4 +1,4 @@
-// Findings about `[[sites]]` blocks that share a name, and about warm
+// FindingTexts about `[[sites]]` blocks that share a name, and about warm
 // restores that persistence cannot perform.
 #include <string>
 #include <unordered_set>
@@ -9,8 +9,8 @@
 
 namespace corvane::config {
 
-Findings collect_duplicate_site_warnings(const Config& config) {
-    Findings out;
+FindingTexts collect_duplicate_site_warnings(const Config& config) {
+    FindingTexts out;
     std::unordered_set<std::string_view> seen;
     for (const SiteConfig& site : config.sites) {
         if (seen.insert(site.site.name).second) continue;
@@ -22,7 +22,7 @@ Findings collect_duplicate_site_warnings(const Config& config) {
     return out;
 }
 
-Findings collect_persistence_recovery_warnings(const Config& config) {
+FindingTexts collect_persistence_recovery_warnings(const Config& config) {
     if (!config.persistence || !config.persistence->enabled || !config.persistence->load_on_startup) return {};
     return {"persistence.load_on_startup=true: warm restore refused: persisted entries lack durable invalidation "
             "history; start with an empty cache. Set load_on_startup=false and plan origin capacity for cold restarts; "

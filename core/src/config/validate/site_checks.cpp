@@ -79,16 +79,20 @@ StepResult check_sites(const Config& config, const CheckContext& ctx) {
     return config_validation(problems.front());
 }
 
-void warn_insecure_site_backends(const std::vector<SiteConfig>& sites, const EnvLookup& env) {
+Findings insecure_site_backend_findings(const std::vector<SiteConfig>& sites, const EnvLookup& env) {
+    Findings out;
     for (const SiteConfig& site : sites) {
         for (const BackendConfig& backend : site.backends) {
             if (!backend.tls_insecure) continue;
             if (insecure_tls_escape_hatch(env) || backend.i_understand_insecure_tls)
-                check_insecure_backend_tls(site_scope_label(site.site.name), backend, env);
+                out.push_back(insecure_backend_tls_finding(site_scope_label(site.site.name), backend, env));
         }
     }
+    return out;
 }
 
-void collect_insecure_backend_tls_warnings(const Config& config) { warn_insecure_site_backends(config.sites, process_env); }
+Findings collect_insecure_backend_tls_warnings(const Config& config, const EnvLookup& env) {
+    return insecure_site_backend_findings(config.sites, env);
+}
 
 }  // namespace corvane::config

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "config/loader/env_substitution.hpp"
+#include "config/validate/finding.hpp"
 #include "config/validate/step.hpp"
+#include "util/env_lookup.hpp"
 
 namespace corvane::config {
 
@@ -22,7 +23,7 @@ StepResult check_sites(const Config& config, const CheckContext& ctx);
 
 // The insecure-TLS warning of each site backend that skips verification and
 // is allowed to (escape hatch read from `env`, or the entry's own
-// acknowledgement), prefixed with the site's label.
-void warn_insecure_site_backends(const std::vector<SiteConfig>& sites, const EnvLookup& env);
+// acknowledgement), at the site's label.
+Findings insecure_site_backend_findings(const std::vector<SiteConfig>& sites, const EnvLookup& env);
 
 }  // namespace corvane::config

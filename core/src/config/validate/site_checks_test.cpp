@@ -80,21 +80,17 @@ TEST(SiteRun, InsecureBackendWarningsInTheAdvisoryPhase) {
     const std::string text =
         "Backend has tls_insecure=true — backend cert verification is DISABLED. This is unsafe in production; verify "
         "the deployment is dev/test only.";
-    {
-        FakeWorld world;
+    FakeWorld world;
+    auto logged = [&] {
         EventCapture capture;
-        warn_insecure_site_backends(config.sites, world.context().env);
-        EXPECT_EQ(capture.events(),
-                  Texts{"WARN [[sites]] \"b\": " + text + " {backend=ack} {env_gate=false} {config_ack=true}"});
-    }
-    // The advisory collector reads the process environment.
-    ::setenv("CORVANE_ALLOW_INSECURE_TLS", "1", 1);
-    EventCapture capture;
-    collect_insecure_backend_tls_warnings(config);
-    ::unsetenv("CORVANE_ALLOW_INSECURE_TLS");
-    EXPECT_EQ(capture.events(),
-              (Texts{"WARN [[sites]] \"a\": " + text + " {backend=open} {env_gate=true} {config_ack=false}",
-                     "WARN [[sites]] \"b\": " + text + " {backend=ack} {env_gate=true} {config_ack=true}"}));
+        for (const Finding& f : collect_insecure_backend_tls_warnings(config, world.context().env)) log_finding(f);
+        return capture.events();
+    };
+    EXPECT_EQ(logged(), Texts{"WARN [[sites]] \"b\": " + text + " {backend=ack} {env_gate=false} {config_ack=true}"});
+    // The escape hatch is read through the check context.
+    world.env["CORVANE_ALLOW_INSECURE_TLS"] = "1";
+    EXPECT_EQ(logged(), (Texts{"WARN [[sites]] \"a\": " + text + " {backend=open} {env_gate=true} {config_ack=false}",
+                               "WARN [[sites]] \"b\": " + text + " {backend=ack} {env_gate=true} {config_ack=true}"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "config/validate/timeout_checks.hpp"
 
+#include "config/engine/compact_duration.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/compact_duration.hpp"
 
 namespace corvane::config {
 

@@ -5,8 +5,8 @@
 // that make a per-IP limit of zero fatal.
 #include <gtest/gtest.h>
 
+#include "config/engine/compact_duration.hpp"
 #include "config/validate/cache_sections.hpp"
-#include "config/validate/compact_duration.hpp"
 #include "config/validate/esi_checks.hpp"
 #include "config/validate/server_limits.hpp"
 #include "config/validate/timeout_checks.hpp"
@@ -81,7 +81,7 @@ TEST(EsiFragmentRules, PositionFromOneAndPatternQuoted) {
     const std::string policy = "empty_fragment_policy = \"allow_empty\"\n";
     Config config = unchecked(kListener + "[[esi.fragment_rules]]\npattern = \"^/ok\"\n" + policy +
                               "[[esi.fragment_rules]]\npattern = \"a(\\\"\"\n" + policy);
-    std::string failure = failure_of(validate_esi_fragment_rules(config, FakeWorld{}.context()));
+    std::string failure = failure_of(check_esi_fragment_rules(config, FakeWorld{}.context()));
     EXPECT_TRUE(failure.starts_with("[[esi.fragment_rules]] #2 has a pattern that does not compile (\"a(\\\"\"): "))
         << failure;
     EXPECT_TRUE(failure.ends_with(". A rule that cannot match would silently leave its fragments on the server-wide "
@@ -99,7 +99,7 @@ TEST(ServerLimits, PerIpZeroNeedsATcpListener) {
          "[server.limits].max_connections=0 rejects every connection;"},
     };
     for (const auto& [text, prefix] : cases) {
-        std::string failure = failure_of(validate_server_limits(unchecked(text), FakeWorld{}.context()));
+        std::string failure = failure_of(check_server_limits(unchecked(text), FakeWorld{}.context()));
         EXPECT_EQ(failure.substr(0, prefix.size()), prefix) << text;
         if (prefix.empty()) {
             EXPECT_EQ(failure, "") << text;

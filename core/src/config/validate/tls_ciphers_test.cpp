@@ -55,8 +55,8 @@ TEST(TlsWarnings, FindingsInOrder) {
     const std::string base = "[server]\n[[server.listeners]]\naddress = \"127.0.0.1:80\"\n"
                              "[[server.listeners]]\naddress = \"127.0.0.1:81\"\nhttp3 = { enable_0rtt = true }\n";
     EXPECT_EQ(collect_tls_warnings(unchecked("[server]\n[[server.listeners]]\naddress = \"127.0.0.1:80\"\n")),
-              Findings{});
-    Findings all = collect_tls_warnings(unchecked(
+              FindingTexts{});
+    FindingTexts all = collect_tls_warnings(unchecked(
         base +
         "[tls]\ncert_path = \"/c\"\nkey_path = \"/k\"\nciphers = \"DHE-RSA-AES256-GCM-SHA384\"\nsession_tickets = "
         "false\n[tls.client_auth]\nca_cert_path = \"/ca\"\nrequired = false\n"));

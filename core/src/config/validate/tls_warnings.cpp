@@ -4,8 +4,8 @@
 
 namespace corvane::config {
 
-Findings collect_tls_warnings(const Config& config) {
-    Findings out;
+FindingTexts collect_tls_warnings(const Config& config) {
+    FindingTexts out;
     if (config.tls) {
         const TlsConfig& tls = *config.tls;
         if (const auto* list = std::get_if<std::string>(&tls.ciphers)) {

@@ -1,7 +1,7 @@
 #include "config/validate/ttl_checks.hpp"
 
+#include "config/engine/float_text.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/float_text.hpp"
 
 namespace corvane::config {
 namespace {

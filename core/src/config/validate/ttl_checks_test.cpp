@@ -6,7 +6,7 @@
 
 #include <limits>
 
-#include "config/validate/float_text.hpp"
+#include "config/engine/float_text.hpp"
 #include "config/validate/validate_test_support.hpp"
 
 namespace corvane::config {

@@ -1,8 +1,8 @@
 #include "config/validate/warmer_checks.hpp"
 
+#include "config/engine/cron_expression.hpp"
 #include "config/engine/duration.hpp"
 #include "config/types/config.hpp"
-#include "config/validate/cron_expression.hpp"
 #include "config/validate/warming_checks.hpp"
 
 namespace corvane::config {
@@ -47,7 +47,7 @@ std::optional<std::string> cache_warmer_problem(const CacheWarmerConfig& warmer)
     return schedule_problem(warmer.schedule);
 }
 
-StepResult validate_cache_warmer(const Config& config, const CheckContext&) {
+StepResult check_cache_warmer(const Config& config, const CheckContext&) {
     if (!config.cache.warmer.enabled) return std::nullopt;
     if (auto problem = cache_warmer_problem(config.cache.warmer)) return config_validation(*problem);
     return std::nullopt;

@@ -15,6 +15,6 @@ struct CacheWarmerConfig;
 std::optional<std::string> cache_warmer_problem(const CacheWarmerConfig& warmer);
 
 // `cache_warmer_problem` on `[cache.warmer]` when the warmer is enabled.
-StepResult validate_cache_warmer(const Config& config, const CheckContext& ctx);
+StepResult check_cache_warmer(const Config& config, const CheckContext& ctx);
 
 }  // namespace corvane::config

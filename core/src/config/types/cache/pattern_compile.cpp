@@ -6,15 +6,17 @@
 
 #include <re2/re2.h>
 
+#include "config/engine/regex_engine.hpp"
 #include "config/types/cache/bot_ttl.hpp"
 #include "config/types/cache/key.hpp"
-#include "config/validate/regex_engine.hpp"
 #include "util/ascii_case.hpp"
 
 namespace corvane::config {
 namespace {
 
-// The compiled expression, or RE2's own error text.
+// The compiled expression, or RE2's own error text, under RE2's default
+// limits. The checks hold these patterns to the engine limits and name the
+// key in their refusal; refusing a kept pattern here first would change it.
 std::variant<std::shared_ptr<const re2::RE2>, std::string> compile(const std::string& pattern) {
     RE2::Options options;
     options.set_log_errors(false);

@@ -1,7 +1,7 @@
 // The engine limits: group nesting, and the size of a pattern and of a set.
 #include <gtest/gtest.h>
 
-#include "config/validate/regex_engine.hpp"
+#include "config/engine/regex_engine.hpp"
 
 namespace corvane::config {
 namespace {

@@ -2,7 +2,7 @@
 // kind of refusal.
 #include <gtest/gtest.h>
 
-#include "config/validate/log_filter_syntax.hpp"
+#include "config/engine/log_filter_syntax.hpp"
 
 namespace corvane::config {
 namespace {

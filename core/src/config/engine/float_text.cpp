@@ -1,4 +1,4 @@
-#include "config/validate/float_text.hpp"
+#include "config/engine/float_text.hpp"
 
 #include <charconv>
 #include <cmath>

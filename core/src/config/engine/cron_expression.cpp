@@ -1,4 +1,4 @@
-#include "config/validate/cron_expression.hpp"
+#include "config/engine/cron_expression.hpp"
 
 #include <optional>
 #include <vector>

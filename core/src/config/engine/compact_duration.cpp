@@ -1,4 +1,4 @@
-#include "config/validate/compact_duration.hpp"
+#include "config/engine/compact_duration.hpp"
 
 namespace corvane::config {
 namespace {

@@ -1,8 +1,10 @@
 #pragma once
-// The one way the checks compile a configured regular expression.
+// The one way the checks compile a configured regular expression: held to the
+// engine limits and charged to the configuration's budget.
+#include <optional>
 #include <string_view>
 
-#include "config/validate/step.hpp"
+#include "util/core_error.hpp"
 
 namespace corvane::config {
 
@@ -10,6 +12,6 @@ namespace corvane::config {
 // result is dropped) and charges it to the configuration's budget under
 // `label`. Failure: "Invalid regex in {label}: {engine's error}", or the
 // budget's refusal.
-StepResult compile_validation_regex(std::string_view pattern, std::string_view label);
+std::optional<ConfigError> compile_validation_regex(std::string_view pattern, std::string_view label);
 
 }  // namespace corvane::config

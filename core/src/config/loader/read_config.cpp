@@ -1,19 +1,18 @@
-#include "config/loader/load_config.hpp"
+#include "config/loader/read_config.hpp"
 
 #include <algorithm>
 
 #include "config/engine/codecs.hpp"
 #include "config/engine/jsonc.hpp"
 #include "config/engine/record.hpp"
+#include "config/engine/regex_engine.hpp"
 #include "config/engine/toml_reader.hpp"
 #include "config/engine/writers.hpp"
 #include "config/loader/includes.hpp"
 #include "config/loader/key_locations.hpp"
 #include "config/loader/merged_text_error.hpp"
 #include "config/loader/post_load.hpp"
-#include "config/validate/regex_engine.hpp"
 #include "config/loader/source_reader.hpp"
-#include "config/validate/driver.hpp"
 #include "util/events.hpp"
 #include "util/wipe_guard.hpp"
 
@@ -153,22 +152,8 @@ UncheckedLoadResult read_config_unchecked(const fs::path& path) {
     return std::move(read_result).value();
 }
 
-LoadResult finish_load(UncheckedConfig unchecked, bool validate) {
-    if (validate) {
-        // All the patterns the checks compile, the kept ones among them, share
-        // one compiled-size budget.
-        RegexBudgetScope all_patterns;
-        if (StepResult failure = config::validate(unchecked.config, process_check_context()))
-            return LoadError{std::move(*failure)};
-    }
+void raise_include_warnings(const UncheckedConfig& unchecked) {
     for (const std::string& warning : unchecked.include_warnings) events::warn(kTarget, warning);
-    return std::move(unchecked.config);
-}
-
-LoadResult load_config(const fs::path& path, bool validate) {
-    UncheckedLoadResult unchecked = read_config_unchecked(path);
-    if (!unchecked) return std::move(unchecked).error();
-    return finish_load(std::move(unchecked).value(), validate);
 }
 
 }  // namespace corvane::config

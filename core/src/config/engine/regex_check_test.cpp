@@ -1,15 +1,22 @@
 // Configured patterns held to the engine limits: group nesting measured on
 // the text, the memory budget passed to RE2, RE2's own texts unchanged.
-#include "config/validate/regex_engine.hpp"
+#include "config/engine/regex_engine.hpp"
 
 #include <gtest/gtest.h>
 
-#include "config/validate/regex_check.hpp"
-#include "config/validate/validate_test_support.hpp"
+#include "config/engine/regex_check.hpp"
 
 namespace corvane::config {
 namespace {
-using testing_support::failure_of;
+
+// The check's own text of a refusal (inside "Configuration validation
+// failed: "), or "" when the pattern compiled.
+std::string failure_of(const std::optional<ConfigError>& r) {
+    const std::string prefix = "Configuration validation failed: ";
+    if (!r) return "";
+    EXPECT_EQ(r->kind, ConfigErrorKind::Validation);
+    return r->text.starts_with(prefix) ? r->text.substr(prefix.size()) : "<" + r->text + ">";
+}
 
 std::string nested(size_t depth) { return std::string(depth, '(') + "a" + std::string(depth, ')'); }
 

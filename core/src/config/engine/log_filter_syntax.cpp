@@ -1,11 +1,11 @@
-#include "config/validate/log_filter_syntax.hpp"
+#include "config/engine/log_filter_syntax.hpp"
 
 #include <array>
 
-#include "config/validate/regex_engine.hpp"
+#include "config/engine/regex_engine.hpp"
 #include "util/ascii_case.hpp"
-#include "util/unicode_space.hpp"
 #include "util/ascii_class.hpp"
+#include "util/unicode_space.hpp"
 
 namespace corvane::config {
 namespace {

@@ -1,11 +1,11 @@
-#include "net/pem.hpp"
+#include "tls/pem.hpp"
 
 #include <array>
 #include <optional>
 
 #include "util/ascii_class.hpp"
 
-namespace corvane::net {
+namespace corvane::tls {
 namespace {
 
 constexpr std::string_view kBegin = "-----BEGIN ";
@@ -222,4 +222,4 @@ Result<PemIdentity> read_pem_identity(std::string_view text) {
     return id;
 }
 
-}  // namespace corvane::net
+}  // namespace corvane::tls

@@ -1,4 +1,4 @@
-#include "config/validate/regex_engine.hpp"
+#include "config/engine/regex_engine.hpp"
 
 #include <algorithm>
 

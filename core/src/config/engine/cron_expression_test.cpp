@@ -2,7 +2,7 @@
 // and the error text of each way an expression is refused.
 #include <gtest/gtest.h>
 
-#include "config/validate/cron_expression.hpp"
+#include "config/engine/cron_expression.hpp"
 
 namespace corvane::config {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "util/error.hpp"
 
-namespace corvane::net {
+namespace corvane::tls {
 
 struct PemBlock {
     std::string label;  // "CERTIFICATE", "PRIVATE KEY", ...
@@ -72,4 +72,4 @@ struct PemIdentity {
 // certificate not found".
 Result<PemIdentity> read_pem_identity(std::string_view text);
 
-}  // namespace corvane::net
+}  // namespace corvane::tls

@@ -1,4 +1,4 @@
-#include "config/loader/load_config.hpp"
+#include "config/load/load_config.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

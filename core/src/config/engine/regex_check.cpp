@@ -1,10 +1,10 @@
-#include "config/validate/regex_check.hpp"
+#include "config/engine/regex_check.hpp"
 
-#include "config/validate/regex_engine.hpp"
+#include "config/engine/regex_engine.hpp"
 
 namespace corvane::config {
 
-StepResult compile_validation_regex(std::string_view pattern, std::string_view label) {
+std::optional<ConfigError> compile_validation_regex(std::string_view pattern, std::string_view label) {
     std::string error;
     if (auto re = compile_regex(pattern, &error)) {
         if (auto over = charge_regex_budget(*re, label)) return config_validation(std::move(*over));

@@ -1,11 +1,11 @@
 // The PEM block reader and the client-identity reading.
-#include "net/pem.hpp"
+#include "tls/pem.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-namespace corvane::net {
+namespace corvane::tls {
 namespace {
 
 std::string block(const std::string& label, const std::string& body) {
@@ -71,9 +71,9 @@ TEST(PemIdentity, ChainInOrderAndTheLastKey) {
 }
 
 }  // namespace
-}  // namespace corvane::net
+}  // namespace corvane::tls
 
-namespace corvane::net {
+namespace corvane::tls {
 namespace {
 
 // Every section of `text` read by the server-side section reader, as
@@ -121,4 +121,4 @@ TEST(PemSectionReader, RefusesAnOversizedSection) {
 }
 
 }  // namespace
-}  // namespace corvane::net
+}  // namespace corvane::tls

@@ -10,7 +10,7 @@ using Duration = std::chrono::nanoseconds;
 using Clock = std::function<Instant()>;
 
 inline Clock system_clock() {
-  return [] { return std::chrono::steady_clock::now(); };
+    return [] { return std::chrono::steady_clock::now(); };
 }
 
 }  // namespace corvane::h2

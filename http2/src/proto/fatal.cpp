@@ -6,9 +6,9 @@
 namespace corvane::h2 {
 
 void fatal(std::string_view text) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-  std::fflush(stderr);
-  std::abort();
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+    std::abort();
 }
 
 }  // namespace corvane::h2

@@ -9,7 +9,7 @@ namespace corvane::h2 {
 
 // fatal() unless cond holds; text is the assertion's own wording.
 inline void check(bool cond, std::string_view text) {
-  if (!cond) fatal(text);
+    if (!cond) fatal(text);
 }
 
 }  // namespace corvane::h2

@@ -4,7 +4,7 @@ namespace corvane::h2 {
 
 template <class... F>
 struct Overload : F... {
-  using F::operator()...;
+    using F::operator()...;
 };
 template <class... F>
 Overload(F...) -> Overload<F...>;

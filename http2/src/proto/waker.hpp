@@ -10,9 +10,9 @@
 namespace corvane::h2 {
 
 class Waiter {
- public:
-  virtual ~Waiter() = default;
-  virtual void wake() = 0;
+  public:
+    virtual ~Waiter() = default;
+    virtual void wake() = 0;
 };
 
 using WakerSlot = Waiter*;
@@ -20,15 +20,15 @@ using WakerSlot = Waiter*;
 // Stores w in the slot. A different waiter parked before is woken rather than
 // silently dropped (a spurious wake-up is harmless, a lost one hangs a task).
 inline void park(WakerSlot& slot, Waiter* w) {
-  if (slot != nullptr && slot != w) slot->wake();
-  slot = w;
+    if (slot != nullptr && slot != w) slot->wake();
+    slot = w;
 }
 
 inline void take_and_wake(WakerSlot& slot) {
-  if (Waiter* w = slot) {
-    slot = nullptr;
-    w->wake();
-  }
+    if (Waiter* w = slot) {
+        slot = nullptr;
+        w->wake();
+    }
 }
 
 }  // namespace corvane::h2

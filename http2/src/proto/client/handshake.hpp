@@ -17,30 +17,32 @@ namespace corvane::h2 {
 inline constexpr std::string_view kClientPreface = "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n";
 
 struct HandshakeConfig {
-  std::optional<uint64_t> max_local_error_resets;
-  std::optional<uint64_t> small_data_budget;
-  std::optional<uint32_t> initial_connection_window;
-  Duration reset_grace_period = std::chrono::seconds(1);
-  uint64_t initial_send_stream_limit = 100;
-  uint64_t send_buffer_limit = 1048576;
-  uint64_t max_kept_reset_streams = 50;
-  uint64_t max_pending_accept_resets = 20;
-  Settings settings;  // enable_push is always sent as 0
-  StreamId first_local_stream_id = StreamId(1);
+    std::optional<uint64_t> max_local_error_resets;
+    std::optional<uint64_t> small_data_budget;
+    std::optional<uint32_t> initial_connection_window;
+    Duration reset_grace_period = std::chrono::seconds(1);
+    uint64_t initial_send_stream_limit = 100;
+    uint64_t send_buffer_limit = 1048576;
+    uint64_t max_kept_reset_streams = 50;
+    uint64_t max_pending_accept_resets = 20;
+    Settings settings;  // enable_push is always sent as 0
+    StreamId first_local_stream_id = StreamId(1);
 
-  // The values the program's HTTP client passes.
-  static HandshakeConfig client_defaults();
+    // The values the program's HTTP client passes.
+    static HandshakeConfig client_defaults();
 };
 
 // The small-DATA budget the configuration implies.
 uint64_t small_data_budget_for(const HandshakeConfig& c);
 
 struct ClientHandshake {
-  SendRequest send_request;
-  std::unique_ptr<Connection> connection;
+    SendRequest send_request;
+    std::unique_ptr<Connection> connection;
 };
 
-std::variant<ClientHandshake, Error> client_handshake(PrefaceTransport& transport, std::unique_ptr<FrameWriter> writer,
-                                                      HandshakeConfig config, Clock clock = system_clock());
+std::variant<ClientHandshake, Error> client_handshake(PrefaceTransport& transport,
+                                                      std::unique_ptr<FrameWriter> writer,
+                                                      HandshakeConfig config,
+                                                      Clock clock = system_clock());
 
 }  // namespace corvane::h2

@@ -17,13 +17,13 @@ enum class Flush { Ready, Pending };
 using FlushResult = std::variant<Flush, IoError>;
 
 class FrameWriter : public FrameSink {
- public:
-  virtual FlushResult flush() = 0;
-  // Flush, then shut the transport's write side (a completed flush is not repeated).
-  virtual FlushResult shutdown() = 0;
-  virtual void set_max_frame_size(uint32_t size) = 0;
-  // The peer's SETTINGS_HEADER_TABLE_SIZE, already capped at 4096.
-  virtual void set_header_table_size(uint32_t size) = 0;
+  public:
+    virtual FlushResult flush() = 0;
+    // Flush, then shut the transport's write side (a completed flush is not repeated).
+    virtual FlushResult shutdown() = 0;
+    virtual void set_max_frame_size(uint32_t size) = 0;
+    // The peer's SETTINGS_HEADER_TABLE_SIZE, already capped at 4096.
+    virtual void set_header_table_size(uint32_t size) = 0;
 };
 
 // A blocking-style write of the transport, used for the connection preface.
@@ -31,9 +31,9 @@ struct Interrupted {};
 using WriteOutcome = std::variant<size_t, Interrupted, IoError>;
 
 class PrefaceTransport {
- public:
-  virtual ~PrefaceTransport() = default;
-  virtual WriteOutcome write(std::span<const uint8_t> bytes) = 0;
+  public:
+    virtual ~PrefaceTransport() = default;
+    virtual WriteOutcome write(std::span<const uint8_t> bytes) = 0;
 };
 
 }  // namespace corvane::h2

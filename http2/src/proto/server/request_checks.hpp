@@ -17,14 +17,15 @@
 namespace corvane::h2 {
 
 struct ServerRequest {
-  Method method = Method::get();
-  // Assembled from the checked scheme, authority and path: "https://a/x",
-  // "a:443" (CONNECT), "/x" (no authority).
-  std::string uri;
-  HeaderMap headers;
-  std::optional<std::string> protocol;  // extended CONNECT
+    Method method = Method::get();
+    // Assembled from the checked scheme, authority and path: "https://a/x",
+    // "a:443" (CONNECT), "/x" (no authority).
+    std::string uri;
+    HeaderMap headers;
+    std::optional<std::string> protocol;  // extended CONNECT
 };
 
-std::variant<ServerRequest, ProtoError> build_server_request(const Pseudo& pseudo, HeaderMap fields, StreamId id);
+std::variant<ServerRequest, ProtoError> build_server_request(const Pseudo& pseudo, HeaderMap fields,
+                                                             StreamId id);
 
 }  // namespace corvane::h2

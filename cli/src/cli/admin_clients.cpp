@@ -8,17 +8,12 @@
 
 #include "tls/pem.hpp"
 #include "util/core_error.hpp"
+#include "util/http_token.hpp"
 
 namespace corvane::cli {
 namespace {
 
 constexpr int kCallRedirects = 10;
-
-bool valid_header_value(std::string_view v) {
-    for (unsigned char c : v)
-        if ((c < 32 && c != '\t') || c == 127) return false;
-    return true;
-}
 
 // The whole file, or the errno of the failure.
 std::variant<std::string, int> read_whole_file(const std::string& path) {
@@ -126,7 +121,7 @@ void apply_bearer_token(net::ClientOptions& options, const SecretString* token) 
     if (!token) return;
     std::string value = "Bearer ";
     value.append(token->view());
-    if (valid_header_value(value))
+    if (is_field_value_text(value))
         options.default_headers.push_back({"Authorization", std::move(value)});
     else
         wipe(value);

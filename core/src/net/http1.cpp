@@ -6,6 +6,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "net/async_util.hpp"
+#include "util/http_token.hpp"
 
 namespace corvane::net {
 namespace {
@@ -14,21 +15,9 @@ using asio::use_awaitable;
 constexpr size_t kChunkSize = 256 * 1024;  // the most one read hands over
 constexpr uint32_t kHeaderLimit = 64 * 1024;
 
-bool is_token_char(unsigned char c) {
-    if (c >= '0' && c <= '9') return true;
-    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
-    return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool valid_name(std::string_view name) {
-    if (name.empty()) return false;
-    for (unsigned char c : name)
-        if (!is_token_char(c)) return false;
-    return true;
-}
-
-// Header values must not break the message framing.
-bool valid_value(std::string_view value) {
+// What this layer asks of a header value: nothing that breaks the message
+// framing (the callers check what they send beyond that).
+bool has_no_line_break_or_nul(std::string_view value) {
     for (unsigned char c : value)
         if (c == '\r' || c == '\n' || c == '\0') return false;
     return true;
@@ -44,7 +33,7 @@ bool framing_header(std::string_view name) {
 Result<WireRequest> build_http1_request(const Request& request, const RequestHead& head,
                                                              const ClientOptions& options,
                                                              const Headers& extra) {
-    if (!valid_name(head.method)) return fail("invalid HTTP method " + head.method);
+    if (!is_http_token(head.method)) return fail("invalid HTTP method " + head.method);
     WireRequest req;
     req.version(11);
     http::verb verb = http::string_to_verb(head.method);
@@ -54,8 +43,8 @@ Result<WireRequest> build_http1_request(const Request& request, const RequestHea
         req.method(verb);
     req.target(head.request_target);
     auto add = [&](const Header& h) -> Result<void> {
-        if (!valid_name(h.name)) return fail("invalid header name " + h.name);
-        if (!valid_value(h.value)) return fail("invalid value for header " + h.name);
+        if (!is_http_token(h.name)) return fail("invalid header name " + h.name);
+        if (!has_no_line_break_or_nul(h.value)) return fail("invalid value for header " + h.name);
         req.insert(h.name, h.value);
         return {};
     };

@@ -8,7 +8,7 @@
 #include "config/engine/value.hpp"
 #include "config/types/config.hpp"
 #include "util/ascii_case.hpp"
-#include "util/ascii_class.hpp"
+#include "util/http_token.hpp"
 
 namespace corvane::config {
 namespace {
@@ -18,20 +18,6 @@ namespace {
 constexpr std::array<std::string_view, 8> kManagedHeaders = {
     "connection", "keep-alive", "proxy-connection", "te", "trailer", "transfer-encoding", "upgrade", "content-length",
 };
-
-// A field value as HTTP sends it: no control byte but the tab (bytes from
-// 0x80 allowed).
-bool valid_header_value(std::string_view value) {
-    return std::ranges::none_of(value, [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
-}
-
-// A token: letters, digits and ! # $ % & ' * + - . ^ _ ` | ~.
-bool valid_header_name(std::string_view name) {
-    constexpr std::string_view kTokenMarks = "!#$%&'*+-.^_`|~";
-    return !name.empty() && std::ranges::all_of(name, [&](unsigned char c) {
-        return ascii::is_alnum(c) || kTokenMarks.find(char(c)) != std::string_view::npos;
-    });
-}
 
 bool managed_header(std::string_view name) {
     return std::ranges::any_of(kManagedHeaders, [&](std::string_view h) { return ascii::equal_ignoring_case(name, h); });
@@ -60,9 +46,9 @@ StepResult check_status(uint16_t status) {
 StepResult check_custom_headers(const LaunchResponseConfig& response) {
     const std::string prefix = "[launch.response].custom_headers: ";
     for (const auto& [name, value] : response.custom_headers) {
-        if (!valid_header_name(name))
+        if (!is_http_token(name))
             return config_validation(prefix + "invalid name " + quote_debug(name) + ": invalid HTTP header name");
-        if (!valid_header_value(value))
+        if (!is_field_value_text(value))
             return config_validation(prefix + "invalid value for " + quote_debug(name) +
                                      ": failed to parse header value");
         if (managed_header(name))
@@ -88,7 +74,7 @@ StepResult check_launch_maintenance(const Config& config, const CheckContext&) {
         {"content_type", &page.content_type},
     };
     for (const auto& [key, value] : page_headers) {
-        if (!valid_header_value(*value))
+        if (!is_field_value_text(*value))
             return maintenance_failure(render_template("{} is not a valid header: {}", {key, "failed to parse header value"}));
     }
 

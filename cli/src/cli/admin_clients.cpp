@@ -9,6 +9,7 @@
 #include "tls/pem.hpp"
 #include "util/core_error.hpp"
 #include "util/http_token.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -62,17 +63,17 @@ Result<void> apply_identity(net::ClientOptions& options, const std::string& cert
     if (!cert) return fail(std::move(cert).error());
     auto key = read_option_file("--admin-key", key_path);
     if (!key) return fail(std::move(key).error());
+    WipeOnExit wipe_key(*key);
     std::string joined = *cert + "\n" + *key;
-    wipe(*key);
+    WipeOnExit wipe_joined(joined);  // what is left once it is moved into the options
     auto identity = tls::read_pem_identity(joined);
     if (!identity) {
-        wipe(joined);
         return fail(std::move(identity).error().context("--admin-cert / --admin-key: " + path_text(cert_path) +
                                                         " and " + path_text(key_path) +
                                                         " are not a PEM certificate and its private key"));
     }
-    wipe(identity->key.der);
-    wipe(identity->key.text);
+    WipeOnExit wipe_der(identity->key.der);
+    WipeOnExit wipe_text(identity->key.text);
     options.tls.identity_pem = std::move(joined);
     return {};
 }
@@ -120,11 +121,10 @@ AdminTlsArgs AdminTlsArgs::from(const ParsedArgs& args) {
 void apply_bearer_token(net::ClientOptions& options, const SecretString* token) {
     if (!token) return;
     std::string value = "Bearer ";
+    WipeOnExit wipe_value(value);  // what is left once it is moved into the headers
     value.append(token->view());
     if (is_field_value_text(value))
         options.default_headers.push_back({"Authorization", std::move(value)});
-    else
-        wipe(value);
 }
 
 Result<void> apply_admin_tls_options(net::ClientOptions& options, const AdminTlsArgs& tls) {

@@ -7,6 +7,7 @@
 #include "tls/pem.hpp"
 #include "util/events.hpp"
 #include "util/secret_string.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::tls {
 namespace fs = std::filesystem;
@@ -109,13 +110,14 @@ TlsResult<CertifiedKey> load_private_key(const fs::path& cert_path, const fs::pa
         return key_error(key_path, "Failed to parse private key: I/O error: " + system_error(file.read_error));
     PemSectionReader reader(*file.stream);
     PemSection section;
+    WipeOnExit wipe_der(section.der);
     bool found = false;
     while (reader.next(section)) {
         if (is_key_label(section.label)) {
             found = true;
             break;
         }
-        wipe(section.der);
+        wipe(section.der);  // before the next section overwrites it
     }
     if (!found) {
         return key_error(key_path,
@@ -123,7 +125,6 @@ TlsResult<CertifiedKey> load_private_key(const fs::path& cert_path, const fs::pa
     }
     events::emit(events::Level::Debug, kTarget, "Loaded private key", {{"path", path_text(key_path)}});
     PkeyPtr key = signing_key(section);
-    wipe(section.der);
     if (!key) {
         return key_error(key_path,
                          "Unsupported private key type: unexpected error: failed to parse private key as RSA, "

@@ -24,9 +24,9 @@
 #include "config/load/load_config.hpp"
 #include "config/loader/source_reader.hpp"
 #include "config/redaction/redact_config_text.hpp"
-#include "util/secret_string.hpp"
 #include "util/url_redaction.hpp"
 #include "util/version.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -134,6 +134,7 @@ class Collector {
             log_.push_degraded("config", "unreadable: " + *error);
         } else {
             std::string& text = std::get<0>(source);
+            WipeOnExit wipe_text(text);
             const std::string name = file_name_or(*path, "config");
             if (std::optional<std::string> redacted = config::redact_config_text(text)) {
                 if (auto r = add("config/" + name + ".redacted", *redacted); !r) return r;
@@ -145,7 +146,6 @@ class Collector {
             }
             for (const auto& fragment : collect_bundle_config_files(*path, text))
                 if (auto r = add_fragment(fragment); !r) return r;
-            wipe(text);
         }
         if (auto loaded = config::load_config(*path, false)) cfg = std::move(*loaded);
         return {};
@@ -154,9 +154,9 @@ class Collector {
     Result<void> add_fragment(const std::filesystem::path& fragment) {
         auto source = config::read_config_source(fragment);
         if (source.index() != 0) return {};
+        WipeOnExit wipe_text(std::get<0>(source));
         const std::string name = file_name_or(fragment, "fragment");
         std::optional<std::string> redacted = config::redact_config_text(std::get<0>(source));
-        wipe(std::get<0>(source));
         if (!redacted) {
             log_.warn("config fragment " + name + " could not be parsed, so it was NOT included");
             return {};

@@ -55,6 +55,7 @@
 #include "config/engine/toml_reader.hpp"
 #include "config/engine/writers.hpp"
 #include "util/error.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::config {
 
@@ -156,9 +157,8 @@ template <class T>
 ReadResult<T> read_toml_text(std::string_view text) {
     auto doc = parse_toml(text);
     if (!doc) return std::move(doc).error();
-    ReadResult<T> out = read_toml<T>(*doc);
-    wipe(*doc);
-    return out;
+    WipeOnExit wipe_doc(*doc);
+    return read_toml<T>(*doc);
 }
 
 // JSON text: members in text order, repeated keys refused, null is absent for
@@ -168,9 +168,8 @@ template <class T>
 ReadResult<T> read_json(std::string_view text, const JsonOptions& options = {}) {
     auto doc = parse_json(text, options);
     if (!doc) return std::move(doc).error();
-    ReadResult<T> out = read_value<T>(*doc, SourceFormat::JsonText);
-    wipe(*doc);
-    return out;
+    WipeOnExit wipe_doc(*doc);
+    return read_value<T>(*doc, SourceFormat::JsonText);
 }
 
 // A JSON value tree: keys sorted, the last of repeated keys wins.

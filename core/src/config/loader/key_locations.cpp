@@ -4,9 +4,9 @@
 
 #include "config/loader/source_reader.hpp"
 #include "util/core_error.hpp"
-#include "util/secret_string.hpp"
 #include "util/unicode_space.hpp"
 #include "util/utf8.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::config {
 namespace {
@@ -44,6 +44,7 @@ std::string add_unknown_key_locations(const std::string& message, const std::vec
         auto source = read_config_source(file);
         if (source.index() != 0) continue;
         std::string& owned = std::get<0>(source);
+        WipeOnExit wipe_owned(owned);  // the file may hold secrets
         std::string_view text = owned;
         size_t line_no = 0;
         size_t pos = 0;
@@ -57,7 +58,6 @@ std::string add_unknown_key_locations(const std::string& message, const std::vec
             if (nl == text.size()) break;
             pos = nl + 1;
         }
-        corvane::wipe(owned);  // the file may hold secrets
     }
     if (places.empty()) return message;
     std::string out = message + "\n  --> " + places.front();

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "config/engine/codecs.hpp"
 #include "config/engine/toml_reader.hpp"
 #include "config/loader/glob.hpp"
 #include "config/loader/includes.hpp"
 #include "config/loader/source_reader.hpp"
 #include "config/redaction/redact_value.hpp"
 #include "config/trace/trace_value.hpp"
-#include "util/secret_string.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::config {
 namespace fs = std::filesystem;
@@ -67,9 +68,12 @@ void walk_config_file(const fs::path& path, std::string_view key, unsigned depth
     if (!visited.insert(canonical).second) return;
     auto source = read_config_source(canonical);
     if (source.index() != 0) return;
+    // The file's text and its parsed tree may hold secrets.
+    WipeOnExit wipe_text(std::get<0>(source));
     ReadResult<Value> doc = parse_toml(std::get<0>(source));
-    wipe(std::get<0>(source));  // the file's text may hold secrets
-    if (!doc || !doc->is_table()) return;
+    if (!doc) return;
+    WipeOnExit wipe_doc(*doc);
+    if (!doc->is_table()) return;
 
     if (const Value* found = find_dotted(*doc, key))
         entries.push_back({canonical, render_trace_value(redact_value_at_path(key, *found))});

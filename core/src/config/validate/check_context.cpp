@@ -9,6 +9,7 @@
 
 #include "util/core_error.hpp"
 #include "util/utf8.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::config {
 namespace {
@@ -17,9 +18,9 @@ namespace {
 struct OpenSecret {
     int fd = -1;
     std::string buffer;
+    WipeOnExit<std::string> wipe_buffer{buffer};
     ~OpenSecret() {
         if (fd >= 0) ::close(fd);
-        wipe(buffer);
     }
 };
 

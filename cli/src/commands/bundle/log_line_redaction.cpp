@@ -4,6 +4,7 @@
 
 #include "config/redaction/sensitive_keys.hpp"
 #include "util/ascii_case.hpp"
+#include "util/ascii_class.hpp"
 #include "util/url_redaction.hpp"
 
 namespace corvane::cli::bundle {
@@ -16,10 +17,7 @@ constexpr std::array<std::string_view, 4> kSecretHeaders = {
 
 enum class Kind { None, Header, Field };
 
-bool is_name_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
-}
+bool is_name_char(char c) { return ascii::is_alnum(c) || c == '_' || c == '-'; }
 
 bool is_secret_word(std::string_view word) {
     if (config::is_sensitive_key(word)) return true;

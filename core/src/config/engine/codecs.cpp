@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "util/ascii_class.hpp"
 #include "util/url_redaction.hpp"
 #include "util/utf8.hpp"
 
@@ -115,7 +116,7 @@ bool SocketAddressCodec::read(const Value& v, SocketAddress& out, ReadCtx& ctx) 
     // slip: the message says what is accepted.
     const bool host_name = v.is_string() && !v.as_string().starts_with('[') &&
                            std::any_of(v.as_string().begin(), v.as_string().end(),
-                                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+                                       [](char c) { return ascii::is_alpha(c); });
     return read_parsed(v, out, ctx, "socket address",
                        host_name ? "invalid socket address syntax; a host name is not accepted here, only an IP "
                                    "address and port, such as 127.0.0.1:8080"

@@ -37,7 +37,7 @@ const char* const kTooLarge =
 // A byte that belongs to a unit name: ASCII letters and the two bytes of µ.
 bool is_unit_byte(std::string_view t, size_t i) {
     char c = t[i];
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    if (ascii::is_alpha(c)) return true;
     if (c == '\xC2' && i + 1 < t.size() && t[i + 1] == '\xB5') return true;
     return c == '\xB5' && i > 0 && t[i - 1] == '\xC2';
 }

@@ -6,6 +6,8 @@
 #include <toml++/toml.h>
 #include <vector>
 
+#include "util/ascii_class.hpp"
+
 namespace corvane::config {
 namespace {
 
@@ -67,7 +69,7 @@ public:
 
 private:
     static bool bare(char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return ascii::is_alnum(c) || c == '_' || c == '-';
     }
     bool at(std::string_view word) const { return t_.substr(i_, word.size()) == word; }
     void skip_blanks() {

@@ -5,6 +5,7 @@
 
 #include "config/engine/detail/record_core.hpp"
 #include "config/engine/text_blocks.hpp"
+#include "util/ascii_class.hpp"
 
 namespace corvane::config {
 namespace {
@@ -32,7 +33,7 @@ void append_json_string(std::string& out, std::string_view text) {
 bool bare_key(std::string_view key) {
     if (key.empty()) return false;
     for (char c : key)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+        if (!(ascii::is_alnum(c) || c == '-' || c == '_'))
             return false;
     return true;
 }
@@ -395,24 +396,6 @@ void append_toml_string(std::string& out, std::string_view text) {
 }
 
 }  // namespace
-
-std::string toml_key(std::string_view key) {
-    std::string out;
-    append_toml_key(out, key);
-    return out;
-}
-
-std::string toml_string(std::string_view text) {
-    std::string out;
-    append_toml_string(out, text);
-    return out;
-}
-
-std::string json_string(std::string_view text) {
-    std::string out;
-    append_json_string(out, text);
-    return out;
-}
 
 Result<std::string> write_toml(const Value& doc, TomlArrays arrays) {
     TomlWriter w(arrays);

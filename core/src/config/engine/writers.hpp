@@ -29,13 +29,6 @@ Result<std::string> write_toml(const Value& doc, TomlArrays arrays = TomlArrays:
 
 std::string write_json(const Value& v, JsonStyle style = JsonStyle::Pretty);
 
-// A TOML key, bare when it may be ("a-b_1"), quoted otherwise.
-std::string toml_key(std::string_view key);
-// A TOML string literal for `text`.
-std::string toml_string(std::string_view text);
-// A JSON string literal for `text`.
-std::string json_string(std::string_view text);
-
 namespace detail {
 class RecordCore;
 // A declared record (`record` points to one) written straight into the text

@@ -1,5 +1,6 @@
 #include "config/validate/cors_origin.hpp"
 
+#include "util/ascii_class.hpp"
 #include "util/unicode_space.hpp"
 #include "util/utf8.hpp"
 
@@ -23,8 +24,7 @@ bool has_space_or_control(std::string_view t) {
 bool valid_scheme(std::string_view scheme) {
     if (scheme.empty()) return false;
     for (char c : scheme) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-                  c == '-' || c == '.';
+        bool ok = ascii::is_alnum(c) || c == '+' || c == '-' || c == '.';
         if (!ok) return false;
     }
     return true;

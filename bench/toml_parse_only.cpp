@@ -1,6 +1,5 @@
 // Parses one TOML file with toml++ and nothing else: the reference that
 // bench/config_check_vs_parse.py times `config.check` against.
-#define TOML_HEADER_ONLY 0
 #include <toml++/toml.h>
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "cli/admin_url_from_config.hpp"
 
-#include "commands/config/kept_load.hpp"
+#include "base/kept_load.hpp"
 #include "config/types/admin.hpp"
 
 namespace corvane::cli {

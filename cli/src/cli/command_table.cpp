@@ -310,13 +310,13 @@ constexpr CommandDef kTopLevelCommands[] = {
      .long_about = "Validate configuration file\n\nLoads and validates the configuration without starting the "
                    "server. Uses the global --config flag or searches standard paths. Exits with code 0 on "
                    "success, 1 on error.",
-     .body = run_config_check},
+     .body = run_config_check, .loads_configuration = true},
     {.name = "config.show", .about = "F-06: print the merged configuration after include resolution",
      .long_about = "F-06: print the merged configuration after include resolution.\n\n"
                    "Resolves all `include = [\"...\"]` directives and prints the combined effective "
                    "configuration as TOML. Useful for debugging configurations split into fragments "
                    "(`conf.d/*.toml`, `sites-enabled/*.toml`).",
-     .options = kConfigShowOptions, .body = run_config_show},
+     .options = kConfigShowOptions, .body = run_config_show, .loads_configuration = true},
     {.name = "config.trace", .about = "F-06: trace the load order of a dotted config key",
      .long_about = "F-06: trace the load order of a dotted config key.\n\n"
                    "Lists every fragment file that touched the given key, in load order; for scalar values the "
@@ -330,7 +330,7 @@ constexpr CommandDef kTopLevelCommands[] = {
                    "Sections that cannot be collected (proxy down, missing token) are marked degraded in the "
                    "bundle manifest and the command still succeeds: a support tool must work precisely when "
                    "things are broken.",
-     .options = kSupportBundleOptions, .body = run_support_bundle},
+     .options = kSupportBundleOptions, .body = run_support_bundle, .loads_configuration = true},
 };
 
 constexpr CommandDef kRoot = {

@@ -71,6 +71,9 @@ struct CommandDef {
     // The body that runs this command (leaf commands only).
     CommandBody body = {};
     bool changes_state = false;  // refused without an admin token
+    // Goes on to load the configuration that start-up read to find the admin
+    // URL: that reading is kept for it instead of being let go.
+    bool loads_configuration = false;
 
     std::span<const CommandDef> children() const { return {subcommands, subcommand_count}; }
     bool has_subcommands() const { return subcommand_count != 0; }

@@ -15,7 +15,7 @@
 #include "cli/command_table.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/output_redirect.hpp"
-#include "commands/config/kept_load.hpp"
+#include "base/kept_load.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -50,12 +50,11 @@ boost::asio::awaitable<Result<void>> async_main(std::span<const std::string_view
     parsed_args.admin_url = std::move(*url);
     warn_if_plain_http(parsed_args.admin_url);
     // The configuration read to find the admin URL is kept only for the
-    // commands that go on to check or show it.
-    const std::vector<std::string>& name = parsed_args.command;
-    if (name.size() != 1 || (name[0] != "config.check" && name[0] != "config.show")) release_kept_load();
+    // commands that go on to load it.
+    const CommandDef* command = find_command(parsed_args.command);
+    if (!command->loads_configuration) release_kept_load();
 
     std::optional<SecretString> token = resolve_admin_token(parsed_args, env);
-    const CommandDef* command = find_command(parsed_args.command);
     if (auto gate = check_token_gate(*command, token.has_value()); !gate) co_return std::move(gate).error();
 
     auto executor = co_await boost::asio::this_coro::executor;

@@ -10,6 +10,7 @@
 
 #include "base/call_limits.hpp"
 #include "base/config_paths.hpp"
+#include "base/kept_load.hpp"
 #include "base/console.hpp"
 #include "command/bodies.hpp"
 #include "commands/bundle/bundle_file.hpp"
@@ -147,7 +148,7 @@ class Collector {
             for (const auto& fragment : collect_bundle_config_files(*path, text))
                 if (auto r = add_fragment(fragment); !r) return r;
         }
-        if (auto loaded = config::load_config(*path, false)) cfg = std::move(*loaded);
+        if (auto loaded = load_once(*path, false)) cfg = std::move(*loaded);
         return {};
     }
 

@@ -3,17 +3,15 @@
 
 #include "base/config_paths.hpp"
 #include "base/console.hpp"
+#include "base/kept_load.hpp"
 #include "commands/config/front_end.hpp"
-#include "commands/config/kept_load.hpp"
 #include "config/load/load_config.hpp"
 
 namespace corvane::cli {
 
 std::variant<config::Config, std::string> load_configuration(const std::string& path, bool validate,
                                                              config::Findings* findings) {
-    std::optional<KeptLoad> kept = take_kept_load(path);
-    config::LoadResult loaded =
-        kept ? std::move(*kept).finish(validate, findings) : config::load_config(path, validate, findings);
+    config::LoadResult loaded = load_once(path, validate, findings);
     if (!loaded) return loaded.error().display();
     return std::move(loaded).value();
 }

@@ -1,4 +1,4 @@
-#include "commands/config/kept_load.hpp"
+#include "base/kept_load.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -65,5 +65,10 @@ std::optional<KeptLoad> take_kept_load(const std::string& path) {
 }
 
 void release_kept_load() { g_kept.reset(); }
+
+config::LoadResult load_once(const std::string& path, bool validate, config::Findings* findings) {
+    if (std::optional<KeptLoad> kept = take_kept_load(path)) return std::move(*kept).finish(validate, findings);
+    return config::load_config(path, validate, findings);
+}
 
 }  // namespace corvane::cli

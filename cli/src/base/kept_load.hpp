@@ -6,7 +6,7 @@
 //
 //   const config::Config* cfg = read_and_keep(path);      // at start-up
 //   ...
-//   if (auto kept = take_kept_load(path)) loaded = kept->finish(true);
+//   config::LoadResult loaded = load_once(path, true);     // by the command
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,5 +47,9 @@ std::optional<KeptLoad> take_kept_load(const std::string& path);
 
 // Lets the kept reading go (its secrets are zeroed with it).
 void release_kept_load();
+
+// Loads the configuration at `path` as `config::load_config` does, finishing
+// the reading kept for it when there is one.
+config::LoadResult load_once(const std::string& path, bool validate, config::Findings* findings = nullptr);
 
 }  // namespace corvane::cli

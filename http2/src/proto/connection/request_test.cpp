@@ -96,6 +96,33 @@ TEST(Request, ConcurrencyLimitOfOneQueuesTheSecondStream) {
     EXPECT_TRUE(std::holds_alternative<std::optional<Error>>(h.send_request->poll_ready(&w)));
 }
 
+// The next request's readiness and the body sender of the stream waiting to
+// open each wait in their own slot: parking one never wakes the other, and
+// the stream's opening wakes both.
+TEST(Request, WaitersOfAQueuedStreamDoNotWakeEachOther) {
+    Harness h;
+    h.establish({{SettingKind::MaxConcurrentStreams, 1}});
+    auto a = h.request();
+    h.poll();
+    EXPECT_EQ(h.written(), (Lines{"HEADERS 1 es"}));
+    auto b = h.request(false, "POST");
+    CountingWaiter ready_task;
+    CountingWaiter body_task;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(std::holds_alternative<Pending>(h.send_request->poll_ready(&ready_task)));
+        EXPECT_TRUE(std::holds_alternative<Pending>(b.body.poll_capacity(&body_task)));
+    }
+    EXPECT_EQ(ready_task.wakes, 0);
+    EXPECT_EQ(body_task.wakes, 0);
+
+    h.peer(headers(1, {{":status", "204"}}, true));
+    h.poll();
+    EXPECT_EQ(h.written(), (Lines{"HEADERS 3"}));
+    EXPECT_EQ(ready_task.wakes, 1);
+    EXPECT_EQ(body_task.wakes, 1);
+    EXPECT_TRUE(std::holds_alternative<std::optional<Error>>(h.send_request->poll_ready(&ready_task)));
+}
+
 TEST(Request, BodyIsCutToFrameSizeAndWindows) {
     Harness h;
     h.establish();

@@ -13,7 +13,7 @@ Poll<std::monostate> Streams::poll_ready(std::optional<Key> pending, Waiter* w) 
     if (connection_error_) return Error::from(*connection_error_);
     if (send_.next_stream_id.overflow) return Error::from(UserError::OverflowedStreamId);
     if (pending && store_[*pending].is_pending_open) {
-        park(store_[*pending].send_task, w);
+        park(store_[*pending].open_task, w);
         return Pending{};
     }
     return std::monostate{};

@@ -46,6 +46,10 @@ struct Stream {
     uint32_t requested_send_capacity = 0;
     uint64_t buffered_send_data = 0;
     WakerSlot send_task = nullptr;
+    // The task that waits for this stream to open before the next request
+    // goes out. A slot of its own: sharing the body sender's slot made the
+    // two tasks wake each other over and over while the stream waited.
+    WakerSlot open_task = nullptr;
     Deque pending_send;
     std::optional<Key> next_pending_send_capacity;
     bool is_pending_send_capacity = false;
@@ -79,7 +83,10 @@ struct Stream {
     void assign_capacity(uint32_t n, uint64_t max_buffer_size);
     void send_data(uint32_t n, uint64_t max_buffer_size);
     void notify_capacity();
-    void notify_send() { take_and_wake(send_task); }
+    void notify_send() {
+        take_and_wake(send_task);
+        take_and_wake(open_task);
+    }
     void notify_recv() { take_and_wake(recv_task); }
     void notify_push() { take_and_wake(push_task); }
     void notify_all() {

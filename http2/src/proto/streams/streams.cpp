@@ -44,6 +44,7 @@ void Streams::forget_waiter(const Waiter* w) {
     store_.for_each([&](Key k) {
         Stream& s = store_[k];
         clear(s.send_task);
+        clear(s.open_task);
         clear(s.recv_task);
         clear(s.push_task);
     });

@@ -75,7 +75,7 @@ Result<R> decode_answer(const net::Response& answer, std::string_view context = 
 // The same for an answer of send_admin; a body that was not received whole
 // fails with `context` above the client's error.
 template <class R>
-Result<R> decode_answer(const AdminAnswer& answer, std::string_view context = "Failed to parse response") {
+Result<R> decode_answer(const AdminResponse& answer, std::string_view context = "Failed to parse response") {
     if (answer.body_error) return answer.body_error->context(std::string(context));
     return decode_answer<R>(static_cast<const net::Response&>(answer), context);
 }
@@ -88,7 +88,7 @@ boost::asio::awaitable<Result<R>> fetch_answer(net::HttpClient& client, std::str
                                                const AdminRequest& req, std::string_view failure,
                                                std::optional<BusyRule> busy = std::nullopt) {
     // (Two statements: g++ 12 miscompiles co_await inside a conditional expression.)
-    Result<AdminAnswer> answer = Error("no request sent");
+    Result<AdminResponse> answer = Error("no request sent");
     if (busy) {
         answer = co_await send_with_busy_retry(client, admin_url, req, *busy);
     } else {

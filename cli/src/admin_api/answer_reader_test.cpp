@@ -112,7 +112,7 @@ TEST(AnswerReader, DecodeFailureCarriesContextLines) {
 }
 
 TEST(AnswerReader, UnreceivedBodyFailsWithTheReadersContextAboveTheClientError) {
-    corvane::cli::AdminAnswer r;
+    corvane::cli::AdminResponse r;
     r.status = 200;
     r.body = "{\"entr";
     r.body_error = corvane::Error("error reading response body").caused_by("end of stream");

@@ -38,7 +38,7 @@ struct AdminRequest {
 };
 
 // An admin API answer: its head, and its body as far as it was received.
-struct AdminAnswer : net::Response {
+struct AdminResponse : net::Response {
     // Why the body of a success answer could not be received whole (the
     // client's error); decoding the answer then fails with it. The body of any
     // other answer that cannot be received counts as empty.
@@ -63,7 +63,7 @@ net::Request build_admin_request(std::string_view admin_url, const AdminRequest&
 
 // Sends once. A failure before the answer's head becomes "Failed to connect
 // to admin server" with the client's error below it.
-boost::asio::awaitable<Result<AdminAnswer>> send_admin(net::HttpClient& client,
+boost::asio::awaitable<Result<AdminResponse>> send_admin(net::HttpClient& client,
                                                          std::string_view admin_url,
                                                          const AdminRequest& req);
 
@@ -71,7 +71,7 @@ boost::asio::awaitable<Result<AdminAnswer>> send_admin(net::HttpClient& client,
 // pause (from retry_delay_from_response, or the 503's Retry-After under the
 // reload rule) capped at five seconds and announced on standard error.
 // Returns the first answer not asked again, or the transport failure.
-boost::asio::awaitable<Result<AdminAnswer>> send_with_busy_retry(net::HttpClient& client,
+boost::asio::awaitable<Result<AdminResponse>> send_with_busy_retry(net::HttpClient& client,
                                                                    std::string_view admin_url,
                                                                    const AdminRequest& req,
                                                                    BusyRule rule = BusyRule::standard);

@@ -12,11 +12,11 @@ namespace corvane::cli {
 
 namespace asio = boost::asio;
 
-asio::awaitable<Result<AdminAnswer>> send_admin(net::HttpClient& client, std::string_view admin_url,
+asio::awaitable<Result<AdminResponse>> send_admin(net::HttpClient& client, std::string_view admin_url,
                                                  const AdminRequest& req) {
     auto stream = co_await client.open_following(build_admin_request(admin_url, req));
     if (!stream) co_return std::move(stream).error().context("Failed to connect to admin server");
-    AdminAnswer answer;
+    AdminResponse answer;
     answer.status = stream->status();
     answer.reason = stream->reason();
     answer.headers = stream->headers();
@@ -53,7 +53,7 @@ std::optional<BusyPause> busy_pause(const net::Response& r, BusyRule rule) {
 
 }  // namespace
 
-asio::awaitable<Result<AdminAnswer>> send_with_busy_retry(net::HttpClient& client, std::string_view admin_url,
+asio::awaitable<Result<AdminResponse>> send_with_busy_retry(net::HttpClient& client, std::string_view admin_url,
                                                           const AdminRequest& req, BusyRule rule) {
     for (int attempt = 1;; ++attempt) {
         auto answer = co_await send_admin(client, admin_url, req);

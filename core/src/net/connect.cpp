@@ -115,7 +115,7 @@ asio::awaitable<void> open_tunnel(Connection& conn, const Target& origin, const 
 
 asio::awaitable<void> handshake(Connection& conn, const Target& origin, TlsContext& ctx) {
     if (auto roots = ctx.ready(); !roots) throw_failure(std::move(roots).error());
-    TlsStream& tls = conn.start_tls(ctx.ssl);
+    TlsStream& tls = conn.start_tls(*ctx.ssl);
     SSL* ssl = tls.native_handle();
     if (!origin.host_is_ip && SSL_set_tlsext_host_name(ssl, origin.host.c_str()) != 1)
         throw_failure(Error("cannot set the TLS server name").caused_by(openssl_error_text()));

@@ -80,6 +80,20 @@ Result<void> use_identity(SSL_CTX* ctx, const std::string& pem) {
     return {};
 }
 
+// A context with what every connection uses: TLS 1.2 at least, the
+// verification mode and the ALPN offer.
+Result<void> make_base_context(TlsContext& ctx) {
+    ERR_clear_error();
+    ctx.ssl.emplace(boost::asio::ssl::context::tls_client);
+    SSL_CTX* native = ctx.ssl->native_handle();
+    SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
+    ctx.ssl->set_verify_mode(ctx.verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE);
+    if (SSL_CTX_set_alpn_protos(native, reinterpret_cast<const unsigned char*>(kAlpnOffer.data()),
+                                static_cast<unsigned>(kAlpnOffer.size())) != 0)
+        return fail("cannot set the ALPN protocols");
+    return {};
+}
+
 }  // namespace
 
 std::string openssl_error_text() {
@@ -94,31 +108,31 @@ std::string openssl_error_text() {
 }
 
 Result<void> TlsContext::ready() {
+    if (!ssl)
+        if (auto r = make_base_context(*this); !r) {
+            ssl.reset();
+            return r;
+        }
     if (!system_roots_pending) return {};
     boost::system::error_code ec;
-    ssl.set_default_verify_paths(ec);
+    ssl->set_default_verify_paths(ec);
     if (ec) return fail(Error("cannot load the system root certificates").caused_by(ec.message()));
     system_roots_pending = false;
     return {};
 }
 
 Result<std::shared_ptr<TlsContext>> make_tls_context(const TlsSettings& settings) {
-    ERR_clear_error();
     auto ctx = std::make_shared<TlsContext>();
-    SSL_CTX* native = ctx->ssl.native_handle();
-    SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
-    if (settings.trusted_roots_pem.empty()) {
-        ctx->system_roots_pending = true;
-    } else if (auto r = add_trusted_roots(native, settings.trusted_roots_pem); !r) {
-        return fail(std::move(r).error());
-    }
+    ctx->verify = !settings.insecure;
+    ctx->system_roots_pending = settings.trusted_roots_pem.empty();
+    // Only the system roots and no identity: nothing to check now.
+    if (ctx->system_roots_pending && !settings.identity_pem) return ctx;
+    if (auto r = make_base_context(*ctx); !r) return fail(std::move(r).error());
+    SSL_CTX* native = ctx->ssl->native_handle();
+    if (!ctx->system_roots_pending)
+        if (auto r = add_trusted_roots(native, settings.trusted_roots_pem); !r) return fail(std::move(r).error());
     if (settings.identity_pem)
         if (auto r = use_identity(native, *settings.identity_pem); !r) return fail(std::move(r).error());
-    ctx->verify = !settings.insecure;
-    ctx->ssl.set_verify_mode(ctx->verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE);
-    if (SSL_CTX_set_alpn_protos(native, reinterpret_cast<const unsigned char*>(kAlpnOffer.data()),
-                                static_cast<unsigned>(kAlpnOffer.size())) != 0)
-        return fail("cannot set the ALPN protocols");
     return ctx;
 }
 

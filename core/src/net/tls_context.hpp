@@ -4,6 +4,7 @@
 // ALPN offer.
 #include <boost/asio/ssl/context.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/http_client.hpp"
@@ -15,14 +16,18 @@ namespace corvane::net {
 inline constexpr std::string_view kAlpnOffer{"\x02h2\x08http/1.1", 12};
 
 struct TlsContext {
-    boost::asio::ssl::context ssl{boost::asio::ssl::context::tls_client};
+    // Built when the client is built if it carries trusted roots or an identity
+    // (their errors belong to the building); otherwise on the first TLS
+    // connection, with the system roots: creating an OpenSSL context and
+    // reading the system bundle cost milliseconds and megabytes that a command
+    // which never speaks TLS should not pay.
+    std::optional<boost::asio::ssl::context> ssl;
     bool verify = true;
-    // The system roots are read on the first TLS connection, not when the
-    // client is built: reading the system bundle takes tens of milliseconds,
-    // which a command that never speaks TLS should not pay.
+    // The system roots are read on the first TLS connection too.
     bool system_roots_pending = false;
 
-    // Loads what is still pending; the error when the system roots cannot be read.
+    // Builds what is still pending; the error when that fails (the system
+    // roots cannot be read).
     Result<void> ready();
 };
 

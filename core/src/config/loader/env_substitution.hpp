@@ -47,7 +47,7 @@ struct SubstitutionOptions {
 // that would end a TOML literal string), `EnvVarNotFound` (every unset name,
 // in order of occurrence) or `Validation` (the text grows past
 // `options.max_bytes`).
-ConfigResult<std::string> substitute_env_vars(std::string_view text, TextKind kind,
+ConfigResult<std::string> substitute_env_vars(std::string text, TextKind kind,
                                               const EnvLookup& lookup = process_env,
                                               const SubstitutionOptions& options = {});
 

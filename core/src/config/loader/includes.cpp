@@ -132,7 +132,9 @@ void shift_lines(Value& v, uint32_t first_line) {
 }
 
 uint32_t line_count(std::string_view text) {
-    return static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n') + 1);
+    uint32_t lines = 1;
+    for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++lines;
+    return lines;
 }
 
 }  // namespace

@@ -132,8 +132,9 @@ ConfigResult<Config> read_merged(Value& merged, const LoadState& state) {
 // While the configuration is read, the parser's tree is freed node by node as
 // the value tree is built, and the value tree node by node once the records
 // are read. In malloc's fast bins those small pieces would wait to be merged
-// in one late pass over memory long gone cold (a tenth of the load's time);
-// with the fast bins off they are merged as they are freed.
+// in a few late passes over memory long gone cold (about 5 % of the load's
+// time on a 2 MB configuration); with the fast bins off they are merged as
+// they are freed, while still in cache.
 class NoFastBins {
 public:
     NoFastBins() { mallopt(M_MXFAST, 0); }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pick == std::size(values)) return std::nullopt;
         return std::string(values[pick]);
     };
-    (void)substitute_env_vars(text, kind, lookup);
+    (void)substitute_env_vars(std::string(text), kind, lookup);
     for (std::string_view v : values) (void)escape_env_value(v, kind);
     (void)escape_env_value(text, kind);
     return 0;

@@ -5,10 +5,7 @@
 
 namespace corvane {
 
-void secure_zero(void* p, size_t n) {
-    volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
-    while (n--) *v++ = 0;
-}
+void secure_zero(void* p, size_t n) { explicit_bzero(p, n); }
 
 void wipe(std::string& s) {
     s.resize(s.capacity());

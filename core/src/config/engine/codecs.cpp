@@ -218,14 +218,23 @@ std::vector<const Member*> visit_order(const Value& table, SourceFormat format) 
 }
 
 void wipe(Value& v) {
-    corvane::wipe(v.as_string());
-    for (Value& item : v.items()) wipe(item);
-    for (Member& m : v.members()) {
-        corvane::wipe(m.key);
-        wipe(m.value);
+    switch (v.kind()) {
+        case Kind::String:
+        case Kind::DateTime: corvane::wipe(v.as_string()); break;
+        case Kind::Array:
+            for (Value& item : v.items()) wipe(item);
+            break;
+        case Kind::Table:
+            for (Member& m : v.members()) {
+                corvane::wipe(m.key);
+                wipe(m.value);
+            }
+            break;
+        default: break;
     }
-    v.items().clear();
-    v.members().clear();
+    // Each node frees its own storage once its text is zeroed: the emptied
+    // children are not walked again.
+    v = Value();
 }
 
 }  // namespace corvane::config

@@ -184,6 +184,20 @@ struct ListCodec {
 // as held, JSON values sorted with the last of repeated keys kept.
 std::vector<const Member*> visit_order(const Value& table, SourceFormat format);
 
+// Calls `f(const Member&)` for each member in `visit_order`, until it returns
+// false; returns false then. TOML and JSON text are visited in place.
+template <class F>
+bool visit_members(const Value& table, SourceFormat format, F&& f) {
+    if (format == SourceFormat::JsonValue) {
+        for (const Member* m : visit_order(table, format))
+            if (!f(*m)) return false;
+        return true;
+    }
+    for (const Member& m : table.members())
+        if (!f(m)) return false;
+    return true;
+}
+
 // A map with string keys, kept in ascending byte order of the keys. In JSON
 // a repeated key keeps its last value.
 template <class C>

@@ -126,16 +126,24 @@ TEST(TomlReader, BoundsNestingOfDottedKeysAndHeaders) {
         for (size_t i = 1; i < n; ++i) key += ".a";
         return key;
     };
+    // Arrays of tables within arrays of tables: each header component is an
+    // array and its last table, twice the levels that the text shows.
+    auto arrays_of_tables = [&](size_t n) {
+        std::string text;
+        for (size_t i = 1; i <= n; ++i) text += "[[" + dotted(i) + "]]\n";
+        return text;
+    };
     // The root and 127 tables: the deepest tree accepted, as in JSON.
     for (const std::string& text : {dotted(128) + " = 1\n", "[" + dotted(127) + "]\nx = 1\n",
-                                    "x = " + std::string(127, '[') + std::string(127, ']') + "\n"})
+                                    "x = " + std::string(127, '[') + std::string(127, ']') + "\n",
+                                    arrays_of_tables(63)})
         EXPECT_TRUE(parse_toml(text)) << text.substr(0, 40);
     // Deeper trees, and depths the parser itself could not survive, in every shape.
     for (const std::string& text :
          {dotted(129) + " = 1\n", dotted(12000) + " = 1\n", dotted(100000) + " = 1\n",
           "x = 1\n[" + dotted(12000) + "]\n", "[[" + dotted(200) + "]]\n", "[" + dotted(100) + "]\n" + dotted(40) + " = 1\n",
           "x = {" + dotted(200) + " = 1}\n", "x = " + std::string(200, '[') + std::string(200, ']') + "\n",
-          "s = \"\"\"\n[x]\n\"\"\"\n" + dotted(300) + " = 2\n"}) {
+          "s = \"\"\"\n[x]\n\"\"\"\n" + dotted(300) + " = 2\n", arrays_of_tables(64)}) {
         auto doc = parse_toml(text);
         ASSERT_FALSE(doc) << text.substr(0, 40);
         EXPECT_EQ(doc.error().message,

@@ -89,35 +89,37 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
         rest.pos = v.pos;
         rest.end = v.end;
     }
-    for (const Member* m : visit_order(v, ctx.format)) {
-        int index = find(m->key);
-        Position key_at = ctx.format == SourceFormat::Toml ? m->key_pos : m->key_end;
+    const bool read_all = visit_members(v, ctx.format, [&](const Member& m) {
+        int index = find(m.key);
+        Position key_at = ctx.format == SourceFormat::Toml ? m.key_pos : m.key_end;
         if (index < 0) {
             if (flattens) {
-                rest.members().push_back(*m);
-                continue;
+                rest.members().push_back(m);
+                return true;
             }
-            if (ignore_unknown_) continue;
+            if (ignore_unknown_) return true;
             std::string expected = names_.empty() ? "there are no fields" : "expected " + expected_names(names_);
-            ctx.fail_at("unknown field `" + m->key + "`, " + expected, key_at);
+            ctx.fail_at("unknown field `" + m.key + "`, " + expected, key_at);
             // In a table that holds secrets an unknown key is likely a
             // misspelt secret one: its value stays out of any quoted line.
             if (holds_secrets() && !ctx.error.secret) {
                 ctx.error.secret = true;
-                ctx.error.secret_from = m->value.pos;
-                ctx.error.end = m->value.end;
+                ctx.error.secret_from = m.value.pos;
+                ctx.error.end = m.value.end;
             }
             return false;
         }
         const FieldBase& field = *fields_[size_t(index)];
         if (seen[size_t(index)]) return ctx.fail_at("duplicate field `" + field.key + "`", key_at);
         seen[size_t(index)] = true;
-        if (!read_field(field, m->value, record, ctx)) {
-            ctx.error.under(m->key);
-            if (!ctx.error.pos.known() && ctx.toml()) ctx.error.pos = m->value.pos;
+        if (!read_field(field, m.value, record, ctx)) {
+            ctx.error.under(m.key);
+            if (!ctx.error.pos.known() && ctx.toml()) ctx.error.pos = m.value.pos;
             return false;
         }
-    }
+        return true;
+    });
+    if (!read_all) return false;
     for (const auto& f : fields_)
         if (f->flatten && !f->read(rest, record, ctx)) return false;
     for (size_t i = 0; i < fields_.size(); ++i)
@@ -200,7 +202,8 @@ std::vector<RecordCore::Entry> RecordCore::write_entries(const void* record, Wri
         Value v = f->write(record, ctx);
         if (f->flatten) {
             keep.push_back(std::move(v));
-            for (Member& m : keep.back().members()) entries.push_back(Entry{m.key, std::move(m.value), {}});
+            if (keep.back().is_table())
+                for (Member& m : keep.back().members()) entries.push_back(Entry{m.key, std::move(m.value), {}});
             continue;
         }
         if (omitted(v, f->policy)) continue;

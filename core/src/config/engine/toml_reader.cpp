@@ -1,5 +1,8 @@
 #include "config/engine/toml_reader.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,8 +25,9 @@ struct TooDeep {
 // recurses once per level when it finishes a document, so a hostile depth
 // must be refused before it parses. Table headers, dotted keys (inline ones
 // included), arrays and inline tables count; the count may fall short of the
-// tree's depth (an array of tables adds a level per element table), never
-// exceed it, so the exact check on the parsed tree still decides, and what
+// tree's depth (an array of tables adds a level per element table, so the
+// tree holds at most twice the count), never exceed it. The exact check on
+// the parsed tree decides when the count went past half the limit, and what
 // passes here stays within a few hundred levels.
 class DepthScan {
 public:
@@ -44,7 +48,7 @@ public:
                 const size_t at = i_;
                 i_ += at + 1 < t_.size() && t_[at + 1] == '[' ? 2 : 1;
                 table = 1 + key_components();
-                if (table > kMaxDepth) return at;
+                if (passes_limit(table)) return at;
                 skip_line();
             } else {
                 const size_t at = i_;
@@ -54,7 +58,7 @@ public:
                     continue;
                 }
                 const size_t holder = table + components - 1;
-                if (holder > kMaxDepth) return at;
+                if (passes_limit(holder)) return at;
                 skip_blanks();
                 if (i_ < t_.size() && t_[i_] == '=') {
                     ++i_;
@@ -67,16 +71,34 @@ public:
         return std::nullopt;
     }
 
+    // The deepest nesting the scan met.
+    size_t deepest() const { return deepest_; }
+
 private:
-    static bool bare(char c) {
-        return ascii::is_alnum(c) || c == '_' || c == '-';
+    // Notes a nesting depth met; true when it passes the limit.
+    bool passes_limit(size_t depth) {
+        deepest_ = std::max(deepest_, depth);
+        return depth > kMaxDepth;
     }
+
+    // What each byte is to the scan: a bare-key character, or one that a
+    // value's scan must stop at.
+    enum : uint8_t { kBare = 1, kStop = 2 };
+    static constexpr std::array<uint8_t, 256> kClass = [] {
+        std::array<uint8_t, 256> c{};
+        for (int b = 0; b < 256; ++b)
+            if (ascii::is_alnum(char(b)) || b == '_' || b == '-') c[size_t(b)] = kBare;
+        for (unsigned char b : std::string_view("\n#\"'[]{},")) c[b] = kStop;
+        return c;
+    }();
+    static bool bare(char c) { return kClass[static_cast<unsigned char>(c)] == kBare; }
+    static bool stop(char c) { return kClass[static_cast<unsigned char>(c)] == kStop; }
     bool at(std::string_view word) const { return t_.substr(i_, word.size()) == word; }
     void skip_blanks() {
         while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t')) ++i_;
     }
     void skip_line() {
-        while (i_ < t_.size() && t_[i_] != '\n') ++i_;
+        i_ = std::min(t_.find('\n', i_), t_.size());
     }
 
     // Skips the string that starts at `i_`, one-line or multi-line.
@@ -137,18 +159,19 @@ private:
             } else if (c == '[' || c == '{') {
                 open.emplace_back(c, current + 1);
                 current = open.back().second;
-                if (current > kMaxDepth) return i_;
+                if (passes_limit(current)) return i_;
                 ++i_;
-                if (c == '{' && (current = inline_key(current)) > kMaxDepth) return i_;
+                if (c == '{' && passes_limit(current = inline_key(current))) return i_;
             } else if (c == ']' || c == '}') {
                 if (!open.empty()) open.pop_back();
                 current = open.empty() ? holder : open.back().second;
                 ++i_;
             } else if (c == ',' && !open.empty() && open.back().first == '{') {
                 ++i_;
-                if ((current = inline_key(open.back().second)) > kMaxDepth) return i_;
+                if (passes_limit(current = inline_key(open.back().second))) return i_;
             } else {
                 ++i_;
+                while (i_ < t_.size() && !stop(t_[i_])) ++i_;
             }
         }
         return std::nullopt;
@@ -163,6 +186,7 @@ private:
 
     std::string_view t_;
     size_t i_ = 0;
+    size_t deepest_ = 1;
 };
 
 Position position_at(std::string_view text, size_t offset) {
@@ -222,40 +246,35 @@ void dismantle(toml::table& root) {
     }
 }
 
-// Converts the parsed tree into a `Value` tree, taking the strings over and
-// emptying each container once it is converted, so the two trees never both
-// hold the whole document.
-Value convert(toml::node& node, unsigned depth) {
-    if (depth > kMaxDepth && is_container(node)) throw TooDeep{node.source()};
-    Value out;
+Value convert(toml::node& node, unsigned depth);
+
+// The value of one node, without its position.
+Value converted(toml::node& node, unsigned depth) {
     switch (node.type()) {
         case toml::node_type::table: {
-            out = Value::table();
+            Value out = Value::table();
             auto& tbl = *node.as_table();
-            out.members().reserve(tbl.size());
-            for (auto&& [key, child] : tbl) {
-                Member m;
-                m.key = std::string(key.str());
-                m.key_pos = position_of(key.source());
-                m.key_end = end_of(key.source());
-                m.value = convert(child, depth + 1);
-                out.members().push_back(std::move(m));
-            }
+            std::vector<Member>& members = out.members();
+            members.reserve(tbl.size());
+            for (auto&& [key, child] : tbl)
+                members.emplace_back(std::string(key.str()), position_of(key.source()), end_of(key.source()),
+                                     convert(child, depth + 1));
             tbl.clear();
-            break;
+            return out;
         }
         case toml::node_type::array: {
-            out = Value::array();
+            Value out = Value::array();
             auto& arr = *node.as_array();
-            out.items().reserve(arr.size());
-            for (toml::node& child : arr) out.items().push_back(convert(child, depth + 1));
+            std::vector<Value>& items = out.items();
+            items.reserve(arr.size());
+            for (toml::node& child : arr) items.push_back(convert(child, depth + 1));
             arr.clear();
-            break;
+            return out;
         }
-        case toml::node_type::string: out = Value(std::move(node.as_string()->get())); break;
-        case toml::node_type::integer: out = Value(int64_t(node.as_integer()->get())); break;
-        case toml::node_type::floating_point: out = Value(double(node.as_floating_point()->get())); break;
-        case toml::node_type::boolean: out = Value(bool(node.as_boolean()->get())); break;
+        case toml::node_type::string: return Value(std::move(node.as_string()->get()));
+        case toml::node_type::integer: return Value(int64_t(node.as_integer()->get()));
+        case toml::node_type::floating_point: return Value(double(node.as_floating_point()->get()));
+        case toml::node_type::boolean: return Value(bool(node.as_boolean()->get()));
         case toml::node_type::date:
         case toml::node_type::time:
         case toml::node_type::date_time: {
@@ -263,11 +282,19 @@ Value convert(toml::node& node, unsigned depth) {
             if (auto* d = node.as_date()) text << d->get();
             else if (auto* t = node.as_time()) text << t->get();
             else text << node.as_date_time()->get();
-            out = Value::datetime(text.str());
-            break;
+            return Value::datetime(text.str());
         }
         case toml::node_type::none: break;
     }
+    return Value();
+}
+
+// Converts the parsed tree into a `Value` tree, taking the strings over and
+// emptying each container once it is converted, so the two trees never both
+// hold the whole document.
+Value convert(toml::node& node, unsigned depth) {
+    if (depth > kMaxDepth && is_container(node)) throw TooDeep{node.source()};
+    Value out = converted(node, depth);
     out.pos = position_of(node.source());
     out.end = end_of(node.source());
     return out;
@@ -280,10 +307,15 @@ std::string too_deep_message() {
 }  // namespace
 
 ReadResult<Value> parse_toml(std::string_view text) {
-    if (auto deep = DepthScan(text).first_too_deep()) return ReadError(too_deep_message(), position_at(text, *deep));
+    DepthScan scan(text);
+    if (auto deep = scan.first_too_deep()) return ReadError(too_deep_message(), position_at(text, *deep));
     try {
         toml::table doc = toml::parse(text);
-        if (const toml::node* deep = first_too_deep(doc)) {
+        // Each level the scan counts stands for at most two in the tree (a
+        // key naming an array of tables: the array and its last table), so
+        // the tree is walked only when the scan went past half the limit.
+        const toml::node* deep = scan.deepest() * 2 > kMaxDepth ? first_too_deep(doc) : nullptr;
+        if (deep) {
             TooDeep error{deep->source()};
             dismantle(doc);
             throw error;

@@ -222,7 +222,8 @@ struct InternallyTaggedCodec<std::variant<M...>> {
             Value body = default_codec_t<A>{}.write(std::get<i.value>(in), ctx);
             Value table = Value::table();
             table.set(std::string(tag_.tag_key), Value(std::string(names_[i.value])));
-            for (Member& m : body.members()) table.members().push_back(std::move(m));
+            if (body.is_table())
+                for (Member& m : body.members()) table.members().push_back(std::move(m));
             return table;
         });
     }

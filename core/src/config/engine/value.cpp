@@ -9,8 +9,25 @@
 
 namespace corvane::config {
 
+Value::Value(const Value& other) : pos(other.pos), end(other.end), trailing_comma(other.trailing_comma) {
+    switch (other.kind_) {
+        case Kind::String:
+        case Kind::DateTime: new (&s_) std::string(other.s_); break;
+        case Kind::Array: new (&items_) std::vector<Value>(other.items_); break;
+        case Kind::Table: new (&members_) std::vector<Member>(other.members_); break;
+        default: bits_ = other.bits_; break;
+    }
+    kind_ = other.kind_;
+}
+
+Value& Value::operator=(const Value& other) {
+    if (this != &other) *this = Value(other);
+    return *this;
+}
+
 const Value* Value::find(std::string_view key) const {
-    for (auto it = members_.rbegin(); it != members_.rend(); ++it)
+    const std::vector<Member>& all = members();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (it->key == key) return &it->value;
     return nullptr;
 }
@@ -24,11 +41,12 @@ Value& Value::set(std::string key, Value v) {
         *slot = std::move(v);
         return *slot;
     }
-    members_.push_back(Member{std::move(key), {}, {}, std::move(v)});
+    members().push_back(Member{std::move(key), {}, {}, std::move(v)});
     return members_.back().value;
 }
 
 bool Value::erase(std::string_view key) {
+    if (!is_table()) return false;
     size_t before = members_.size();
     std::erase_if(members_, [&](const Member& m) { return m.key == key; });
     return members_.size() != before;

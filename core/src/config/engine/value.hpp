@@ -16,9 +16,11 @@
 // or `parse_toml` (config/engine/toml_reader.hpp); write one with
 // `write_toml` / `write_json` (config/engine/writers.hpp).
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <new>
 #include <vector>
 
 namespace corvane::config {
@@ -76,14 +78,17 @@ public:
     uint64_t as_uint() const { return bits_; }
     bool negative() const { return kind_ == Kind::Int && as_int() < 0; }
     double as_float() const { return std::bit_cast<double>(bits_); }
-    // String text, or the TOML text of a date-time.
-    const std::string& as_string() const { return s_; }
-    std::string& as_string() { return s_; }
+    // String text, or the TOML text of a date-time. The const accessors
+    // read as empty for a value of another kind; the others are meaningful
+    // only for a value of their kind.
+    const std::string& as_string() const;
+    std::string& as_string();
 
-    const std::vector<Value>& items() const { return items_; }
-    std::vector<Value>& items() { return items_; }
-    const std::vector<Member>& members() const { return members_; }
-    std::vector<Member>& members() { return members_; }
+    // The items of an array; the members of a table.
+    const std::vector<Value>& items() const;
+    std::vector<Value>& items();
+    const std::vector<Member>& members() const;
+    std::vector<Member>& members();
 
     // Table helpers. `find` returns the last member with the key.
     const Value* find(std::string_view key) const;
@@ -103,13 +108,22 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    // (Declared next to `trailing_comma` so the two share one word: a
-    // document holds many nodes.)
+    bool has_text() const { return kind_ == Kind::String || kind_ == Kind::DateTime; }
+    // Ends the lifetime of the payload; the value is then null.
+    void reset() noexcept;
+    // Takes over the payload of `other`, leaving it null; `*this` is null.
+    void take(Value&& other) noexcept;
+
+    // (Declared next to `trailing_comma` so the two share one word.) The
+    // payload is one of its kind only: a document holds many nodes, so a
+    // node stays small.
     Kind kind_ = Kind::Null;
-    uint64_t bits_ = 0;  // the boolean, integer or float's bits, by `kind_`
-    std::string s_;
-    std::vector<Value> items_;
-    std::vector<Member> members_;
+    union {
+        uint64_t bits_ = 0;  // the boolean, integer or float's bits, by `kind_`
+        std::string s_;
+        std::vector<Value> items_;
+        std::vector<Member> members_;
+    };
 };
 
 struct Member {
@@ -119,26 +133,63 @@ struct Member {
     Value value;
 };
 
-inline Value::Value() = default;
+inline Value::Value() {}
 inline Value::Value(bool b) : kind_(Kind::Bool), bits_(b) {}
 inline Value::Value(int64_t i) : kind_(Kind::Int), bits_(uint64_t(i)) {}
 inline Value::Value(uint64_t u) : kind_(u <= uint64_t(INT64_MAX) ? Kind::Int : Kind::UInt), bits_(u) {}
 inline Value::Value(double f) : kind_(Kind::Float), bits_(std::bit_cast<uint64_t>(f)) {}
 inline Value::Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}
 inline Value::Value(const char* s) : kind_(Kind::String), s_(s) {}
-inline Value::Value(const Value&) = default;
-inline Value::Value(Value&&) noexcept = default;
-inline Value& Value::operator=(const Value&) = default;
-inline Value& Value::operator=(Value&&) noexcept = default;
-inline Value::~Value() = default;
+inline Value::Value(Value&& other) noexcept
+    : pos(other.pos), end(other.end), trailing_comma(other.trailing_comma) {
+    take(std::move(other));
+}
+inline Value& Value::operator=(Value&& other) noexcept {
+    if (this != &other) {
+        reset();
+        pos = other.pos;
+        end = other.end;
+        trailing_comma = other.trailing_comma;
+        take(std::move(other));
+    }
+    return *this;
+}
+inline Value::~Value() { reset(); }
+
+inline void Value::reset() noexcept {
+    switch (kind_) {
+        case Kind::String:
+        case Kind::DateTime: s_.~basic_string(); break;
+        case Kind::Array: items_.~vector(); break;
+        case Kind::Table: members_.~vector(); break;
+        default: break;
+    }
+    kind_ = Kind::Null;
+    bits_ = 0;
+}
+
+inline void Value::take(Value&& other) noexcept {
+    switch (other.kind_) {
+        case Kind::String:
+        case Kind::DateTime: new (&s_) std::string(std::move(other.s_)); break;
+        case Kind::Array: new (&items_) std::vector<Value>(std::move(other.items_)); break;
+        case Kind::Table: new (&members_) std::vector<Member>(std::move(other.members_)); break;
+        default: bits_ = other.bits_; break;
+    }
+    kind_ = other.kind_;
+    other.reset();
+}
+
 inline Value Value::array() {
     Value v;
     v.kind_ = Kind::Array;
+    new (&v.items_) std::vector<Value>();
     return v;
 }
 inline Value Value::table() {
     Value v;
     v.kind_ = Kind::Table;
+    new (&v.members_) std::vector<Member>();
     return v;
 }
 inline Value Value::datetime(std::string text) {
@@ -146,7 +197,32 @@ inline Value Value::datetime(std::string text) {
     v.kind_ = Kind::DateTime;
     return v;
 }
-inline void Value::push(Value v) { items_.push_back(std::move(v)); }
+
+namespace detail {
+// What the const accessors show for a value of another kind.
+inline const std::string kNoText;
+inline const std::vector<Value> kNoItems;
+inline const std::vector<Member> kNoMembers;
+}  // namespace detail
+
+inline const std::string& Value::as_string() const { return has_text() ? s_ : detail::kNoText; }
+inline const std::vector<Value>& Value::items() const { return kind_ == Kind::Array ? items_ : detail::kNoItems; }
+inline const std::vector<Member>& Value::members() const {
+    return kind_ == Kind::Table ? members_ : detail::kNoMembers;
+}
+inline std::string& Value::as_string() {
+    assert(has_text());
+    return s_;
+}
+inline std::vector<Value>& Value::items() {
+    assert(kind_ == Kind::Array);
+    return items_;
+}
+inline std::vector<Member>& Value::members() {
+    assert(kind_ == Kind::Table);
+    return members_;
+}
+inline void Value::push(Value v) { items().push_back(std::move(v)); }
 
 // The text that reader messages use for a value found: "boolean `true`",
 // "integer `5`", "floating point `1.5`", "string \"x\"", "sequence", "map",

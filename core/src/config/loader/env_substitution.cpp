@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "util/utf8.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::config {
 namespace {
@@ -201,28 +202,8 @@ std::string format_limit(size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-}  // namespace
-
-uint32_t input_column(const std::vector<Replacement>& replacements, uint32_t line, uint32_t column) {
-    const uint32_t at = column - 1;
-    const Replacement* last = nullptr;
-    for (const Replacement& r : replacements) {
-        if (r.line > line || (r.line == line && r.out_begin > at)) break;
-        if (r.line == line) last = &r;
-    }
-    if (!last) return column;
-    if (at < last->out_end) return last->in_begin + 1;
-    return last->in_end + (at - last->out_end) + 1;
-}
-
-ConfigError config_text_limit_error(std::string_view file, size_t max_bytes) {
-    return config_validation("Configuration text limit exceeded at '" + std::string(file) +
-                             "': the files of one configuration may hold at most " + format_limit(max_bytes) +
-                             " of text in all, with environment variables substituted");
-}
-
-ConfigResult<std::string> substitute_env_vars(std::string_view text, TextKind kind, const EnvLookup& lookup,
-                                              const SubstitutionOptions& options) {
+ConfigResult<std::string> substitute_lines(std::string_view text, TextKind kind, const EnvLookup& lookup,
+                                           const SubstitutionOptions& options) {
     std::vector<std::string> missing;
     LineSubstituter sub{kind, lookup, missing, options};
     std::string out;
@@ -245,6 +226,38 @@ ConfigResult<std::string> substitute_env_vars(std::string_view text, TextKind ki
     }
     if (!missing.empty()) return config_env_var_not_found(missing);
     return out;
+}
+
+}  // namespace
+
+uint32_t input_column(const std::vector<Replacement>& replacements, uint32_t line, uint32_t column) {
+    const uint32_t at = column - 1;
+    const Replacement* last = nullptr;
+    for (const Replacement& r : replacements) {
+        if (r.line > line || (r.line == line && r.out_begin > at)) break;
+        if (r.line == line) last = &r;
+    }
+    if (!last) return column;
+    if (at < last->out_end) return last->in_begin + 1;
+    return last->in_end + (at - last->out_end) + 1;
+}
+
+ConfigError config_text_limit_error(std::string_view file, size_t max_bytes) {
+    return config_validation("Configuration text limit exceeded at '" + std::string(file) +
+                             "': the files of one configuration may hold at most " + format_limit(max_bytes) +
+                             " of text in all, with environment variables substituted");
+}
+
+ConfigResult<std::string> substitute_env_vars(std::string text, TextKind kind, const EnvLookup& lookup,
+                                              const SubstitutionOptions& options) {
+    WipeOnExit wipe_text(text);  // emptied when handed back whole
+    // Every placeholder starts with "${": a text without one is its own
+    // result, handed back without a copy.
+    if (text.find("${") == std::string::npos) {
+        if (text.size() > options.max_bytes) return config_text_limit_error(options.file, options.max_bytes);
+        return text;
+    }
+    return substitute_lines(text, kind, lookup, options);
 }
 
 }  // namespace corvane::config

@@ -46,8 +46,9 @@ struct SubstitutionOptions {
 // The substituted text, or `Parse` (a value with control characters, or one
 // that would end a TOML literal string), `EnvVarNotFound` (every unset name,
 // in order of occurrence) or `Validation` (the text grows past
-// `options.max_bytes`).
-ConfigResult<std::string> substitute_env_vars(std::string_view text, TextKind kind,
+// `options.max_bytes`). A text without placeholders is handed back as it is,
+// without a copy; the text given is wiped in every other case.
+ConfigResult<std::string> substitute_env_vars(std::string text, TextKind kind,
                                               const EnvLookup& lookup = process_env,
                                               const SubstitutionOptions& options = {});
 

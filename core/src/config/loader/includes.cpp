@@ -132,7 +132,9 @@ void shift_lines(Value& v, uint32_t first_line) {
 }
 
 uint32_t line_count(std::string_view text) {
-    return static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n') + 1);
+    uint32_t lines = 1;
+    for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++lines;
+    return lines;
 }
 
 }  // namespace
@@ -204,12 +206,14 @@ ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadS
         // cannot make files that cost nothing.
         const size_t max_text = state.limits.max_text_bytes;
         const std::string file = path_text(canonical);
-        if (raw.size() > max_text - state.text_bytes) return config_text_limit_error(file, max_text);
-        auto substituted = substitute_env_vars(raw, text_kind_of(canonical), process_env,
-                                               SubstitutionOptions{max_text - state.text_bytes, file, &replacements});
+        const size_t raw_size = raw.size();
+        if (raw_size > max_text - state.text_bytes) return config_text_limit_error(file, max_text);
+        auto substituted =
+            substitute_env_vars(std::move(raw), text_kind_of(canonical), process_env,
+                                SubstitutionOptions{max_text - state.text_bytes, file, &replacements});
         if (!substituted) return std::move(substituted).error();
         WipeOnExit wipe_substituted(*substituted);
-        state.text_bytes += std::max(raw.size(), substituted->size());
+        state.text_bytes += std::max(raw_size, substituted->size());
         lines = line_count(*substituted);
         return parse_config_document(canonical, *substituted);
     }();

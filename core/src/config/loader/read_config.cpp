@@ -1,5 +1,7 @@
 #include "config/loader/read_config.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "config/engine/codecs.hpp"
@@ -121,13 +123,31 @@ bool all_toml(const LoadState& state) {
 // the path through the text, which also refuses what TOML cannot hold.
 ConfigResult<Config> read_merged(Value& merged, const LoadState& state) {
     if (!all_toml(state)) return read_merged_text(merged, state);
-    sort_members(merged);
+    if (state.loaded_files.size() > 1) sort_members(merged);  // one file's tables come sorted
     ReadResult<Config> config = Config::deserialize_toml(merged);
     if (!config) return read_merged_text(merged, state, std::move(config).error());
     return std::move(config).value();
 }
 
+// While the configuration is read, the parser's tree is freed node by node as
+// the value tree is built, and the value tree node by node once the records
+// are read. In malloc's fast bins those small pieces would wait to be merged
+// in a few late passes over memory long gone cold (about 5 % of the load's
+// time on a 2 MB configuration); with the fast bins off they are merged as
+// they are freed, while still in cache.
+class NoFastBins {
+public:
+    NoFastBins() { mallopt(M_MXFAST, 0); }
+    ~NoFastBins() { mallopt(M_MXFAST, kDefaultMaxFast); }
+    NoFastBins(const NoFastBins&) = delete;
+    NoFastBins& operator=(const NoFastBins&) = delete;
+
+private:
+    static constexpr int kDefaultMaxFast = 64 * sizeof(size_t) / 4;  // glibc's default
+};
+
 ConfigResult<UncheckedConfig> read(const fs::path& path) {
+    NoFastBins no_fast_bins;
     LoadState state;
     ConfigResult<Value> merged = resolve_includes(path, 0, state);
     if (!merged) return std::move(merged).error();

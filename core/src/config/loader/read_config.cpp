@@ -1,8 +1,9 @@
 #include "config/loader/read_config.hpp"
 
+#include <algorithm>  // first: it defines __GLIBC__ on glibc systems
+#ifdef __GLIBC__
 #include <malloc.h>
-
-#include <algorithm>
+#endif
 
 #include "config/engine/codecs.hpp"
 #include "config/engine/jsonc.hpp"
@@ -137,8 +138,12 @@ ConfigResult<Config> read_merged(Value& merged, const LoadState& state) {
 // they are freed, while still in cache.
 class NoFastBins {
 public:
+#ifdef __GLIBC__
     NoFastBins() { mallopt(M_MXFAST, 0); }
     ~NoFastBins() { mallopt(M_MXFAST, kDefaultMaxFast); }
+#else
+    NoFastBins() = default;  // other allocators have no such bins to turn off
+#endif
     NoFastBins(const NoFastBins&) = delete;
     NoFastBins& operator=(const NoFastBins&) = delete;
 

@@ -21,6 +21,9 @@ int hex4(std::string_view t, size_t at) {
     return v;
 }
 
+// A printable ASCII byte that JSON text takes as it is.
+bool plain_byte(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '"' && b != '\\'; }
+
 }  // namespace
 
 EscapeOutcome decode_escape(std::string_view t, size_t at, std::string& out) {
@@ -113,6 +116,11 @@ void append_escaped(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
     size_t i = 0;
     while (i < text.size()) {
+        // Runs of plain bytes (nearly all of most texts) are copied whole.
+        const size_t run = i;
+        while (i < text.size() && plain_byte(static_cast<unsigned char>(text[i]))) ++i;
+        if (i != run) out.append(text.data() + run, i - run);
+        if (i == text.size()) break;
         const auto b = static_cast<unsigned char>(text[i]);
         char32_t cp = b;
         size_t n = 1;

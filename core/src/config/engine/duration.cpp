@@ -1,6 +1,7 @@
 #include "config/engine/duration.hpp"
 
 #include <array>
+#include <charconv>
 
 #include "util/ascii_class.hpp"
 
@@ -124,7 +125,8 @@ std::string format_duration(Duration d) {
     auto part = [&](uint64_t n, std::string_view unit, bool plural) {
         if (n == 0) return;
         if (!out.empty()) out += ' ';
-        out += std::to_string(n);
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
         out += unit;
         if (plural && n > 1) out += 's';
     };

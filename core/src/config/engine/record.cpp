@@ -188,30 +188,30 @@ bool nested_omitted(const NestedRecords& n, WritePolicy policy) {
 
 }  // namespace
 
-std::vector<RecordCore::Entry> RecordCore::write_entries(const void* record, WriteCtx& ctx,
-                                                         std::vector<Value>& keep) const {
-    std::vector<Entry> entries;
-    entries.reserve(fields_.size());
+void RecordCore::write_entries(const void* record, WriteCtx& ctx, std::vector<Value>& keep,
+                               std::vector<Entry>& entries) const {
+    entries.reserve(entries.size() + fields_.size());
     for (const auto& f : fields_) {
         if (NestedRecords n = nested_entry(*f, record); n.shape != NestedRecords::Shape::None) {
             if (!nested_omitted(n, f->policy)) entries.push_back(Entry{f->key, {}, n});
             continue;
         }
-        Value v = f->write(record, ctx);
         if (f->flatten) {
-            keep.push_back(std::move(v));
+            keep.push_back(f->write(record, ctx));
             for (Member& m : keep.back().members()) entries.push_back(Entry{m.key, std::move(m.value), {}});
             continue;
         }
-        if (omitted(v, f->policy)) continue;
-        entries.push_back(Entry{f->key, std::move(v), {}});
+        // Written in its entry's place, which is given back when the policy
+        // leaves the value out.
+        Entry& e = entries.emplace_back(Entry{f->key, f->write(record, ctx), {}});
+        if (omitted(e.value, f->policy)) entries.pop_back();
     }
-    return entries;
 }
 
 Value RecordCore::write(const void* record, WriteCtx& ctx) const {
     std::vector<Value> keep;
-    std::vector<Entry> entries = write_entries(record, ctx, keep);
+    std::vector<Entry> entries;
+    write_entries(record, ctx, keep, entries);
     Value table = Value::table();
     table.members().reserve(entries.size());
     for (Entry& e : entries) {

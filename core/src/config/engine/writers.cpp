@@ -1,7 +1,9 @@
 #include "config/engine/writers.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <deque>
 
 #include "config/engine/detail/record_core.hpp"
 #include "config/engine/text_blocks.hpp"
@@ -30,15 +32,24 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// The bytes of a bare TOML key: letters, digits, `-` and `_`.
+constexpr std::array<bool, 256> kBareKeyByte = [] {
+    std::array<bool, 256> bare{};
+    for (int c = 0; c < 256; ++c) bare[size_t(c)] = ascii::is_alnum(c) || c == '-' || c == '_';
+    return bare;
+}();
+
 bool bare_key(std::string_view key) {
     if (key.empty()) return false;
     for (char c : key)
-        if (!(ascii::is_alnum(c) || c == '-' || c == '_'))
-            return false;
+        if (!kBareKeyByte[static_cast<unsigned char>(c)]) return false;
     return true;
 }
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// A byte that a basic (double-quoted) TOML string must escape.
+bool escaped_in_basic(unsigned char c) { return c == '"' || c == '\\' || is_control(c); }
 
 bool is_array_of_tables(const Value& v) {
     if (!v.is_array() || v.items().empty()) return false;
@@ -106,6 +117,31 @@ private:
     bool in_blocks_ = false;
 };
 
+// The written members of the records being walked, one level per nesting
+// depth: a level's buffers serve every record met at its depth in turn, so
+// that walking a large configuration allocates them only once.
+class EntryLevels {
+public:
+    // The members of `record`, valid until the matching `leave`.
+    const std::vector<RecordCore::Entry>& enter(const RecordCore& core, const void* record, WriteCtx& ctx) {
+        if (depth_ == levels_.size()) levels_.emplace_back();
+        Level& level = levels_[depth_++];
+        level.entries.clear();
+        level.keep.clear();
+        core.write_entries(record, ctx, level.keep, level.entries);
+        return level.entries;
+    }
+    void leave() { --depth_; }
+
+private:
+    struct Level {
+        std::vector<RecordCore::Entry> entries;
+        std::vector<Value> keep;
+    };
+    std::deque<Level> levels_;  // a deque: a level stays in place while deeper ones are added
+    size_t depth_ = 0;
+};
+
 // Writes tables in the layout of `config.show` into one buffer: a value
 // tree's tables, or a declared record's, whose nested records are walked in
 // place instead of being built as trees first.
@@ -144,28 +180,37 @@ private:
 
     // The layout of one table, whatever holds its members: `each(f)` calls
     // f(key, member) for every member in order.
+    // The members' places are found once, kept on `places_` while the
+    // table is written.
     template <class Each>
     void layout(const Each& each, bool array_element, bool root) {
+        const size_t first = places_.size();
         bool has_plain = false, has_sub = false;
         each([&](std::string_view, const auto& m) {
             const Place p = place_of(m);
+            places_.push_back(p);
             has_plain = has_plain || p == Place::Plain;
             has_sub = has_sub || p == Place::Sub;
         });
         if (!root && (array_element || has_plain || !has_sub)) header(array_element);
+        size_t at = first;
         each([&](std::string_view key, const auto& m) {
-            if (place_of(m) != Place::Plain) return;
+            if (places_[at++] != Place::Plain) return;
             append_toml_key(out_, key);
             out_ += " = ";
             plain(m);
             out_ += '\n';
         });
-        each([&](std::string_view key, const auto& m) {
-            if (place_of(m) != Place::Sub) return;
-            path_.push_back(key);
-            sub(m);
-            path_.pop_back();
-        });
+        if (has_sub) {
+            at = first;
+            each([&](std::string_view key, const auto& m) {
+                if (places_[at++] != Place::Sub) return;
+                path_.push_back(key);
+                sub(m);
+                path_.pop_back();
+            });
+        }
+        places_.resize(first);
     }
 
     void table(const Value& t, bool array_element, bool root) {
@@ -176,11 +221,11 @@ private:
     }
 
     void record_table(const RecordCore& core, const void* record, bool array_element, bool root) {
-        std::vector<Value> keep;
-        const std::vector<RecordCore::Entry> entries = core.write_entries(record, ctx_, keep);
+        const std::vector<RecordCore::Entry>& entries = levels_.enter(core, record, ctx_);
         layout([&](const auto& f) {
             for (const RecordCore::Entry& e : entries) f(e.key, e);
         }, array_element, root);
+        levels_.leave();
         may_cut();
     }
 
@@ -260,6 +305,8 @@ private:
 
     TomlArrays arrays_;
     WriteCtx ctx_{Syntax::Toml};
+    EntryLevels levels_;
+    std::vector<Place> places_;
     std::vector<std::string_view> path_;
     std::string error_;
 };
@@ -347,8 +394,7 @@ private:
     }
 
     void record_object(const RecordCore& core, const void* record, int depth) {
-        std::vector<Value> keep;
-        const std::vector<RecordCore::Entry> entries = core.write_entries(record, ctx_, keep);
+        const std::vector<RecordCore::Entry>& entries = levels_.enter(core, record, ctx_);
         object(entries.size(), depth, [&](size_t i, int d) {
             const RecordCore::Entry& e = entries[i];
             key(e.key);
@@ -365,11 +411,13 @@ private:
                     break;
             }
         });
+        levels_.leave();
         may_cut();
     }
 
     JsonStyle style_;
     WriteCtx ctx_{Syntax::Json};
+    EntryLevels levels_;
 };
 
 void append_toml_key(std::string& out, std::string_view key) {
@@ -378,11 +426,16 @@ void append_toml_key(std::string& out, std::string_view key) {
 }
 
 void append_toml_string(std::string& out, std::string_view text) {
+    // Most texts need no escape: one look at each byte finds that out.
     bool plain = true, literal_ok = true;
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\' || is_control(c)) plain = false;
-        if (c == '\'' || is_control(c)) literal_ok = false;
-    }
+    for (unsigned char c : text)
+        if (escaped_in_basic(c)) {
+            plain = false;
+            break;
+        }
+    if (!plain)
+        for (unsigned char c : text)
+            if (c == '\'' || is_control(c)) literal_ok = false;
     if (plain || literal_ok) {
         const char quote = plain ? '"' : '\'';
         out += quote;

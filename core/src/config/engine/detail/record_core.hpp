@@ -101,11 +101,12 @@ public:
                                                                     nested.count == 0;
         }
     };
-    // The record's members in writing order (flattened fields' members in
-    // place), with the write policies applied. Nested records are listed
-    // unwritten. The keys point into the declaration or into `keep` (the
-    // flattened fields' written tables).
-    std::vector<Entry> write_entries(const void* record, WriteCtx& ctx, std::vector<Value>& keep) const;
+    // Appends the record's members to `entries` in writing order (flattened
+    // fields' members in place), with the write policies applied. Nested
+    // records are listed unwritten. The keys point into the declaration or
+    // into `keep` (the flattened fields' written tables).
+    void write_entries(const void* record, WriteCtx& ctx, std::vector<Value>& keep,
+                       std::vector<Entry>& entries) const;
     bool same(const void* a, const void* b) const;
     // Reads the record as the data of the struct variant `{union_name}::{name}`
     // of an externally tagged union: messages expect "struct variant

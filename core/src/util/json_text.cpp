@@ -112,14 +112,20 @@ bool unsafe_on_a_terminal(char32_t cp) {
            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
+size_t unescaped_prefix(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && plain_byte(static_cast<unsigned char>(text[i]))) ++i;
+    return i;
+}
+
 void append_escaped(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
     size_t i = 0;
     while (i < text.size()) {
         // Runs of plain bytes (nearly all of most texts) are copied whole.
-        const size_t run = i;
-        while (i < text.size() && plain_byte(static_cast<unsigned char>(text[i]))) ++i;
-        if (i != run) out.append(text.data() + run, i - run);
+        const size_t run = unescaped_prefix(text.substr(i));
+        out.append(text.data() + i, run);
+        i += run;
         if (i == text.size()) break;
         const auto b = static_cast<unsigned char>(text[i]);
         char32_t cp = b;

@@ -13,6 +13,7 @@ bool read_field(const FieldBase& field, const Value& v, void* record, ReadCtx& c
 }  // namespace
 
 void RecordCore::add(std::shared_ptr<FieldBase> field) {
+    field->word = word_key(field->key);
     fields_.push_back(std::move(field));
     refresh_names();
 }
@@ -180,6 +181,15 @@ NestedRecords nested_entry(const FieldBase& f, const void* record) {
     return n;
 }
 
+// A field's written value, made where it is wanted: an entry's value is
+// initialised by it without a copy.
+struct Written {
+    const FieldBase& field;
+    const void* record;
+    WriteCtx& ctx;
+    operator Value() const { return field.write(record, ctx); }
+};
+
 bool nested_omitted(const NestedRecords& n, WritePolicy policy) {
     if (n.count != 0) return false;
     if (n.shape == NestedRecords::Shape::Optional) return policy == WritePolicy::OmitUnset;
@@ -193,7 +203,7 @@ void RecordCore::write_entries(const void* record, WriteCtx& ctx, std::vector<Va
     entries.reserve(entries.size() + fields_.size());
     for (const auto& f : fields_) {
         if (NestedRecords n = nested_entry(*f, record); n.shape != NestedRecords::Shape::None) {
-            if (!nested_omitted(n, f->policy)) entries.push_back(Entry{f->key, {}, n});
+            if (!nested_omitted(n, f->policy)) entries.push_back(Entry{f->key, {}, n, f->word});
             continue;
         }
         if (f->flatten) {
@@ -203,7 +213,7 @@ void RecordCore::write_entries(const void* record, WriteCtx& ctx, std::vector<Va
         }
         // Written in its entry's place, which is given back when the policy
         // leaves the value out.
-        Entry& e = entries.emplace_back(Entry{f->key, f->write(record, ctx), {}});
+        Entry& e = entries.emplace_back(f->key, Written{*f, record, ctx}, NestedRecords{}, f->word);
         if (omitted(e.value, f->policy)) entries.pop_back();
     }
 }

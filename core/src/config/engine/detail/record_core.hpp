@@ -70,6 +70,9 @@ public:
     bool flatten = false;
     // The value is a secret: a reading error shows "[REDACTED]" in its place.
     bool secret = false;
+    // `key` is one word (see `word_key`), set when the field is added: the
+    // writers then write it as it is.
+    bool word = false;
 };
 
 // The type-independent part of a record declaration: the generic reader and
@@ -95,6 +98,7 @@ public:
         std::string_view key;
         Value value;
         NestedRecords nested;
+        bool word = false;  // `key` is known to be one word
         bool is_null() const {
             return nested.shape == NestedRecords::Shape::None ? value.is_null()
                                                               : nested.shape == NestedRecords::Shape::Optional &&

@@ -1,6 +1,7 @@
 #include "util/json_text.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "util/ascii_class.hpp"
 #include "util/utf8.hpp"
@@ -21,8 +22,12 @@ int hex4(std::string_view t, size_t at) {
     return v;
 }
 
-// A printable ASCII byte that JSON text takes as it is.
-bool plain_byte(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '"' && b != '\\'; }
+// The bytes that JSON text takes as they are: printable ASCII but `"` and `\`.
+constexpr std::array<bool, 256> kPlainByte = [] {
+    std::array<bool, 256> plain{};
+    for (int b = 0x20; b < 0x7F; ++b) plain[size_t(b)] = b != '"' && b != '\\';
+    return plain;
+}();
 
 }  // namespace
 
@@ -114,7 +119,7 @@ bool unsafe_on_a_terminal(char32_t cp) {
 
 size_t unescaped_prefix(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && plain_byte(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && kPlainByte[static_cast<unsigned char>(text[i])]) ++i;
     return i;
 }
 

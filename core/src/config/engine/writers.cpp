@@ -1,6 +1,7 @@
 #include "config/engine/writers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -31,10 +32,15 @@ using detail::RecordCore;
 using detail::word_key;
 using Shape = NestedRecords::Shape;
 
-bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
+constexpr bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-// A byte that a basic (double-quoted) TOML string must escape.
-bool escaped_in_basic(unsigned char c) { return c == '"' || c == '\\' || is_control(c); }
+// The bytes that a basic (double-quoted) TOML string takes as they are: all
+// but `"`, `\` and the control characters.
+constexpr std::array<bool, 256> kBasicStringByte = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c) plain[size_t(c)] = c != '"' && c != '\\' && !is_control(static_cast<unsigned char>(c));
+    return plain;
+}();
 
 bool is_array_of_tables(const Value& v) {
     if (!v.is_array() || v.items().empty()) return false;
@@ -221,7 +227,7 @@ private:
 
     void quoted(std::string_view text) {
         // Most texts need no escape: one look at each byte finds that out.
-        if (std::none_of(text.begin(), text.end(), [](unsigned char c) { return escaped_in_basic(c); })) {
+        if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return kBasicStringByte[c]; })) {
             put('"');
             put(text);
             put('"');
@@ -389,10 +395,10 @@ private:
     // but for very deep levels.
     void newline(int level) {
         if (style_ == JsonStyle::Compact) return;
-        static constexpr std::string_view kBreaks = "\n                                                              ";
+        static constexpr std::string_view kBreak = "\n                                                              ";
         const size_t size = 1 + size_t(level) * 2;
-        if (size <= kBreaks.size()) {
-            put(kBreaks.substr(0, size));
+        if (size <= kBreak.size()) {
+            put(kBreak.substr(0, size));
         } else {
             put('\n');
             put_spaces(size - 1);

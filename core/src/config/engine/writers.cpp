@@ -121,7 +121,7 @@ protected:
     }
     void put(std::string_view text) {
         room(text.size());
-        std::memcpy(out_.data() + used_, text.data(), text.size());
+        copy(out_.data() + used_, text);
         used_ += text.size();
     }
     void put_spaces(size_t n) {
@@ -143,6 +143,28 @@ protected:
     }
 
 private:
+    // Most pieces (keys, values, line starts) are short: those of 4 to 16
+    // bytes are copied as two words that may overlap, without a call.
+    static void copy(char* to, std::string_view text) {
+        const char* from = text.data();
+        const size_t n = text.size();
+        if (n >= 8 && n <= 16) {
+            copy_ends<uint64_t>(to, from, n);
+        } else if (n >= 4 && n < 8) {
+            copy_ends<uint32_t>(to, from, n);
+        } else {
+            std::memcpy(to, from, n);
+        }
+    }
+    template <class Word>
+    static void copy_ends(char* to, const char* from, size_t n) {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+    }
+
     void room(size_t n) {
         if (out_.size() - used_ < n) grow(n);
     }

@@ -38,7 +38,8 @@ constexpr bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 // but `"`, `\` and the control characters.
 constexpr std::array<bool, 256> kBasicStringByte = [] {
     std::array<bool, 256> plain{};
-    for (int c = 0; c < 256; ++c) plain[size_t(c)] = c != '"' && c != '\\' && !is_control(static_cast<unsigned char>(c));
+    for (int c = 0; c < 256; ++c)
+        plain[size_t(c)] = c != '"' && c != '\\' && !is_control(static_cast<unsigned char>(c));
     return plain;
 }();
 

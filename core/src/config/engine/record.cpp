@@ -174,6 +174,7 @@ bool omitted(const Value& v, WritePolicy policy) {
 // The nested records of a field as an entry, or Shape::None when the field
 // is written as a value: its policy needs the written table to decide.
 NestedRecords nested_entry(const FieldBase& f, const void* record) {
+    if (!f.nests) return {};
     NestedRecords n = f.nested(record);
     using Shape = NestedRecords::Shape;
     if (n.shape == Shape::None || f.flatten) return {};

@@ -89,7 +89,7 @@ public:
     static constexpr size_t kBlock = size_t(1) << 20;
     // Room past a block's size for the table that crosses it (a larger one
     // grows the block).
-    static constexpr size_t kBlockSlack = size_t(64) << 10;
+    static constexpr size_t kBlockSlack = size_t(16) << 10;
 
     void write_in_blocks() {
         in_blocks_ = true;

@@ -73,6 +73,8 @@ public:
     // `key` is one word (see `word_key`), set when the field is added: the
     // writers then write it as it is.
     bool word = false;
+    // The field's codec writes nested records (`nested` may list some).
+    bool nests = false;
 };
 
 // The type-independent part of a record declaration: the generic reader and

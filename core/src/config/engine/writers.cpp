@@ -144,17 +144,21 @@ protected:
     }
 
 private:
-    // Most pieces (keys, values, line starts) are short: those of 4 to 16
+    // Most pieces (keys, values, line starts) are short: those of up to 16
     // bytes are copied as two words that may overlap, without a call.
     static void copy(char* to, std::string_view text) {
         const char* from = text.data();
         const size_t n = text.size();
-        if (n >= 8 && n <= 16) {
-            copy_ends<uint64_t>(to, from, n);
-        } else if (n >= 4 && n < 8) {
-            copy_ends<uint32_t>(to, from, n);
-        } else {
+        if (n > 16) {
             std::memcpy(to, from, n);
+        } else if (n >= 8) {
+            copy_ends<uint64_t>(to, from, n);
+        } else if (n >= 4) {
+            copy_ends<uint32_t>(to, from, n);
+        } else if (n >= 2) {
+            copy_ends<uint16_t>(to, from, n);
+        } else if (n == 1) {
+            *to = *from;
         }
     }
     template <class Word>

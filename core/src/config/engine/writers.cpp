@@ -343,7 +343,10 @@ private:
     void value(const Value& v, bool top) {
         switch (v.kind()) {
             case Kind::Null: error_ = error_.empty() ? "unsupported None value" : error_; break;
-            case Kind::Bool: put(v.as_bool() ? "true" : "false"); break;
+            case Kind::Bool:
+                if (v.as_bool()) put("true");
+                else put("false");
+                break;
             case Kind::Int: put_integer(v.as_int()); break;
             case Kind::UInt: put_integer(v.as_uint()); break;
             case Kind::Float: {
@@ -448,7 +451,8 @@ private:
         } else {
             quoted(k.text);
         }
-        put(style_ == JsonStyle::Compact ? ":" : ": ");
+        if (style_ == JsonStyle::Compact) put(':');
+        else put(": ");
     }
 
     // An array (`[`, `]`) or object (`{`, `}`) of `count` entries, entry i
@@ -481,7 +485,10 @@ private:
     void value(const Value& v, int depth) {
         switch (v.kind()) {
             case Kind::Null: put("null"); break;
-            case Kind::Bool: put(v.as_bool() ? "true" : "false"); break;
+            case Kind::Bool:
+                if (v.as_bool()) put("true");
+                else put("false");
+                break;
             case Kind::Int: put_integer(v.as_int()); break;
             case Kind::UInt: put_integer(v.as_uint()); break;
             case Kind::Float:

@@ -93,7 +93,7 @@ public:
 
     void write_in_blocks() {
         in_blocks_ = true;
-        grow(kBlock + kBlockSlack);
+        out_.reserve(kBlock + kBlockSlack);
     }
     std::string take_text() {
         out_.resize(used_);
@@ -113,7 +113,7 @@ protected:
         blocks_.push_back(std::move(out_));
         out_ = std::string();
         used_ = 0;
-        grow(kBlock + kBlockSlack);
+        out_.reserve(kBlock + kBlockSlack);
     }
 
     void put(char c) {
@@ -173,11 +173,16 @@ private:
     void room(size_t n) {
         if (out_.size() - used_ < n) grow(n);
     }
-    // Room for `n` more bytes, the buffer at least doubled.
-    void grow(size_t n) {
-        const size_t size = std::max({used_ + n, 2 * out_.size(), size_t(256)});
+    // Room for `n` more bytes. The capacity at least doubles when short;
+    // the size (the bytes made ready ahead of the text) grows by about the
+    // text's size, at most 64 KiB at a time and within the capacity, so that
+    // the memory past the text is left untouched. (Kept out of line: the
+    // pieces' own path stays short.)
+    [[gnu::noinline]] void grow(size_t n) {
         out_.resize(used_);  // the text alone is carried over
-        out_.resize(size);
+        if (out_.capacity() < used_ + n) out_.reserve(std::max(used_ + n, 2 * out_.capacity()));
+        const size_t ahead = std::max(n, std::clamp(used_, size_t(256), size_t(64) << 10));
+        out_.resize(std::min(out_.capacity(), used_ + ahead));
     }
 
     std::string out_;

@@ -130,6 +130,10 @@ protected:
         std::memset(out_.data() + used_, ' ', n);
         used_ += n;
     }
+    void put_bool(bool b) {
+        if (b) put("true");  // (each a piece of fixed size)
+        else put("false");
+    }
     template <class Integer>
     void put_integer(Integer i) {
         room(24);
@@ -348,10 +352,7 @@ private:
     void value(const Value& v, bool top) {
         switch (v.kind()) {
             case Kind::Null: error_ = error_.empty() ? "unsupported None value" : error_; break;
-            case Kind::Bool:
-                if (v.as_bool()) put("true");
-                else put("false");
-                break;
+            case Kind::Bool: put_bool(v.as_bool()); break;
             case Kind::Int: put_integer(v.as_int()); break;
             case Kind::UInt: put_integer(v.as_uint()); break;
             case Kind::Float: {
@@ -490,10 +491,7 @@ private:
     void value(const Value& v, int depth) {
         switch (v.kind()) {
             case Kind::Null: put("null"); break;
-            case Kind::Bool:
-                if (v.as_bool()) put("true");
-                else put("false");
-                break;
+            case Kind::Bool: put_bool(v.as_bool()); break;
             case Kind::Int: put_integer(v.as_int()); break;
             case Kind::UInt: put_integer(v.as_uint()); break;
             case Kind::Float:

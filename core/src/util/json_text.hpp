@@ -50,4 +50,8 @@ bool unsafe_on_a_terminal(char32_t cp);
 // \ufffd. Every JSON output writes its strings this way.
 void append_escaped(std::string& out, std::string_view text);
 
+// The length of the start of `text` that a JSON string takes as it is
+// (printable ASCII but `"` and `\`): the whole text, for most.
+size_t unescaped_prefix(std::string_view text);
+
 }  // namespace corvane::json

@@ -72,6 +72,9 @@ TEST(DurationCodec, DisplayFormReadsBack) {
         ASSERT_TRUE(std::holds_alternative<Duration>(back)) << c.text;
         EXPECT_EQ(std::get<Duration>(back), c.d) << c.text;
     }
+    // The longest display form: every one of the nine parts.
+    EXPECT_EQ(format_duration({UINT64_MAX, 999'999'999}),
+              "584542046090years 7months 15days 17h 5m 3s 999ms 999us 999ns");
 }
 
 TEST(ByteSizeCodec, ReadsTheGrammar) {

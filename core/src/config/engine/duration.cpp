@@ -1,6 +1,9 @@
 #include "config/engine/duration.hpp"
 
 #include <array>
+#include <charconv>
+#include <cstring>
+#include <charconv>
 
 #include "util/ascii_class.hpp"
 
@@ -120,13 +123,21 @@ std::variant<Duration, std::string> parse_duration(std::string_view t) {
 
 std::string format_duration(Duration d) {
     if (d.is_zero()) return "0s";
-    std::string out;
+    // Made in place, the text becomes a string once. A part takes at most
+    // 27 bytes (a space, 20 digits, a unit of five letters and a plural `s`);
+    // nine parts fit.
+    constexpr size_t kPart = 27;
+    char text[9 * kPart];
+    size_t size = 0;
     auto part = [&](uint64_t n, std::string_view unit, bool plural) {
-        if (n == 0) return;
-        if (!out.empty()) out += ' ';
-        out += std::to_string(n);
-        out += unit;
-        if (plural && n > 1) out += 's';
+        if (n == 0 || size + kPart > sizeof text) return;
+        if (size != 0) text[size++] = ' ';
+        char digits[20];
+        const auto count = size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+        std::memcpy(text + size, digits, count);
+        size += count;
+        for (char c : unit) text[size++] = c;
+        if (plural && n > 1) text[size++] = 's';
     };
     uint64_t s = d.secs;
     part(s / kYear, "year", true);
@@ -142,7 +153,7 @@ std::string format_duration(Duration d) {
     part(d.nanos / 1'000'000, "ms", false);
     part(d.nanos / 1'000 % 1'000, "us", false);
     part(d.nanos % 1'000, "ns", false);
-    return out;
+    return std::string(text, size);
 }
 
 }  // namespace corvane::config

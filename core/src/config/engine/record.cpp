@@ -13,6 +13,7 @@ bool read_field(const FieldBase& field, const Value& v, void* record, ReadCtx& c
 }  // namespace
 
 void RecordCore::add(std::shared_ptr<FieldBase> field) {
+    field->word = word_key(field->key);
     fields_.push_back(std::move(field));
     refresh_names();
 }
@@ -175,12 +176,22 @@ bool omitted(const Value& v, WritePolicy policy) {
 // The nested records of a field as an entry, or Shape::None when the field
 // is written as a value: its policy needs the written table to decide.
 NestedRecords nested_entry(const FieldBase& f, const void* record) {
+    if (!f.nests) return {};
     NestedRecords n = f.nested(record);
     using Shape = NestedRecords::Shape;
     if (n.shape == Shape::None || f.flatten) return {};
     if (f.policy == WritePolicy::OmitEmpty && n.shape != Shape::List) return {};
     return n;
 }
+
+// A field's written value, made where it is wanted: an entry's value is
+// initialised by it without a copy.
+struct Written {
+    const FieldBase& field;
+    const void* record;
+    WriteCtx& ctx;
+    operator Value() const { return field.write(record, ctx); }
+};
 
 bool nested_omitted(const NestedRecords& n, WritePolicy policy) {
     if (n.count != 0) return false;
@@ -190,31 +201,31 @@ bool nested_omitted(const NestedRecords& n, WritePolicy policy) {
 
 }  // namespace
 
-std::vector<RecordCore::Entry> RecordCore::write_entries(const void* record, WriteCtx& ctx,
-                                                         std::vector<Value>& keep) const {
-    std::vector<Entry> entries;
-    entries.reserve(fields_.size());
+void RecordCore::write_entries(const void* record, WriteCtx& ctx, std::vector<Value>& keep,
+                               std::vector<Entry>& entries) const {
+    entries.reserve(entries.size() + fields_.size());
     for (const auto& f : fields_) {
         if (NestedRecords n = nested_entry(*f, record); n.shape != NestedRecords::Shape::None) {
-            if (!nested_omitted(n, f->policy)) entries.push_back(Entry{f->key, {}, n});
+            if (!nested_omitted(n, f->policy)) entries.push_back(Entry{f->key, {}, n, f->word});
             continue;
         }
-        Value v = f->write(record, ctx);
         if (f->flatten) {
-            keep.push_back(std::move(v));
+            keep.push_back(f->write(record, ctx));
             if (keep.back().is_table())
                 for (Member& m : keep.back().members()) entries.push_back(Entry{m.key, std::move(m.value), {}});
             continue;
         }
-        if (omitted(v, f->policy)) continue;
-        entries.push_back(Entry{f->key, std::move(v), {}});
+        // Written in its entry's place, which is given back when the policy
+        // leaves the value out.
+        Entry& e = entries.emplace_back(f->key, Written{*f, record, ctx}, NestedRecords{}, f->word);
+        if (omitted(e.value, f->policy)) entries.pop_back();
     }
-    return entries;
 }
 
 Value RecordCore::write(const void* record, WriteCtx& ctx) const {
     std::vector<Value> keep;
-    std::vector<Entry> entries = write_entries(record, ctx, keep);
+    std::vector<Entry> entries;
+    write_entries(record, ctx, keep, entries);
     Value table = Value::table();
     table.members().reserve(entries.size());
     for (Entry& e : entries) {

@@ -74,6 +74,7 @@ public:
         f->key = std::move(key);
         if constexpr (detail::is_optional<M>::value) f->presence = detail::Presence::Optional;
         f->secret = detail::holds_secret<M>::value;
+        f->nests = detail::nested_records<M, C>(M{}).shape != detail::NestedRecords::Shape::None;
         add(std::move(f));
         return *this;
     }

@@ -11,6 +11,7 @@
 // arrays of two or more plain values one element per line. JSON: members in
 // order, non-finite floats as null, no final line break.
 #include <string>
+#include <string_view>
 
 #include "config/engine/value.hpp"
 #include "util/error.hpp"
@@ -31,6 +32,10 @@ std::string write_json(const Value& v, JsonStyle style = JsonStyle::Pretty);
 
 namespace detail {
 class RecordCore;
+// Whether a key is one word of letters, digits, `-` and `_`: TOML takes it
+// bare and JSON without escapes. (Declared keys are checked once, when
+// declared.)
+bool word_key(std::string_view key);
 // A declared record (`record` points to one) written straight into the text
 // in the layouts above, without building its tree first (`to_toml` and
 // `to_json` in config/engine/record.hpp use these).

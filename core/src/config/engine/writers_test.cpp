@@ -156,5 +156,56 @@ TEST(Writers, FloatsAndEscapes) {
     EXPECT_EQ(write_json(t, JsonStyle::Compact), R"({"nan":null,"inf":null,"big":1e20,"ctl":"a\u0001b"})");
 }
 
+// Strings as each format writes them: most go through untouched, the rest
+// quoted or escaped by what they hold.
+TEST(Writers, StringForms) {
+    struct Case {
+        std::string text;
+        std::string toml;  // TOML form
+        std::string json;  // JSON form
+    };
+    const Case cases[] = {
+        {"", R"("")", R"("")"},
+        {"plain text, 20 bytes", R"("plain text, 20 bytes")", R"("plain text, 20 bytes")"},
+        {"say \"hi\" twice", R"('say "hi" twice')", R"("say \"hi\" twice")"},
+        {"back\\slash", R"('back\slash')", R"("back\\slash")"},
+        {"it's \"x\"", R"("it's \"x\"")", R"("it's \"x\"")"},
+        {"tab\there", R"("tab\there")", R"("tab\there")"},
+        {"del\x7f", R"("del\u007F")", R"("del\u007f")"},
+        {"caf\xc3\xa9 ok", "\"caf\xc3\xa9 ok\"", "\"caf\xc3\xa9 ok\""},
+        // Characters unsafe on a terminal are escaped in JSON only.
+        {"a\xe2\x80\xae" "b", "\"a\xe2\x80\xae" "b\"", R"("a\u202eb")"},
+        {"x\xc2\x85y", "\"x\xc2\x85y\"", R"("x\u0085y")"},
+        {"bad\xff" "byte", "\"bad\xff" "byte\"", R"("bad\ufffdbyte")"},
+    };
+    for (const Case& c : cases) {
+        Value t = Value::table();
+        t.set("s", Value(c.text));
+        EXPECT_EQ(*write_toml(t), "s = " + c.toml + "\n") << c.text;
+        EXPECT_EQ(write_json(t, JsonStyle::Compact), "{\"s\":" + c.json + "}") << c.text;
+    }
+    Value keys = Value::table();
+    keys.set("a\"b", Value(int64_t{1}));
+    keys.set("w-o_rd9", Value(int64_t{2}));
+    EXPECT_EQ(*write_toml(keys), "'a\"b' = 1\nw-o_rd9 = 2\n");
+    EXPECT_EQ(write_json(keys, JsonStyle::Compact), R"({"a\"b":1,"w-o_rd9":2})");
+}
+
+// Indentation keeps two spaces a level however deep the nesting goes.
+TEST(Writers, JsonIndentsDeepNesting) {
+    constexpr int kDepth = 40;
+    Value v(int64_t{1});
+    for (int i = 0; i < kDepth; ++i) {
+        Value array = Value::array();
+        array.push(std::move(v));
+        v = std::move(array);
+    }
+    std::string expected;
+    for (int i = 0; i < kDepth; ++i) expected += std::string(size_t(i) * 2, ' ') + "[\n";
+    expected += std::string(size_t(kDepth) * 2, ' ') + "1";
+    for (int i = kDepth - 1; i >= 0; --i) expected += "\n" + std::string(size_t(i) * 2, ' ') + "]";
+    EXPECT_EQ(write_json(v), expected);
+}
+
 }  // namespace
 }  // namespace corvane::config

@@ -70,6 +70,11 @@ public:
     bool flatten = false;
     // The value is a secret: a reading error shows "[REDACTED]" in its place.
     bool secret = false;
+    // `key` is one word (see `word_key`), set when the field is added: the
+    // writers then write it as it is.
+    bool word = false;
+    // The field's codec writes nested records (`nested` may list some).
+    bool nests = false;
 };
 
 // The type-independent part of a record declaration: the generic reader and
@@ -95,17 +100,19 @@ public:
         std::string_view key;
         Value value;
         NestedRecords nested;
+        bool word = false;  // `key` is known to be one word
         bool is_null() const {
             return nested.shape == NestedRecords::Shape::None ? value.is_null()
                                                               : nested.shape == NestedRecords::Shape::Optional &&
                                                                     nested.count == 0;
         }
     };
-    // The record's members in writing order (flattened fields' members in
-    // place), with the write policies applied. Nested records are listed
-    // unwritten. The keys point into the declaration or into `keep` (the
-    // flattened fields' written tables).
-    std::vector<Entry> write_entries(const void* record, WriteCtx& ctx, std::vector<Value>& keep) const;
+    // Appends the record's members to `entries` in writing order (flattened
+    // fields' members in place), with the write policies applied. Nested
+    // records are listed unwritten. The keys point into the declaration or
+    // into `keep` (the flattened fields' written tables).
+    void write_entries(const void* record, WriteCtx& ctx, std::vector<Value>& keep,
+                       std::vector<Entry>& entries) const;
     bool same(const void* a, const void* b) const;
     // Reads the record as the data of the struct variant `{union_name}::{name}`
     // of an externally tagged union: messages expect "struct variant

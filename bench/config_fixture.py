@@ -162,14 +162,14 @@ def print_results(results):
 def main(doc, commands):
     """Command line `[BUILD] [--large]` (BUILD defaults to build/bench): runs
     toml++'s parse and `commands(cli, path)` (name -> command) side by side on
-    the 2 MB configuration (7 turns) and, with --large, on 60 MB (3 turns)."""
+    the 2 MB configuration (21 turns) and, with --large, on 60 MB (3 turns)."""
     args = [a for a in sys.argv[1:] if a != "--large"]
     if any(a.startswith("-") for a in args) or len(args) > 1:
         sys.exit(doc)
     build = args[0] if args else "build/bench"
     cli = os.path.join(build, "cli", "corvane-cli")
     parse = os.path.join(build, "bench", "toml_parse_only")
-    sizes = [(2 * 1024 * 1024, 7)] + ([(60 * 1024 * 1024, 3)] if "--large" in sys.argv[1:] else [])
+    sizes = [(2 * 1024 * 1024, 21)] + ([(60 * 1024 * 1024, 3)] if "--large" in sys.argv[1:] else [])
     for target, turns in sizes:
         with tempfile.TemporaryDirectory() as d:
             path, size, backends = write_configuration(d, target)

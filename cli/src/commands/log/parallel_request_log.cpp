@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sched.h>
 #include <utility>
 
 #include "commands/log/request_event_run.hpp"
@@ -37,8 +38,13 @@ struct ParallelRequestLog::Batch {
 };
 
 unsigned ParallelRequestLog::default_workers() {
-    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
-    return std::clamp(cores - 1, 2u, 6u);
+    // The cores this process may run on (a `taskset` or a container's CPU
+    // set leaves fewer than the machine has): more workers than those only
+    // take turns with the receiving thread.
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = unsigned(CPU_COUNT(&allowed));
+    return std::clamp(std::max(cores, 1u) - 1, 2u, 6u);
 }
 
 ParallelRequestLog::ParallelRequestLog(const LogOptions& options, bool colour, Writer write,

@@ -47,9 +47,9 @@ public:
     // Settles, then forgets the unfinished event: the next piece starts a new stream.
     void restart();
 
-    // One worker per spare core, at most six (beyond that the receiving
-    // thread sets the pace), and at least two: on a two-core host the
-    // receiving thread leaves room for a second worker.
+    // One worker per spare core this process may use, at most six (beyond
+    // that the receiving thread sets the pace), and at least two: on two
+    // cores the receiving thread leaves room for a second worker.
     static unsigned default_workers();
 
 private:

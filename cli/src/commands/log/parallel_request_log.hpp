@@ -73,6 +73,7 @@ private:
     std::deque<std::unique_ptr<Batch>> in_flight_;
     size_t cut_ = 0;
     bool cutting_ = false;  // a worker is cutting batch `cut_`
+    size_t idle_ = 0;       // workers waiting for a batch to cut
     std::vector<std::unique_ptr<Batch>> spare_;  // written batches kept for reuse
     bool writing_ = false;                       // a worker is writing output
     bool stopping_ = false;

@@ -12,7 +12,9 @@ namespace corvane::net {
 namespace {
 
 using asio::use_awaitable;
-constexpr size_t kChunkSize = 256 * 1024;  // the most one read hands over
+// The most bytes one piece takes from the connection (its framing included,
+// so a piece is read in one call when that much is ready).
+constexpr size_t kChunkSize = 256 * 1024;
 constexpr uint32_t kHeaderLimit = 64 * 1024;
 
 // What this layer asks of a header value: nothing that breaks the message
@@ -128,8 +130,9 @@ size_t Http1Exchange::decode_into(std::string& out, size_t filled, size_t n, boo
     return filled + decoder_->decode(out.data() + filled, n, ec);
 }
 
-size_t Http1Exchange::take_buffered(std::string& out) {
+size_t Http1Exchange::take_buffered(std::string& out, size_t& taken) {
     const size_t n = std::min(conn_->buffer.size(), decoder_->read_limit(kChunkSize));
+    taken = n;
     if (n == 0) return 0;
     asio::buffer_copy(asio::buffer(out.data(), n), conn_->buffer.data());
     conn_->buffer.consume(n);
@@ -139,13 +142,14 @@ size_t Http1Exchange::take_buffered(std::string& out) {
     return filled;
 }
 
-size_t Http1Exchange::take_ready(std::string& out, size_t filled) {
-    while (filled < kChunkSize && !decoder_->done() && !deferred_error_) {
+size_t Http1Exchange::take_ready(std::string& out, size_t filled, size_t taken) {
+    while (taken < kChunkSize && !decoder_->done() && !deferred_error_) {
         boost::system::error_code ec;
-        const size_t limit = decoder_->read_limit(kChunkSize - filled);
+        const size_t limit = decoder_->read_limit(kChunkSize - taken);
         const size_t n = conn_->with_stream(
             [&](auto& s) { return s.read_some(asio::buffer(out.data() + filled, limit), ec); });
         if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+        taken += n;
         if (ec == asio::error::eof) ec = decoder_->closed();
         if (!ec) filled = decode_into(out, filled, n, ec);
         if (ec) deferred_error_ = ec;
@@ -166,16 +170,18 @@ asio::awaitable<bool> Http1Exchange::read_chunk(std::string& out) {
     }
     intact_ = false;
     // The body is read straight into `out` and decoded where it lies. A
-    // buffer handed back from the last piece is already this size, so
-    // nothing is filled twice.
+    // buffer handed back from the last piece is already about this size, so
+    // hardly anything is filled twice.
     out.resize(kChunkSize);
-    size_t filled = take_buffered(out);
+    size_t taken = 0;  // bytes of the connection, framing included
+    size_t filled = take_buffered(out, taken);
     while (filled == 0 && !decoder_->done() && !deferred_error_) {
         const size_t limit = decoder_->read_limit(kChunkSize);
         boost::system::error_code ec;
         const size_t n = co_await conn_->with_stream([&](auto& s) {
             return s.async_read_some(asio::buffer(out.data(), limit), asio::redirect_error(use_awaitable, ec));
         });
+        taken = n;
         if (ec == asio::error::eof) ec = decoder_->closed();
         if (!ec) filled = decode_into(out, 0, n, ec);
         if (ec && filled == 0) {
@@ -188,7 +194,7 @@ asio::awaitable<bool> Http1Exchange::read_chunk(std::string& out) {
         out.clear();
         throw boost::system::system_error(deferred_error_);
     }
-    filled = take_ready(out, filled);
+    filled = take_ready(out, filled, taken);
     intact_ = true;
     out.resize(filled);
     co_return filled > 0;

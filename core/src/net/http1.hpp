@@ -51,12 +51,14 @@ private:
     bool body_complete() const;
     // Decodes the `n` bytes read into `out` at `filled`; the new end of the body bytes.
     size_t decode_into(std::string& out, size_t filled, size_t n, boost::system::error_code& ec);
-    // Decodes into `out` the bytes the head's read took past the head.
-    size_t take_buffered(std::string& out);
+    // Decodes into `out` the bytes the head's read took past the head;
+    // `taken` is set to how many of them were taken.
+    size_t take_buffered(std::string& out, size_t& taken);
     // Reads and decodes what the socket has ready now, into `out` from
-    // `filled` on; the new `filled`. Stops at the first would-block; any
-    // other failure is kept for the next read.
-    size_t take_ready(std::string& out, size_t filled);
+    // `filled` on, until the piece has taken `kChunkSize` bytes of the
+    // connection (`taken` so far); the new `filled`. Stops at the first
+    // would-block; any other failure is kept for the next read.
+    size_t take_ready(std::string& out, size_t filled, size_t taken);
 
     std::unique_ptr<Connection> conn_;
     Recycle recycle_;

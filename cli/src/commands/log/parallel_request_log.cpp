@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sched.h>
 #include <utility>
 
 #include "commands/log/request_event_run.hpp"
@@ -37,8 +38,13 @@ struct ParallelRequestLog::Batch {
 };
 
 unsigned ParallelRequestLog::default_workers() {
-    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
-    return std::clamp(cores - 1, 2u, 6u);
+    // The cores this process may run on (a `taskset` or a container's CPU
+    // set leaves fewer than the machine has): more workers than those only
+    // take turns with the receiving thread.
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = unsigned(CPU_COUNT(&allowed));
+    return std::clamp(std::max(cores, 1u) - 1, 2u, 6u);
 }
 
 ParallelRequestLog::ParallelRequestLog(const LogOptions& options, bool colour, Writer write,
@@ -74,6 +80,11 @@ void ParallelRequestLog::submit(std::string& bytes) {
         }
         batch->bytes.swap(bytes);
         in_flight_.push_back(std::move(batch));
+        // A worker still busy comes back for the new batch when it is done,
+        // and the one that cuts it wakes another for the batch after it: this
+        // thread wakes a worker only when all of them are waiting. (Waking
+        // them costs the receiving thread more than reading a piece does.)
+        if (idle_ < workers_.size()) return;
     }
     work_ready_.notify_one();
 }
@@ -119,7 +130,9 @@ void ParallelRequestLog::work() {
         // stream order and cuts it, then reads and formats it while the next
         // worker cuts the batch after it. Each piece is read by one core only.
         const auto to_cut = [&] { return !cutting_ && cut_ < in_flight_.size(); };
+        ++idle_;
         work_ready_.wait(lock, [&] { return to_cut() || (stopping_ && cut_ == in_flight_.size()); });
+        --idle_;
         if (!to_cut()) return;  // stopping: everything was cut
         Batch& batch = *in_flight_[cut_];
         cutting_ = true;

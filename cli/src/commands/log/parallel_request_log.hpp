@@ -47,9 +47,9 @@ public:
     // Settles, then forgets the unfinished event: the next piece starts a new stream.
     void restart();
 
-    // One worker per spare core, at most six (beyond that the receiving
-    // thread sets the pace), and at least two: on a two-core host the
-    // receiving thread leaves room for a second worker.
+    // One worker per spare core this process may use, at most six (beyond
+    // that the receiving thread sets the pace), and at least two: on two
+    // cores the receiving thread leaves room for a second worker.
     static unsigned default_workers();
 
 private:
@@ -73,6 +73,7 @@ private:
     std::deque<std::unique_ptr<Batch>> in_flight_;
     size_t cut_ = 0;
     bool cutting_ = false;  // a worker is cutting batch `cut_`
+    size_t idle_ = 0;       // workers waiting for a batch to cut
     std::vector<std::unique_ptr<Batch>> spare_;  // written batches kept for reuse
     bool writing_ = false;                       // a worker is writing output
     bool stopping_ = false;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane::cli {
@@ -98,6 +100,37 @@ TEST(ParallelRequestLog, BufferWarningComesBetweenTheOutputAroundIt) {
     EXPECT_TRUE(rec.pieces[0].starts_with("OUT:{\"request_id\":\"r1\"")) << rec.pieces[0];
     EXPECT_EQ(rec.pieces[1], "WARN:" + sse_buffer_warning() + "\n");
     EXPECT_TRUE(rec.pieces[2].starts_with("OUT:{\"request_id\":\"r2\"")) << rec.pieces[2];
+}
+
+TEST(ParallelRequestLog, BatchSubmittedWhileAWorkerIsBusyIsStillPrinted) {
+    // The first batch's worker is held inside the writer while the second
+    // batch arrives: no worker is woken for it then, so the busy one must
+    // take it once it is free (else settling never ends).
+    LogOptions options;
+    options.format = "json";
+    Recorded rec;
+    std::promise<void> writing, release;
+    std::shared_future<void> released = release.get_future().share();
+    bool first = true;
+    const ParallelRequestLog::Writer record = rec.writer("");
+    const auto held_writer = [&](std::string_view text) {
+        if (std::exchange(first, false)) {
+            writing.set_value();
+            released.wait();
+        }
+        record(text);
+    };
+    ParallelRequestLog log(options, false, held_writer, rec.writer("WARN:"), 3);
+    std::string bytes = request_event(1);
+    log.submit(bytes);
+    writing.get_future().wait();
+    bytes = request_event(2);
+    log.submit(bytes);
+    release.set_value();
+    log.settle();
+    ASSERT_EQ(rec.pieces.size(), 2u);
+    EXPECT_TRUE(rec.pieces[0].starts_with("{\"request_id\":\"r1\"")) << rec.pieces[0];
+    EXPECT_TRUE(rec.pieces[1].starts_with("{\"request_id\":\"r2\"")) << rec.pieces[1];
 }
 
 TEST(ParallelRequestLog, RestartForgetsTheUnfinishedEvent) {

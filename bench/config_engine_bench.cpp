@@ -19,19 +19,24 @@ using namespace corvane::config;
 // A configuration of `backends` backend tables, as many sites and a
 // free-form table, about 450 bytes per backend.
 std::string generate_toml(int backends) {
-    std::string t = "include = []\n\n[server]\nlisteners = []\nworkers = 8\n\n[cache]\nmax_memory = \"4G\"\n\n";
+    std::string t =
+        "include = []\n\n[server]\nlisteners = []\nworkers = 8\n\n[cache]\nmax_memory = \"4G\"\n\n";
     for (int i = 0; i < backends; ++i) {
         std::string n = std::to_string(i);
-        t += "[[backends]]\nname = \"backend-" + n + "\"\nhost = \"10.0." + std::to_string(i % 250) + ".1\"\n";
+        t += "[[backends]]\nname = \"backend-" + n + "\"\nhost = \"10.0." +
+             std::to_string(i % 250) + ".1\"\n";
         t += "port = 8080\nprotocol = \"http1\"\ntls = true\n";
-        t += "[backends.tls_config]\nserver_name = \"b" + n + ".example\"\nalpn_protocols = [\"h2\", \"http/1.1\"]\n";
+        t += "[backends.tls_config]\nserver_name = \"b" + n +
+             ".example\"\nalpn_protocols = [\"h2\", \"http/1.1\"]\n";
         t += "[backends.health]\npath = \"/health\"\ninterval = \"5s\"\ntimeout = \"2s\"\n";
         t += "[backends.pool]\nmax_connections = " + n + "\nidle_timeout = \"90s\"\n";
         t += "[backends.health_probe]\nexpected_status = [200, 204]\n\n";
-        t += "[[sites]]\n[sites.site]\nname = \"site-" + n + "\"\nserver_name = [\"site-" + n + ".example\", \"www.site-" + n + ".example\"]\n\n";
+        t += "[[sites]]\n[sites.site]\nname = \"site-" + n + "\"\nserver_name = [\"site-" + n +
+             ".example\", \"www.site-" + n + ".example\"]\n\n";
     }
     t += "[commerce]\n";
-    for (int i = 0; i < backends; ++i) t += "key_" + std::to_string(i) + " = \"value " + std::to_string(i) + "\"\n";
+    for (int i = 0; i < backends; ++i)
+        t += "key_" + std::to_string(i) + " = \"value " + std::to_string(i) + "\"\n";
     return t;
 }
 
@@ -45,7 +50,8 @@ Config loaded() {
     auto doc = parse_toml(toml_text());
     auto cfg = Config::deserialize_toml(*doc);
     if (!cfg) {
-        std::fprintf(stderr, "generated configuration does not load: %s\n", cfg.error().text().c_str());
+        std::fprintf(stderr, "generated configuration does not load: %s\n",
+                     cfg.error().text().c_str());
         std::abort();
     }
     return std::move(cfg).value();
@@ -84,10 +90,12 @@ void BM_Write(benchmark::State& state, Writer write) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
-BENCHMARK_CAPTURE(BM_Write, toml, [](const Config& c) { return serialize_config_toml(c); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Write, json, [](const Config& c) { return serialize_config_json(c); })
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, toml, [](const Config& c) {
+    return serialize_config_toml(c);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, json, [](const Config& c) {
+    return serialize_config_json(c);
+})->Unit(benchmark::kMillisecond);
 
 // The generated configuration as JSON text. (`config.show --json` is no input:
 // it writes some byte sizes as numbers, which a configuration file may not.)

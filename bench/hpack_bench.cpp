@@ -26,7 +26,8 @@ const std::vector<std::vector<Bytes>>& encoded_stories() {
         std::vector<std::vector<Bytes>> out;
         for (const auto& path : testing::story_paths(testing::encoded_story_dirs())) {
             std::vector<Bytes> blocks;
-            for (const auto& c : testing::load_story(path).cases) blocks.push_back(testing::hex_bytes(c.wire_hex));
+            for (const auto& c : testing::load_story(path).cases)
+                blocks.push_back(testing::hex_bytes(c.wire_hex));
             out.push_back(std::move(blocks));
         }
         return out;
@@ -39,7 +40,8 @@ const std::vector<std::vector<HeaderBlock>>& raw_stories() {
         std::vector<std::vector<HeaderBlock>> out;
         for (const auto& path : testing::story_paths({"raw-data"})) {
             std::vector<HeaderBlock> blocks;
-            for (const auto& c : testing::load_story(path).cases) blocks.push_back(testing::header_block_of(c));
+            for (const auto& c : testing::load_story(path).cases)
+                blocks.push_back(testing::header_block_of(c));
             out.push_back(std::move(blocks));
         }
         return out;
@@ -64,7 +66,8 @@ void BM_HpackDecodeCorpus(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["fields/s"] = benchmark::Counter(static_cast<double>(fields), benchmark::Counter::kIsRate);
+    state.counters["fields/s"] =
+        benchmark::Counter(static_cast<double>(fields), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HpackDecodeCorpus)->Unit(benchmark::kMillisecond);
 
@@ -106,7 +109,8 @@ void BM_Nghttp2InflateCorpus(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["fields/s"] = benchmark::Counter(static_cast<double>(fields), benchmark::Counter::kIsRate);
+    state.counters["fields/s"] =
+        benchmark::Counter(static_cast<double>(fields), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Nghttp2InflateCorpus)->Unit(benchmark::kMillisecond);
 #endif
@@ -122,7 +126,8 @@ void BM_HpackEncodeCorpus(benchmark::State& state) {
             hpack::Encoder encoder;
             for (HeaderBlock& block : story) {
                 const Pseudo& p = block.pseudo;
-                fields += block.fields.size() + !!p.method + !!p.scheme + !!p.authority + !!p.path + !!p.status;
+                fields += block.fields.size() + !!p.method + !!p.scheme + !!p.authority + !!p.path +
+                          !!p.status;
                 std::string out = encoder.encode(std::move(block));
                 bytes += out.size();
                 encoder.give_back(std::move(out));
@@ -130,7 +135,8 @@ void BM_HpackEncodeCorpus(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["fields/s"] = benchmark::Counter(static_cast<double>(fields), benchmark::Counter::kIsRate);
+    state.counters["fields/s"] =
+        benchmark::Counter(static_cast<double>(fields), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HpackEncodeCorpus)->Unit(benchmark::kMillisecond);
 
@@ -154,7 +160,8 @@ void BM_ReadDataFrames(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * wire.size()));
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadDataFrames)->Arg(1024)->Arg(16384);
 

@@ -1,7 +1,7 @@
 // The `log` pipeline without the network: a recorded stream of request events
 // through the receive step, the event reader, the filters and the printer
-// (on one worker thread, then on the default number), written to a file. Run from the build directory with the recorded stream
-// made by bench/recorded_events.py:
+// (on one worker thread, then on the default number), written to a file. Run from the build
+// directory with the recorded stream made by bench/recorded_events.py:
 //   python3 bench/recorded_events.py /tmp/events.sse 1000000
 //   build/bench/bench/log_stream_bench /tmp/events.sse
 #include <benchmark/benchmark.h>
@@ -16,14 +16,14 @@
 
 #include "bench_smoke.hpp"
 #include "commands/log/parallel_request_log.hpp"
-#include "commands/log/request_event_printer.hpp"
 #include "commands/log/request_event.hpp"
+#include "commands/log/request_event_printer.hpp"
 #include "sse/sse_receiver.hpp"
 
 namespace {
 
 std::string g_stream;
-size_t g_events = 0;  // request events in the stream
+size_t g_events = 0;                   // request events in the stream
 constexpr size_t kChunk = 256 * 1024;  // the most the connection hands over at once
 
 struct Outcome {
@@ -31,19 +31,22 @@ struct Outcome {
 };
 
 // Feeds the stream in chunks of `chunk` bytes, as the connection would hand them over.
-Outcome run_pipeline(const corvane::cli::LogFilters& filters, std::string_view format,
-                     size_t chunk, unsigned workers, std::FILE* sink) {
+Outcome run_pipeline(const corvane::cli::LogFilters& filters, std::string_view format, size_t chunk,
+                     unsigned workers, std::FILE* sink) {
     using namespace corvane::cli;
     Outcome o;
     LogOptions options;
     options.filters = filters;
     options.format = std::string(format);
     {
-        const auto to_sink = [&](std::string_view text) { std::fwrite(text.data(), 1, text.size(), sink); };
+        const auto to_sink = [&](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), sink);
+        };
         ParallelRequestLog printer(options, false, to_sink, to_sink, workers);
         std::string bytes;
         for (size_t at = 0; at < g_stream.size(); at += chunk) {
-            bytes.assign(std::string_view(g_stream).substr(at, chunk));  // as the connection hands it over
+            bytes.assign(
+                std::string_view(g_stream).substr(at, chunk));  // as the connection hands it over
             printer.submit(bytes);
         }
     }
@@ -64,7 +67,8 @@ void BM_ReceiveStep(benchmark::State& state, bool defer) {
         size_t in_place = 0, runs = 0;
         const SseEventHandler handle = [&](const SseEvent& e) {
             if (e.event != "request") return;
-            if (e.data.data() >= chunk.data() && e.data.data() + e.data.size() <= chunk.data() + chunk.size()) {
+            if (e.data.data() >= chunk.data() &&
+                e.data.data() + e.data.size() <= chunk.data() + chunk.size()) {
                 ++in_place;
             } else {
                 copied.append(e.data);
@@ -136,14 +140,19 @@ void BM_ReadRequestEvents(benchmark::State& state, bool reuse) {
     }
     state.counters["events/s"] =
         benchmark::Counter(double(d.spans.size()), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["ns/event"] = benchmark::Counter(
-        double(d.spans.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/event"] =
+        benchmark::Counter(double(d.spans.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
     state.counters["failed"] = double(failed);
     if (failed) state.SkipWithError("recorded events failed to read");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.text.size()));
 }
-BENCHMARK_CAPTURE(BM_ReadRequestEvents, reused_record, true)->Unit(benchmark::kMillisecond)->MinTime(bench_size(2.0, 1e-6));
-BENCHMARK_CAPTURE(BM_ReadRequestEvents, new_record, false)->Unit(benchmark::kMillisecond)->MinTime(bench_size(2.0, 1e-6));
+BENCHMARK_CAPTURE(BM_ReadRequestEvents, reused_record, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_size(2.0, 1e-6));
+BENCHMARK_CAPTURE(BM_ReadRequestEvents, new_record, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_size(2.0, 1e-6));
 
 // The printer alone: the first thousand recorded events (every distinct
 // one), read once beforehand, formatted again and again. In the pipeline an
@@ -155,7 +164,8 @@ void BM_FormatRequestEvents(benchmark::State& state, std::string_view format) {
     std::vector<RequestEvent> events;
     for (auto [at, length] : d.spans) {
         if (events.size() == 1000) break;
-        if (auto e = parse_request_event(std::string_view(d.text).substr(at, length))) events.push_back(std::move(*e));
+        if (auto e = parse_request_event(std::string_view(d.text).substr(at, length)))
+            events.push_back(std::move(*e));
     }
     if (events.empty()) state.SkipWithError("no recorded event reads");
     std::string out;
@@ -166,8 +176,9 @@ void BM_FormatRequestEvents(benchmark::State& state, std::string_view format) {
             benchmark::DoNotOptimize(out);
         }
     }
-    state.counters["ns/event"] = benchmark::Counter(
-        double(events.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/event"] =
+        benchmark::Counter(double(events.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_FormatRequestEvents, pretty, "pretty")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FormatRequestEvents, json, "json")->Unit(benchmark::kMillisecond);
@@ -202,13 +213,21 @@ const unsigned kAllWorkers = corvane::cli::ParallelRequestLog::default_workers()
 
 // Wall time is what counts: the work runs on the worker threads.
 BENCHMARK_CAPTURE(BM_LogPipeline, pretty_one_worker, corvane::cli::LogFilters{}, "pretty", 1)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_LogPipeline, pretty, corvane::cli::LogFilters{}, "pretty", kAllWorkers)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_LogPipeline, json, corvane::cli::LogFilters{}, "json", kAllWorkers)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_LogPipeline, pretty_url_and_status, url_and_status(), "pretty", kAllWorkers)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -9,15 +9,14 @@
 // `zcat | grep -c '<loc>'` over the same documents instead.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <vector>
-#include <map>
 
 #include "bench_smoke.hpp"
 #include "launch/document_fetch.hpp"
@@ -39,14 +38,20 @@ const int kUrlsPerSitemap = bench_size(50'000, 50);
 // The documents by path, as served.
 std::map<std::string, std::string> build_site(uint16_t port) {
     std::map<std::string, std::string> site;
-    std::string index = "<?xml version=\"1.0\"?>\n<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+    std::string index =
+        "<?xml version=\"1.0\"?>\n<sitemapindex "
+        "xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
     for (int s = 0; s < 4; ++s) {
         const std::string path = "/sitemap-" + std::to_string(s) + ".xml.gz";
-        index += "  <sitemap><loc>http://sitemaps.bench:" + std::to_string(port) + path + "</loc></sitemap>\n";
-        std::string doc = "<?xml version=\"1.0\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+        index += "  <sitemap><loc>http://sitemaps.bench:" + std::to_string(port) + path +
+                 "</loc></sitemap>\n";
+        std::string doc =
+            "<?xml version=\"1.0\"?>\n<urlset "
+            "xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
         for (int u = 0; u < kUrlsPerSitemap; ++u) {
-            doc += "  <url>\n    <loc>https://shop.example.com/catalog/section-" + std::to_string(s) + "/item-" +
-                   std::to_string(u) + "?ref=sitemap&amp;lang=en</loc>\n    <lastmod>2026-01-01</lastmod>\n  </url>\n";
+            doc += "  <url>\n    <loc>https://shop.example.com/catalog/section-" +
+                   std::to_string(s) + "/item-" + std::to_string(u) +
+                   "?ref=sitemap&amp;lang=en</loc>\n    <lastmod>2026-01-01</lastmod>\n  </url>\n";
         }
         doc += "</urlset>\n";
         site[path] = launch::testing::gzip(doc);
@@ -70,8 +75,11 @@ struct Walker {
         documents = build_site(server.port());
         for (const auto& [path, body] : documents) site[path] = Reply::text(200, body);
         const IpAddr loopback = IpAddr::v4_from(127, 0, 0, 1);
-        policy.is_reserved = [loopback](const IpAddr& ip) { return !(ip == loopback) && launch::is_reserved_address(ip); };
-        policy.lookup = [loopback](std::string) -> boost::asio::awaitable<std::optional<std::vector<IpAddr>>> {
+        policy.is_reserved = [loopback](const IpAddr& ip) {
+            return !(ip == loopback) && launch::is_reserved_address(ip);
+        };
+        policy.lookup =
+            [loopback](std::string) -> boost::asio::awaitable<std::optional<std::vector<IpAddr>>> {
             co_return std::vector<IpAddr>{loopback};
         };
         root = "http://sitemaps.bench:" + std::to_string(server.port()) + "/sitemap-index.xml";
@@ -81,7 +89,8 @@ struct Walker {
         launch::DocumentFetch fetch = [this](const std::string& url) {
             return launch::fetch_sitemap_document(url, {}, launch::kMaxSitemapBytes, policy);
         };
-        return launch::testing::run_to_completion(launch::fetch_sitemap_urls(root, fetch, launch::kMaxSitemapUrls));
+        return launch::testing::run_to_completion(
+            launch::fetch_sitemap_urls(root, fetch, launch::kMaxSitemapUrls));
     }
 };
 
@@ -93,16 +102,19 @@ void BM_SitemapIndexWalk(benchmark::State& state) {
         found = urls.size();
         benchmark::DoNotOptimize(urls.data());
     }
-    if (found != size_t(4 * kUrlsPerSitemap)) state.SkipWithError("the walk did not gather every URL");
+    if (found != size_t(4 * kUrlsPerSitemap))
+        state.SkipWithError("the walk did not gather every URL");
     state.counters["urls"] = double(found);
-    state.counters["urls_per_second"] = benchmark::Counter(double(found), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["urls_per_second"] =
+        benchmark::Counter(double(found), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SitemapIndexWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double cpu_seconds(int who) {
     rusage u{};
     getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The floor: the same documents, written to files, through
@@ -127,7 +139,8 @@ int compare_with_zcat(int pairs) {
     auto one_walk = [&] {
         const double before = cpu_seconds(RUSAGE_SELF);
         const size_t found = walker.walk().size();
-        if (found != size_t(4 * kUrlsPerSitemap)) std::fprintf(stderr, "the walk gathered %zu URLs\n", found);
+        if (found != size_t(4 * kUrlsPerSitemap))
+            std::fprintf(stderr, "the walk gathered %zu URLs\n", found);
         return cpu_seconds(RUSAGE_SELF) - before;
     };
     auto one_floor = [&] {
@@ -142,7 +155,8 @@ int compare_with_zcat(int pairs) {
         floor_cpu.push_back(one_floor());
         ratios.push_back(walk_cpu.back() / floor_cpu.back());
     }
-    for (const auto& [path, body] : walker.documents) std::remove((std::string(dir) + path).c_str());
+    for (const auto& [path, body] : walker.documents)
+        std::remove((std::string(dir) + path).c_str());
     rmdir(dir);
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool chunked = (data[0] & 0x80) == 0;
     const size_t step = size_t(data[0] & 0x3f) + 1;
     std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    auto make = [&] { return chunked ? BodyDecoder::chunked() : BodyDecoder::with_length(bytes.size() / 2); };
+    auto make = [&] {
+        return chunked ? BodyDecoder::chunked() : BodyDecoder::with_length(bytes.size() / 2);
+    };
     const Outcome at_once = decode(make(), bytes, bytes.size() + 1);
     const Outcome in_pieces = decode(make(), bytes, step);
     if (at_once.failed != in_pieces.failed || at_once.done != in_pieces.done) std::abort();

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = nl + 1;
     }
 
-    static const std::string_view values[] = {"plain", "a\"b", "c\\d", "'''", "\"\"\"", "x\\u00zz", "tab\there", ""};
+    static const std::string_view values[] = {"plain",  "a\"b",     "c\\d",      "'''",
+                                              "\"\"\"", "x\\u00zz", "tab\there", ""};
     const EnvLookup lookup = [&](const std::string& name) -> std::optional<std::string> {
         if (name.empty()) return std::nullopt;
         const size_t pick = size_t(static_cast<unsigned char>(name[0])) % (std::size(values) + 1);

@@ -74,8 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int requests = (pick & 3) == 0 ? 1 : pick & 3;
     for (int i = 0; i < requests; ++i) {
         const bool sending_body = (pick & 4) != 0 && i == 0;
-        auto sent = h.send_request->send_request(get_request(sending_body ? "POST" : "GET"), !sending_body);
-        if (auto* streams = std::get_if<RequestStreams>(&sent)) reading.push_back({std::move(*streams)});
+        auto sent =
+            h.send_request->send_request(get_request(sending_body ? "POST" : "GET"), !sending_body);
+        if (auto* streams = std::get_if<RequestStreams>(&sent))
+            reading.push_back({std::move(*streams)});
     }
 
     bool done = false;

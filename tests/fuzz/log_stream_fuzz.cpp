@@ -34,8 +34,8 @@ LogOptions options_from(uint8_t pick) {
 }
 
 // One receiver and one printer on this thread: what `log` should print.
-std::string printed_plainly(const LogOptions& options, bool colour, std::string_view body, size_t step,
-                            std::string& warnings) {
+std::string printed_plainly(const LogOptions& options, bool colour, std::string_view body,
+                            size_t step, std::string& warnings) {
     SseReceiver receiver;
     RequestLogPrinter printer(options, colour);
     std::string out;

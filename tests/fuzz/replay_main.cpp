@@ -42,7 +42,8 @@ void save_current_input() {
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(g_current->data(), 1, g_current->size(), f);
         std::fclose(f);
-        std::fprintf(stderr, "replay: the failing input is in %s (%zu bytes)\n", path.c_str(), g_current->size());
+        std::fprintf(stderr, "replay: the failing input is in %s (%zu bytes)\n", path.c_str(),
+                     g_current->size());
     }
 }
 
@@ -58,7 +59,7 @@ void run_one(const Bytes& input) {
 }
 
 class Mutator {
-public:
+  public:
     Mutator(uint64_t seed, size_t max_len) : rng_(seed), max_len_(max_len) {}
 
     Bytes mutate(const std::vector<Bytes>& corpus) {
@@ -69,13 +70,15 @@ public:
         return out;
     }
 
-private:
-    size_t below(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+  private:
+    size_t below(size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng_);
+    }
 
     uint8_t some_byte() {
-        static constexpr uint8_t kSpecial[] = {0x00, 0x01, 0x7f, 0x80, 0xff, 0xfe, '\n', '\r', '\t', ' ',
-                                               '"',  '\\', '{',  '}',  '[',  ']',  ',',  ':',  '=',  '#',
-                                               '<',  '>',  '/',  '%',  '.',  '0',  '9',  'a',  0xc3, 0xe2};
+        static constexpr uint8_t kSpecial[] = {
+            0x00, 0x01, 0x7f, 0x80, 0xff, 0xfe, '\n', '\r', '\t', ' ', '"', '\\', '{', '}',  '[',
+            ']',  ',',  ':',  '=',  '#',  '<',  '>',  '/',  '%',  '.', '0', '9',  'a', 0xc3, 0xe2};
         if (below(2) == 0) return kSpecial[below(sizeof kSpecial)];
         return static_cast<uint8_t>(below(256));
     }
@@ -97,18 +100,22 @@ private:
             }
             case 3: {  // delete a range
                 if (b.empty()) break;
-                const size_t at = below(b.size()), n = 1 + below(std::min<size_t>(b.size() - at, 64));
-                b.erase(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
+                const size_t at = below(b.size()),
+                             n = 1 + below(std::min<size_t>(b.size() - at, 64));
+                b.erase(b.begin() + static_cast<std::ptrdiff_t>(at),
+                        b.begin() + static_cast<std::ptrdiff_t>(at + n));
                 break;
             }
             case 4: {  // repeat a range
                 if (b.empty()) break;
-                const size_t at = below(b.size()), n = 1 + below(std::min<size_t>(b.size() - at, 256));
+                const size_t at = below(b.size()),
+                             n = 1 + below(std::min<size_t>(b.size() - at, 256));
                 const Bytes piece(b.begin() + static_cast<std::ptrdiff_t>(at),
                                   b.begin() + static_cast<std::ptrdiff_t>(at + n));
                 const size_t times = 1 + below(16);
                 for (size_t i = 0; i < times && b.size() < max_len_; ++i)
-                    b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), piece.begin(), piece.end());
+                    b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), piece.begin(),
+                             piece.end());
                 break;
             }
             case 5: {  // splice in part of another corpus entry
@@ -117,7 +124,8 @@ private:
                 if (other.empty()) break;
                 const size_t from = below(other.size()), n = 1 + below(other.size() - from);
                 const size_t at = below(b.size() + 1);
-                b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), other.begin() + static_cast<std::ptrdiff_t>(from),
+                b.insert(b.begin() + static_cast<std::ptrdiff_t>(at),
+                         other.begin() + static_cast<std::ptrdiff_t>(from),
                          other.begin() + static_cast<std::ptrdiff_t>(from + n));
                 break;
             }
@@ -125,8 +133,9 @@ private:
                 if (!b.empty()) b.resize(below(b.size()));
                 break;
             default: {  // overwrite a number-like run of bytes with a boundary value
-                static constexpr std::string_view kNumbers[] = {"0", "-1", "4294967295", "4294967296",
-                                                                "18446744073709551615", "1e309", "nan", "65536"};
+                static constexpr std::string_view kNumbers[] = {
+                    "0",     "-1",  "4294967295", "4294967296", "18446744073709551615",
+                    "1e309", "nan", "65536"};
                 const std::string_view n = kNumbers[below(std::size(kNumbers))];
                 const size_t at = below(b.size() + 1);
                 b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), n.begin(), n.end());
@@ -155,15 +164,21 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string v;
-        if (option(arg, "-runs=", v)) runs = std::stoull(v);
-        else if (option(arg, "-max_total_time=", v)) max_seconds = std::stod(v);
-        else if (option(arg, "-max_len=", v)) max_len = std::stoull(v);
-        else if (option(arg, "-seed=", v)) seed = std::stoull(v);
-        else if (option(arg, "-artifact_prefix=", v)) g_artifact_prefix = v;
+        if (option(arg, "-runs=", v))
+            runs = std::stoull(v);
+        else if (option(arg, "-max_total_time=", v))
+            max_seconds = std::stod(v);
+        else if (option(arg, "-max_len=", v))
+            max_len = std::stoull(v);
+        else if (option(arg, "-seed=", v))
+            seed = std::stoull(v);
+        else if (option(arg, "-artifact_prefix=", v))
+            g_artifact_prefix = v;
         else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "replay: unknown option " << arg << "\n";
             return 2;
-        } else dirs.emplace_back(arg);
+        } else
+            dirs.emplace_back(arg);
     }
     __sanitizer_set_death_callback(save_current_input);
 
@@ -175,19 +190,22 @@ int main(int argc, char** argv) {
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
             std::ifstream in(file, std::ios::binary);
-            corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            corpus.emplace_back(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
         }
     }
     run_one({});
     for (const auto& input : corpus) run_one(input);
 
     Mutator mutator(seed, max_len);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(max_seconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(max_seconds);
     uint64_t done = 0;
     for (; done < runs; ++done) {
         if (done % 256 == 0 && std::chrono::steady_clock::now() >= deadline) break;
         run_one(mutator.mutate(corpus));
     }
-    std::cout << "replay: " << corpus.size() << " corpus inputs and " << done << " mutated inputs, no finding\n";
+    std::cout << "replay: " << corpus.size() << " corpus inputs and " << done
+              << " mutated inputs, no finding\n";
     return 0;
 }

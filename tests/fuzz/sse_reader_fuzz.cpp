@@ -18,7 +18,9 @@ namespace {
 using Events = std::vector<std::pair<std::string, std::string>>;
 
 SseEventHandler collect(Events& into) {
-    return [&into](const SseEvent& e) { into.emplace_back(std::string(e.event), std::string(e.data)); };
+    return [&into](const SseEvent& e) {
+        into.emplace_back(std::string(e.event), std::string(e.data));
+    };
 }
 }  // namespace
 
@@ -45,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end > text.size()) std::abort();
     Events run;
     cut_whole_events(text.substr(0, end), collect(run));
-    if (run.size() > at_once.size() || !std::equal(run.begin(), run.end(), at_once.begin())) std::abort();
+    if (run.size() > at_once.size() || !std::equal(run.begin(), run.end(), at_once.begin()))
+        std::abort();
     return 0;
 }

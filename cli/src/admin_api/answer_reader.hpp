@@ -4,7 +4,8 @@
 // `answer_record`:
 //
 //   const config::Record<PurgeResponse>& PurgeResponse::record() {
-//       static const config::Record<PurgeResponse> r = answer_record<PurgeResponse>("PurgeResponse")
+//       static const config::Record<PurgeResponse> r =
+//       answer_record<PurgeResponse>("PurgeResponse")
 //           .field("purged", &PurgeResponse::purged, codecs::usize).required()
 //           .field("warning", &PurgeResponse::warning).defaulted();
 //       return r;
@@ -64,10 +65,14 @@ Result<R> read_answer(std::string_view body) {
 // ("Failed to parse response"), then "error decoding response body", then the
 // reader's text.
 template <class R>
-Result<R> decode_answer(const net::Response& answer, std::string_view context = "Failed to parse response") {
+Result<R> decode_answer(const net::Response& answer,
+                        std::string_view context = "Failed to parse response") {
     auto record = read_answer<R>(answer.body);
     if (!record) {
-        return std::move(record).error().context("error decoding response body").context(std::string(context));
+        return std::move(record)
+            .error()
+            .context("error decoding response body")
+            .context(std::string(context));
     }
     return record;
 }
@@ -75,7 +80,8 @@ Result<R> decode_answer(const net::Response& answer, std::string_view context = 
 // The same for an answer of send_admin; a body that was not received whole
 // fails with `context` above the client's error.
 template <class R>
-Result<R> decode_answer(const AdminResponse& answer, std::string_view context = "Failed to parse response") {
+Result<R> decode_answer(const AdminResponse& answer,
+                        std::string_view context = "Failed to parse response") {
     if (answer.body_error) return answer.body_error->context(std::string(context));
     return decode_answer<R>(static_cast<const net::Response&>(answer), context);
 }

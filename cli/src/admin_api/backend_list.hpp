@@ -10,10 +10,14 @@ template <class Summary>
 const config::Record<BackendList<Summary>>& BackendList<Summary>::record() {
     using R = BackendList<Summary>;
     static const config::Record<R> r = answer_record<R>("BackendListResponse")
-        .field("total", &R::total, codecs::usize).required()
-        .field("healthy", &R::healthy, codecs::usize).required()
-        .field("unhealthy", &R::unhealthy, codecs::usize).required()
-        .field("backends", &R::backends).required();
+                                           .field("total", &R::total, codecs::usize)
+                                           .required()
+                                           .field("healthy", &R::healthy, codecs::usize)
+                                           .required()
+                                           .field("unhealthy", &R::unhealthy, codecs::usize)
+                                           .required()
+                                           .field("backends", &R::backends)
+                                           .required();
     return r;
 }
 

@@ -39,7 +39,8 @@ net::Request build_admin_request(std::string_view admin_url, const AdminRequest&
 bool is_success(const net::Response& r) { return r.status >= 200 && r.status <= 299; }
 
 std::string status_text(uint16_t status) {
-    return std::to_string(status) + " " + std::string(standard_reason_phrase(status).value_or("<unknown status code>"));
+    return std::to_string(status) + " " +
+           std::string(standard_reason_phrase(status).value_or("<unknown status code>"));
 }
 
 std::string body_text(const net::Response& r) { return escape_control_chars(utf8::lossy(r.body)); }
@@ -52,7 +53,8 @@ std::string short_cause(const Error& transport_failure) {
     std::string cause = escape_control_chars(transport_failure.chain().back());
     cause.resize(std::min(cause.size(), cause.find("; ")));
     // "Connection refused" is the system's wording; a cause is not a sentence.
-    if (cause.size() >= 2 && cause[0] >= 'A' && cause[0] <= 'Z' && !(cause[1] >= 'A' && cause[1] <= 'Z'))
+    if (cause.size() >= 2 && cause[0] >= 'A' && cause[0] <= 'Z' &&
+        !(cause[1] >= 'A' && cause[1] <= 'Z'))
         cause[0] = static_cast<char>(cause[0] - 'A' + 'a');
     return cause;
 }

@@ -3,8 +3,9 @@
 // (admin sub-commands, stat, top, inspect, launch, support bundle).
 //
 //   AdminRequest req{"POST", "/admin/purge/url"};
-//   req.json_body = config::write_json(body, config::JsonStyle::Compact);  // config/engine/writers.hpp
-//   auto answer = co_await send_with_busy_retry(client, admin_url, req);  // state-changing
+//   req.json_body = config::write_json(body, config::JsonStyle::Compact);  //
+//   config/engine/writers.hpp auto answer = co_await send_with_busy_retry(client, admin_url, req);
+//   // state-changing
 //   // or: co_await send_admin(client, admin_url, req);                   // reading, sent once
 //   if (!answer) co_return std::move(answer).error();   // "Failed to connect to admin server"
 //   if (!is_success(*answer)) co_return status_failure("Purge failed", *answer);
@@ -71,10 +72,9 @@ boost::asio::awaitable<Result<AdminResponse>> send_admin(net::HttpClient& client
 // pause (from retry_delay_from_response, or the 503's Retry-After under the
 // reload rule) capped at five seconds and announced on standard error.
 // Returns the first answer not asked again, or the transport failure.
-boost::asio::awaitable<Result<AdminResponse>> send_with_busy_retry(net::HttpClient& client,
-                                                                   std::string_view admin_url,
-                                                                   const AdminRequest& req,
-                                                                   BusyRule rule = BusyRule::standard);
+boost::asio::awaitable<Result<AdminResponse>> send_with_busy_retry(
+    net::HttpClient& client, std::string_view admin_url, const AdminRequest& req,
+    BusyRule rule = BusyRule::standard);
 
 bool is_success(const net::Response& r);
 

@@ -7,9 +7,11 @@
 using namespace corvane::cli;
 
 TEST(AdminRequestShape, UrlQueryAndBody) {
-    const std::pair<const char*, const char*> encoded[] = {
-        {"eu west/1", "eu+west%2F1"}, {"a.b-c_d*", "a.b-c_d*"}, {"", ""}, {"é&=?+%", "%C3%A9%26%3D%3F%2B%25"},
-        {"~!'()", "%7E%21%27%28%29"}};
+    const std::pair<const char*, const char*> encoded[] = {{"eu west/1", "eu+west%2F1"},
+                                                           {"a.b-c_d*", "a.b-c_d*"},
+                                                           {"", ""},
+                                                           {"é&=?+%", "%C3%A9%26%3D%3F%2B%25"},
+                                                           {"~!'()", "%7E%21%27%28%29"}};
     for (auto [in, want] : encoded) EXPECT_EQ(form_encode(in), want) << in;
 
     AdminRequest req{"POST", "/admin/discovery/refresh", {{"name", "api pool/1"}}};
@@ -20,7 +22,8 @@ TEST(AdminRequestShape, UrlQueryAndBody) {
     EXPECT_TRUE(plain.headers.empty());
     EXPECT_TRUE(plain.body.empty());
 
-    const AdminRequest purge{"POST", "/admin/purge/url", {}, std::string(R"({"url":"/a","mode":"hard"})")};
+    const AdminRequest purge{
+        "POST", "/admin/purge/url", {}, std::string(R"({"url":"/a","mode":"hard"})")};
     const auto built = build_admin_request("http://h", purge);
     EXPECT_EQ(built.body, R"({"url":"/a","mode":"hard"})");
     ASSERT_EQ(built.headers.size(), 1u);
@@ -36,7 +39,8 @@ TEST(AdminRequestShape, FailureTexts) {
               "Error: Failed to get bans: 599 <unknown status code> - bad\xEF\xBF\xBD\\u{1b}\n");
     r.status = 500;
     r.body.clear();
-    EXPECT_EQ(status_failure("Failed to get backends", r).message(), "Failed to get backends: 500 Internal Server Error - ");
+    EXPECT_EQ(status_failure("Failed to get backends", r).message(),
+              "Failed to get backends: 500 Internal Server Error - ");
     EXPECT_EQ(status_text(429), "429 Too Many Requests");
 }
 

@@ -20,7 +20,8 @@ std::optional<uint64_t> retry_after_seconds(std::string_view value) {
         const auto u = static_cast<unsigned char>(c);
         if (!(u == '\t' || (u >= 0x20 && u <= 0x7E))) return std::nullopt;
     }
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     if (!value.empty() && value.front() == '+') value.remove_prefix(1);
     if (value.empty()) return std::nullopt;

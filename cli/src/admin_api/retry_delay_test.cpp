@@ -22,12 +22,15 @@ TEST(RetryDelay, SourcesInOrder) {
         {R"({"retry_after_ms": "300"})", {{"retry-after", "2"}}, RetryDelay{2, 0}},
         {R"({"retry_after_ms": null})", {}, one_second},
         {"{\"error\": \"busy\", \"retry_after_ms\": 1200}\n", {}, RetryDelay::from_millis(1200)},
-        {"{\"error\": \"busy\", \"retry_after_ms\": 1200}x", {{"retry-after", "4"}}, RetryDelay{4, 0}},
+        {"{\"error\": \"busy\", \"retry_after_ms\": 1200}x",
+         {{"retry-after", "4"}},
+         RetryDelay{4, 0}},
         {"{\"error\": \"busy\", \"retry_after_ms\": 1200}x", {}, one_second},
         {R"({"retry_after_ms": 1, "retry_after_ms": 7})", {}, RetryDelay::from_millis(7)},
         {R"([{"retry_after_ms": 5}])", {}, one_second},
         {"", {}, one_second},
-        {R"({"retry_after_ms": 18446744073709551615})", {},
+        {R"({"retry_after_ms": 18446744073709551615})",
+         {},
          RetryDelay::from_millis(18446744073709551615ull)},
         {std::string(128, '[') + std::string(128, ']'), {{"retry-after", "3"}}, RetryDelay{3, 0}},
         {"", {{"retry-after", " \t7 "}}, RetryDelay{7, 0}},
@@ -46,8 +49,8 @@ TEST(RetryDelay, SourcesInOrder) {
         {"", {{"retry-after", "18446744073709551615"}}, RetryDelay{18446744073709551615ull, 0}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(retry_delay_from_response(c.headers, c.body), c.want) << c.body << " / "
-                                                                       << (c.headers.empty() ? "" : c.headers[0].value);
+        EXPECT_EQ(retry_delay_from_response(c.headers, c.body), c.want)
+            << c.body << " / " << (c.headers.empty() ? "" : c.headers[0].value);
     }
 }
 

@@ -12,8 +12,9 @@ namespace corvane::cli {
 
 namespace asio = boost::asio;
 
-asio::awaitable<Result<AdminResponse>> send_admin(net::HttpClient& client, std::string_view admin_url,
-                                                 const AdminRequest& req) {
+asio::awaitable<Result<AdminResponse>> send_admin(net::HttpClient& client,
+                                                  std::string_view admin_url,
+                                                  const AdminRequest& req) {
     auto stream = co_await client.open_following(build_admin_request(admin_url, req));
     if (!stream) co_return std::move(stream).error().context("Failed to connect to admin server");
     AdminResponse answer;
@@ -53,15 +54,18 @@ std::optional<BusyPause> busy_pause(const net::Response& r, BusyRule rule) {
 
 }  // namespace
 
-asio::awaitable<Result<AdminResponse>> send_with_busy_retry(net::HttpClient& client, std::string_view admin_url,
-                                                          const AdminRequest& req, BusyRule rule) {
+asio::awaitable<Result<AdminResponse>> send_with_busy_retry(net::HttpClient& client,
+                                                            std::string_view admin_url,
+                                                            const AdminRequest& req,
+                                                            BusyRule rule) {
     for (int attempt = 1;; ++attempt) {
         auto answer = co_await send_admin(client, admin_url, req);
         if (!answer || attempt >= kMaxBusyAttempts) co_return answer;
         auto pause = busy_pause(*answer, rule);
         if (!pause) co_return answer;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(pause->wait).count();
-        std::cerr << paint("Busy:", sgr::yellow) << ' ' << pause->cause << "; asking again in " << ms << " ms\n"
+        std::cerr << paint("Busy:", sgr::yellow) << ' ' << pause->cause << "; asking again in "
+                  << ms << " ms\n"
                   << std::flush;
         asio::steady_timer timer(co_await asio::this_coro::executor);
         timer.expires_after(pause->wait);

@@ -40,8 +40,12 @@ std::string styled(std::string_view text, TextStyle style, bool colour) {
     return out;
 }
 
-std::string paint_always(std::string_view text, TextStyle style) { return styled(text, style, true); }
+std::string paint_always(std::string_view text, TextStyle style) {
+    return styled(text, style, true);
+}
 
-std::string paint(std::string_view text, TextStyle style) { return styled(text, style, color_enabled()); }
+std::string paint(std::string_view text, TextStyle style) {
+    return styled(text, style, color_enabled());
+}
 
 }  // namespace corvane::cli

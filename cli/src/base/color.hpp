@@ -22,9 +22,10 @@ void reset_color_decision();
 // both, or neither. Its SGR sequence is ESC "[", the attribute, ";" when both
 // are present, the colour, "m"; none without either.
 class TextStyle {
-public:
+  public:
     constexpr TextStyle() = default;
-    constexpr TextStyle(uint8_t attribute, uint8_t colour) : attribute_(attribute), colour_(colour) {
+    constexpr TextStyle(uint8_t attribute, uint8_t colour)
+        : attribute_(attribute), colour_(colour) {
         buf_[0] = '\x1b';
         buf_[1] = '[';
         size_ = 2;
@@ -39,13 +40,14 @@ public:
     }
     // This style's attribute and the other's colour (or the other way round).
     constexpr TextStyle operator|(TextStyle other) const {
-        return TextStyle(attribute_ ? attribute_ : other.attribute_, colour_ ? colour_ : other.colour_);
+        return TextStyle(attribute_ ? attribute_ : other.attribute_,
+                         colour_ ? colour_ : other.colour_);
     }
     constexpr bool empty() const { return size_ == 0; }
     // The SGR sequence that starts the style (empty for no style).
     constexpr std::string_view code() const { return {buf_, size_}; }
 
-private:
+  private:
     uint8_t attribute_ = 0;
     uint8_t colour_ = 0;
     char buf_[8] = {};

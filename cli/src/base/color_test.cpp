@@ -12,8 +12,11 @@ TEST(Colour, EnvironmentRules) {
         bool want;  // stdout is not a terminal under the test runner
     };
     const Case cases[] = {
-        {"1", "1", "0", true},  {"0", nullptr, nullptr, false}, {nullptr, "1", nullptr, false},
-        {nullptr, nullptr, "0", false}, {nullptr, nullptr, nullptr, false},
+        {"1", "1", "0", true},
+        {"0", nullptr, nullptr, false},
+        {nullptr, "1", nullptr, false},
+        {nullptr, nullptr, "0", false},
+        {nullptr, nullptr, nullptr, false},
     };
     for (const auto& c : cases) {
         auto set = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };

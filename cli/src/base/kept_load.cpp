@@ -9,14 +9,15 @@ std::vector<HeldEvent>* g_holding = nullptr;
 void hold_event(const events::Event& event) {
     if (!g_holding) return;
     HeldEvent held{event.level, std::string(event.target), std::string(event.message), {}};
-    for (const events::Field& field : event.fields) held.fields.emplace_back(field.name, field.value);
+    for (const events::Field& field : event.fields)
+        held.fields.emplace_back(field.name, field.value);
     g_holding->push_back(std::move(held));
 }
 
 // Holds the warnings raised while it lives; nothing else has a sink at
 // start-up, so none is replaced.
 class HoldWarnings {
-public:
+  public:
     explicit HoldWarnings(std::vector<HeldEvent>& into) {
         g_holding = &into;
         events::install_sink(hold_event, events::Level::Warn);
@@ -67,7 +68,8 @@ std::optional<KeptLoad> take_kept_load(const std::string& path) {
 void release_kept_load() { g_kept.reset(); }
 
 config::LoadResult load_once(const std::string& path, bool validate, config::Findings* findings) {
-    if (std::optional<KeptLoad> kept = take_kept_load(path)) return std::move(*kept).finish(validate, findings);
+    if (std::optional<KeptLoad> kept = take_kept_load(path))
+        return std::move(*kept).finish(validate, findings);
     return config::load_config(path, validate, findings);
 }
 

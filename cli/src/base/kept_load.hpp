@@ -50,6 +50,7 @@ void release_kept_load();
 
 // Loads the configuration at `path` as `config::load_config` does, finishing
 // the reading kept for it when there is one.
-config::LoadResult load_once(const std::string& path, bool validate, config::Findings* findings = nullptr);
+config::LoadResult load_once(const std::string& path, bool validate,
+                             config::Findings* findings = nullptr);
 
 }  // namespace corvane::cli

@@ -12,9 +12,10 @@ using namespace corvane::cli;
 namespace {
 
 class KeptLoad : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("corvane-kept-" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("corvane-kept-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         path_ = (dir_ / "corvane.toml").string();
         write(3);
@@ -24,8 +25,9 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     void write(int workers) {
-        std::ofstream(path_, std::ios::trunc) << "[server]\nworkers = " << workers
-                                              << "\n[[server.listeners]]\naddress = \"127.0.0.1:8080\"\n";
+        std::ofstream(path_, std::ios::trunc)
+            << "[server]\nworkers = " << workers
+            << "\n[[server.listeners]]\naddress = \"127.0.0.1:8080\"\n";
     }
     std::filesystem::path dir_;
     std::string path_;

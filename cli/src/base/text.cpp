@@ -75,7 +75,8 @@ char* write_escape(char* at, uint32_t value) {
 static_assert(ascii::kCopySlack <= 16, "escaped_bound makes room for the copy's slack");
 }  // namespace
 
-char* detail::write_escaped_rest(char* at, std::string_view text, size_t i, size_t readable, size_t& chars) {
+char* detail::write_escaped_rest(char* at, std::string_view text, size_t i, size_t readable,
+                                 size_t& chars) {
     char* const start = at;
     size_t multi_byte = 0;  // bytes written for characters beyond ASCII, less one each
     char32_t cp;
@@ -106,7 +107,9 @@ void append_escaped_control_chars(std::string& out, std::string_view text) {
     // with the bytes after it, which are then in the same piece. (Past
     // three continuation bytes none belongs to a character: any cut does.)
     constexpr size_t kPiece = 4096;
-    const auto continuation = [&](size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    const auto continuation = [&](size_t i) {
+        return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
     while (!text.empty()) {
         size_t cut = text.size();
         if (cut > kPiece) {
@@ -119,7 +122,8 @@ void append_escaped_control_chars(std::string& out, std::string_view text) {
         const size_t at = out.size();
         out.resize(at + escaped_bound(piece));
         size_t chars = 0;
-        char* const end = detail::write_escaped_rest(out.data() + at, piece, 0, piece.size(), chars);
+        char* const end =
+            detail::write_escaped_rest(out.data() + at, piece, 0, piece.size(), chars);
         out.resize(size_t(end - out.data()));
         text.remove_prefix(cut);
     }

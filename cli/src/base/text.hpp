@@ -38,7 +38,8 @@ bool escaped_on_a_terminal(char32_t cp);
 namespace detail {
 // The rest of `write_escaped_control_chars`, from offset `from` of `text`
 // on; `readable` as for `ascii::copy_run`.
-char* write_escaped_rest(char* at, std::string_view text, size_t from, size_t readable, size_t& chars);
+char* write_escaped_rest(char* at, std::string_view text, size_t from, size_t readable,
+                         size_t& chars);
 }  // namespace detail
 // Inline up to the first byte that needs a look: most texts of an event are
 // short plain ASCII, copied in one sixteen-byte step without a call.

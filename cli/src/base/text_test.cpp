@@ -59,21 +59,24 @@ TEST(EscapeControlChars, Table) {
 // steps, and the characters it reports are those of the escaped text.
 TEST(EscapeControlChars, EveryOffsetThroughTheRawCursor) {
     const std::pair<std::string, std::string> inserts[] = {
-        {"\x1b", "\\u{1b}"},          {"\x7f", "\\u{7f}"},
+        {"\x1b", "\\u{1b}"},           {"\x7f", "\\u{7f}"},
         {"\xc3\xa9", "\xc3\xa9"},      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
         {"\xe2\x80\xae", "\\u{202e}"}, {"\xc2\x85", "\\u{85}"},
-        {"\xff", "\\u{ff}"},            {"\xe2\x82", "\\u{e2}\\u{82}"},
+        {"\xff", "\\u{ff}"},           {"\xe2\x82", "\\u{e2}\\u{82}"},
     };
     for (const auto& [insert, escaped] : inserts) {
         for (size_t before : {0u, 1u, 7u, 14u, 15u, 16u, 17u, 31u, 32u}) {
             for (size_t after : {0u, 1u, 15u, 16u, 20u}) {
                 const std::string in = std::string(before, 'a') + insert + std::string(after, 'b');
-                const std::string want = std::string(before, 'a') + escaped + std::string(after, 'b');
+                const std::string want =
+                    std::string(before, 'a') + escaped + std::string(after, 'b');
                 std::string room(escaped_bound(in), '#');
                 size_t chars = 1;  // added to
                 char* end = write_escaped_control_chars(room.data(), in, chars);
-                EXPECT_EQ(std::string(room.data(), end), want) << before << " " << after << " " << escaped;
-                EXPECT_EQ(chars, 1 + utf8::count_chars(want)) << before << " " << after << " " << escaped;
+                EXPECT_EQ(std::string(room.data(), end), want)
+                    << before << " " << after << " " << escaped;
+                EXPECT_EQ(chars, 1 + utf8::count_chars(want))
+                    << before << " " << after << " " << escaped;
                 EXPECT_EQ(escape_control_chars(in), want);
             }
         }
@@ -92,7 +95,8 @@ TEST(EscapeControlChars, LongTextAcrossPieces) {
     for (const auto& [tail, escaped] : tails) {
         for (size_t before = 4090; before <= 4097; ++before) {
             const std::string in = std::string(before, 'a') + tail + "z";
-            EXPECT_EQ(escape_control_chars(in), std::string(before, 'a') + escaped + "z") << before << " " << escaped;
+            EXPECT_EQ(escape_control_chars(in), std::string(before, 'a') + escaped + "z")
+                << before << " " << escaped;
         }
     }
 }

@@ -40,7 +40,8 @@ std::variant<std::string, int> read_whole_file(const std::string& path) {
 Result<std::string> read_option_file(std::string_view option, const std::string& path) {
     auto data = read_whole_file(path);
     if (auto* err = std::get_if<int>(&data))
-        return fail(Error(std::string(option) + ": cannot read " + path_text(path)).caused_by(io_error_text(*err)));
+        return fail(Error(std::string(option) + ": cannot read " + path_text(path))
+                        .caused_by(io_error_text(*err)));
     return std::move(std::get<std::string>(data));
 }
 
@@ -49,7 +50,8 @@ Result<void> apply_ca(net::ClientOptions& options, const std::string& path) {
     if (!text) return fail(std::move(text).error());
     auto blocks = tls::read_pem_blocks(*text);
     if (!blocks)
-        return fail(std::move(blocks).error().context("--admin-ca: " + path_text(path) + " is not PEM certificate data"));
+        return fail(std::move(blocks).error().context("--admin-ca: " + path_text(path) +
+                                                      " is not PEM certificate data"));
     std::vector<std::string> roots;
     for (auto& b : *blocks)
         if (b.label == "CERTIFICATE") roots.push_back(std::move(b.text));
@@ -58,7 +60,8 @@ Result<void> apply_ca(net::ClientOptions& options, const std::string& path) {
     return {};
 }
 
-Result<void> apply_identity(net::ClientOptions& options, const std::string& cert_path, const std::string& key_path) {
+Result<void> apply_identity(net::ClientOptions& options, const std::string& cert_path,
+                            const std::string& key_path) {
     auto cert = read_option_file("--admin-cert", cert_path);
     if (!cert) return fail(std::move(cert).error());
     auto key = read_option_file("--admin-key", key_path);
@@ -68,9 +71,9 @@ Result<void> apply_identity(net::ClientOptions& options, const std::string& cert
     WipeOnExit wipe_joined(joined);  // what is left once it is moved into the options
     auto identity = tls::read_pem_identity(joined);
     if (!identity) {
-        return fail(std::move(identity).error().context("--admin-cert / --admin-key: " + path_text(cert_path) +
-                                                        " and " + path_text(key_path) +
-                                                        " are not a PEM certificate and its private key"));
+        return fail(std::move(identity).error().context(
+            "--admin-cert / --admin-key: " + path_text(cert_path) + " and " + path_text(key_path) +
+            " are not a PEM certificate and its private key"));
     }
     WipeOnExit wipe_der(identity->key.der);
     WipeOnExit wipe_text(identity->key.text);
@@ -89,7 +92,8 @@ std::string seconds_text(std::chrono::milliseconds limit) {
     return text;
 }
 
-Result<std::shared_ptr<net::HttpClient>> build_one(boost::asio::any_io_executor executor, const AdminTlsArgs& tls,
+Result<std::shared_ptr<net::HttpClient>> build_one(boost::asio::any_io_executor executor,
+                                                   const AdminTlsArgs& tls,
                                                    const SecretString* token, bool call,
                                                    const AdminClientLimits& limits) {
     net::ClientOptions options;
@@ -98,12 +102,13 @@ Result<std::shared_ptr<net::HttpClient>> build_one(boost::asio::any_io_executor 
     if (call) {
         options.total_timeout = limits.call_total;
         // A state-changing call that timed out may still have been carried out.
-        options.no_answer_text =
-            "no answer within " + seconds_text(limits.call_total) + " s; the request may have taken effect";
+        options.no_answer_text = "no answer within " + seconds_text(limits.call_total) +
+                                 " s; the request may have taken effect";
         options.max_redirects = kCallRedirects;
     }
     apply_bearer_token(options, token);
-    if (auto applied = apply_admin_tls_options(options, tls); !applied) return fail(std::move(applied).error());
+    if (auto applied = apply_admin_tls_options(options, tls); !applied)
+        return fail(std::move(applied).error());
     auto client = net::HttpClient::build(std::move(executor), std::move(options));
     if (!client)
         return fail(std::move(client).error().context(call ? "cannot build the admin HTTP client"
@@ -138,8 +143,9 @@ Result<void> apply_admin_tls_options(net::ClientOptions& options, const AdminTls
     return {};
 }
 
-Result<AdminClients> build_admin_clients(boost::asio::any_io_executor executor, const ParsedArgs& args,
-                                         const SecretString* token, const AdminClientLimits& limits) {
+Result<AdminClients> build_admin_clients(boost::asio::any_io_executor executor,
+                                         const ParsedArgs& args, const SecretString* token,
+                                         const AdminClientLimits& limits) {
     const AdminTlsArgs tls = AdminTlsArgs::from(args);
     auto call = build_one(executor, tls, token, true, limits);
     if (!call) return fail(std::move(call).error());

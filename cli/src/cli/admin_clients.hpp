@@ -53,7 +53,8 @@ struct AdminClientLimits {
 
 // Builds the call client, then the stream client. `token` is null when no
 // token is known.
-Result<AdminClients> build_admin_clients(boost::asio::any_io_executor executor, const ParsedArgs& args,
-                                         const SecretString* token, const AdminClientLimits& limits = {});
+Result<AdminClients> build_admin_clients(boost::asio::any_io_executor executor,
+                                         const ParsedArgs& args, const SecretString* token,
+                                         const AdminClientLimits& limits = {});
 
 }  // namespace corvane::cli

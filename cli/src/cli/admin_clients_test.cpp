@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
-
 #include <filesystem>
 #include <fstream>
 
@@ -24,7 +23,7 @@ using net::testing::TestPki;
 using namespace std::chrono_literals;
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char tmpl[] = "/tmp/corvane-admin-tls-XXXXXX";
         path_ = mkdtemp(tmpl);
@@ -37,7 +36,7 @@ public:
     }
     std::string missing(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -68,7 +67,8 @@ TEST(AdminClients, BearerTokenOnlyWhenItIsAValidHeaderValue) {
         if (c.token) token.emplace(*c.token);
         apply_bearer_token(options, token ? &*token : nullptr);
         const std::string* got = net::find_header(options.default_headers, "authorization");
-        EXPECT_EQ(got ? std::optional<std::string>(*got) : std::nullopt, c.header) << c.token.value_or("(none)");
+        EXPECT_EQ(got ? std::optional<std::string>(*got) : std::nullopt, c.header)
+            << c.token.value_or("(none)");
     }
 }
 
@@ -126,7 +126,8 @@ TEST(AdminClients, TlsOptionFilesAndTheirMessages) {
     };
     const std::string not_identity = "--admin-cert / --admin-key: " + cert_path + " and ";
     const Case cases[] = {
-        {{{"admin-ca", nowhere}}, {"--admin-ca: cannot read " + nowhere, "No such file or directory (os error 2)"}},
+        {{{"admin-ca", nowhere}},
+         {"--admin-ca: cannot read " + nowhere, "No such file or directory (os error 2)"}},
         {{{"admin-ca", broken}}, {"--admin-ca: " + broken + " is not PEM certificate data", "*"}},
         {{{"admin-ca", key_only}}, {"--admin-ca: no certificate found in " + key_only}},
         {{{"admin-ca", no_pem}}, {"--admin-ca: no certificate found in " + no_pem}},
@@ -137,12 +138,14 @@ TEST(AdminClients, TlsOptionFilesAndTheirMessages) {
         {{{"admin-cert", cert_path}, {"admin-key", nowhere}},
          {"--admin-key: cannot read " + nowhere, "No such file or directory (os error 2)"}},
         {{{"admin-cert", cert_path}, {"admin-key", public_key}},
-         {not_identity + public_key + " are not a PEM certificate and its private key", "No valid certificate was found"}},
+         {not_identity + public_key + " are not a PEM certificate and its private key",
+          "No valid certificate was found"}},
         {{{"admin-cert", cert_path}, {"admin-key", cert_path}},
          {not_identity + cert_path + " are not a PEM certificate and its private key",
           "private key or certificate not found"}},
         {{{"admin-cert", cert_path}, {"admin-key", broken}},
-         {not_identity + broken + " are not a PEM certificate and its private key", "Invalid identity PEM file", "*"}},
+         {not_identity + broken + " are not a PEM certificate and its private key",
+          "Invalid identity PEM file", "*"}},
         {{{"admin-ca", garbage_cert}}, {"cannot build the admin HTTP client", "*"}},
         // Swapped files still form an identity: blocks are told apart by kind.
         {{{"admin-cert", key_path}, {"admin-key", cert_path}}, {}},
@@ -151,9 +154,10 @@ TEST(AdminClients, TlsOptionFilesAndTheirMessages) {
     for (const auto& c : cases) {
         std::string label;
         for (const auto& [k, v] : c.values) label += "--" + k + " " + v + " ";
-        auto built = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<AdminClients>> {
-            co_return build_admin_clients(ex, args_with(c.values), nullptr);
-        });
+        auto built =
+            run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<AdminClients>> {
+                co_return build_admin_clients(ex, args_with(c.values), nullptr);
+            });
         if (c.chain.empty()) {
             EXPECT_TRUE(built.ok()) << label << built.error().joined();
             continue;
@@ -175,8 +179,9 @@ TEST(AdminClients, TlsOptionFilesAndTheirMessages) {
 TEST(AdminClients, CaFileTrustsExactlyItsCertificates) {
     const auto& pki = test_pki();
     TempDir dir;
-    std::string path = dir.file("bundle.pem", TestPki::read(pki.client_key) + TestPki::read(pki.ca_cert) +
-                                                  "between blocks\n" + TestPki::read(pki.client_ca_cert));
+    std::string path =
+        dir.file("bundle.pem", TestPki::read(pki.client_key) + TestPki::read(pki.ca_cert) +
+                                   "between blocks\n" + TestPki::read(pki.client_ca_cert));
     net::ClientOptions options;
     AdminTlsArgs tls;
     tls.admin_ca = path;
@@ -188,7 +193,8 @@ TEST(AdminClients, CaFileTrustsExactlyItsCertificates) {
 
 // Sends one GET with each admin client built from `values`; returns the call
 // client's outcome.
-Result<net::Response> call_once(const std::map<std::string, std::string>& values, const std::string& url) {
+Result<net::Response> call_once(const std::map<std::string, std::string>& values,
+                                const std::string& url) {
     return run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<net::Response>> {
         auto clients = build_admin_clients(ex, args_with(values), nullptr);
         if (!clients) co_return fail(clients.error());
@@ -221,9 +227,11 @@ TEST(AdminClients, TlsAgainstAdminServers) {
         EXPECT_TRUE(insecure.ok()) << insecure.error().joined();
     }
 
-    LoopbackServer mutual(ok, net::testing::TlsServerFiles{pki.server_cert, pki.server_key, pki.client_ca_cert});
+    LoopbackServer mutual(
+        ok, net::testing::TlsServerFiles{pki.server_cert, pki.server_key, pki.client_ca_cert});
     EXPECT_FALSE(call_once({{"admin-ca", ca}}, mutual.url()).ok());
-    auto with_identity = call_once({{"admin-ca", ca}, {"admin-cert", cert}, {"admin-key", key}}, mutual.url());
+    auto with_identity =
+        call_once({{"admin-ca", ca}, {"admin-cert", cert}, {"admin-key", key}}, mutual.url());
     EXPECT_TRUE(with_identity.ok()) << with_identity.error().joined();
 }
 
@@ -236,8 +244,10 @@ TEST(AdminClients, CallClientTimesOutStreamClientNever) {
     LoopbackServer server([](const net::testing::SeenRequest& r) {
         if (r.target == "/admin/stats") return Reply::stall();
         Reply events;
-        events.pieces = {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n",
-                         "6\r\nlate!\n\r\n0\r\n\r\n"};
+        events.pieces = {
+            "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: "
+            "chunked\r\n\r\n",
+            "6\r\nlate!\n\r\n0\r\n\r\n"};
         events.gap = 2s;
         return events;
     });
@@ -260,7 +270,8 @@ TEST(AdminClients, CallClientTimesOutStreamClientNever) {
         EXPECT_FALSE(called.ok());
         if (!called.ok()) {
             // The text names the limit in force.
-            EXPECT_EQ(called.error().chain().back(), "no answer within 1 s; the request may have taken effect")
+            EXPECT_EQ(called.error().chain().back(),
+                      "no answer within 1 s; the request may have taken effect")
                 << called.error().joined();
         }
         EXPECT_TRUE(streamed.ok()) << streamed.error().joined();

@@ -14,20 +14,24 @@ char octal_digit(unsigned v) { return static_cast<char>('0' + (v & 7)); }
 
 void print_insecure_permissions(const std::string& path, uint32_t mode) {
     unsigned bits = mode & 0777;
-    std::string octal = {octal_digit(bits >> 9), octal_digit(bits >> 6), octal_digit(bits >> 3), octal_digit(bits)};
+    std::string octal = {octal_digit(bits >> 9), octal_digit(bits >> 6), octal_digit(bits >> 3),
+                         octal_digit(bits)};
     std::string text =
-        paint_always("ERROR: Secret file '" + path + "' has insecure permissions " + octal + ".", sgr::red) + "\n" +
-        paint_always("       Group or world readable secret files are rejected.", sgr::red) + "\n" +
-        paint_always("       Fix with: chmod 600 " + path, sgr::yellow) + "\n\n";
+        paint_always("ERROR: Secret file '" + path + "' has insecure permissions " + octal + ".",
+                     sgr::red) +
+        "\n" + paint_always("       Group or world readable secret files are rejected.", sgr::red) +
+        "\n" + paint_always("       Fix with: chmod 600 " + path, sgr::yellow) + "\n\n";
     std::fputs(text.c_str(), stderr);
 }
 
 void warn_command_line_token() {
     std::string text =
-        paint_always("WARNING: Admin token passed via --admin-token flag is visible in process listings.",
-                     sgr::yellow) +
+        paint_always(
+            "WARNING: Admin token passed via --admin-token flag is visible in process listings.",
+            sgr::yellow) +
         "\n" +
-        paint_always("         Prefer using CORVANE_ADMIN_TOKEN env var or secret file instead.", sgr::yellow) +
+        paint_always("         Prefer using CORVANE_ADMIN_TOKEN env var or secret file instead.",
+                     sgr::yellow) +
         "\n\n";
     std::fputs(text.c_str(), stderr);
 }
@@ -51,7 +55,8 @@ std::optional<SecretString> read_secret_file(const std::string& path) {
 std::optional<SecretString> resolve_admin_token(const ParsedArgs& args, const EnvLookup& env) {
     if (const SecretString* given = args.secret("admin-token")) {
         std::optional<std::string_view> from_env = env("CORVANE_ADMIN_TOKEN");
-        if (!from_env || !utf8::valid(*from_env) || *from_env != given->view()) warn_command_line_token();
+        if (!from_env || !utf8::valid(*from_env) || *from_env != given->view())
+            warn_command_line_token();
         return given->clone();
     }
     return read_secret_file(args.get("secret-file").value_or(std::string(kDefaultSecretFile)));
@@ -59,9 +64,11 @@ std::optional<SecretString> resolve_admin_token(const ParsedArgs& args, const En
 
 Result<void> check_token_gate(const CommandDef& command, bool have_token) {
     if (command.changes_state && !have_token)
-        return fail("Auth token required for mutating commands.\nSet CORVANE_ADMIN_TOKEN, use --admin-token, or "
-                    "create " +
-                    std::string(kDefaultSecretFile));
+        return fail(
+            "Auth token required for mutating commands.\nSet CORVANE_ADMIN_TOKEN, use "
+            "--admin-token, or "
+            "create " +
+            std::string(kDefaultSecretFile));
     return {};
 }
 

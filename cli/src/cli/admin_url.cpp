@@ -20,13 +20,16 @@ bool exists(const std::string& path) {
 
 std::string from_configuration(const ParsedArgs& args) {
     std::vector<std::string> candidates;
-    if (auto config = args.get("config")) candidates.push_back(*config);
-    else candidates.assign(kDefaultConfigPaths.begin(), kDefaultConfigPaths.end());
+    if (auto config = args.get("config"))
+        candidates.push_back(*config);
+    else
+        candidates.assign(kDefaultConfigPaths.begin(), kDefaultConfigPaths.end());
     for (const std::string& path : candidates) {
         if (!exists(path)) continue;
         std::optional<std::string> url = admin_url_from_config(path);
         if (!url) continue;
-        std::string note = paint_always("Using admin API at " + *url + " (from " + path + ")", sgr::dim) + "\n";
+        std::string note =
+            paint_always("Using admin API at " + *url + " (from " + path + ")", sgr::dim) + "\n";
         std::fputs(note.c_str(), stderr);
         return *url;
     }
@@ -44,7 +47,8 @@ Result<std::string> resolve_admin_url(const ParsedArgs& args) {
         url = from_configuration(args);
     }
     if (!url.starts_with("http://") && !url.starts_with("https://"))
-        return fail("Invalid admin URL '" + redact_url_text(url) + "': must start with http:// or https://");
+        return fail("Invalid admin URL '" + redact_url_text(url) +
+                    "': must start with http:// or https://");
     return url;
 }
 

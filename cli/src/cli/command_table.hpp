@@ -13,13 +13,13 @@
 namespace corvane::cli {
 
 enum class ValueType : uint8_t {
-    Text,      // any UTF-8 text, the empty text included
-    U16,       // decimal 0..65535, optional leading "+"
-    U64,       // decimal 0..2^64-1, optional leading "+"
-    Usize,     // decimal 0..SIZE_MAX, optional leading "+"
-    Flag,      // no value; "true" when given
-    OptBool,   // "--name" alone means true; a value only after "=": true or false
-    Choice,    // one of `choices`
+    Text,     // any UTF-8 text, the empty text included
+    U16,      // decimal 0..65535, optional leading "+"
+    U64,      // decimal 0..2^64-1, optional leading "+"
+    Usize,    // decimal 0..SIZE_MAX, optional leading "+"
+    Flag,     // no value; "true" when given
+    OptBool,  // "--name" alone means true; a value only after "=": true or false
+    Choice,   // one of `choices`
 };
 
 // What a value names, for shell completion.
@@ -63,7 +63,7 @@ struct CommandBody {
 
 struct CommandDef {
     std::string_view name;
-    std::string_view about;           // the short description (-h, command lists)
+    std::string_view about;            // the short description (-h, command lists)
     std::string_view long_about = {};  // --help; the short one when empty
     std::span<const OptionDef> options = {};
     const CommandDef* subcommands = nullptr;

@@ -22,8 +22,8 @@ std::string join(std::span<const std::string_view> words, std::string_view sep) 
 // Offers the option's values that start with the word in `cur`, and no file
 // names when none does.
 std::string values_reply(const OptionDef& o, std::string_view cur) {
-    return "COMPREPLY=( $(compgen -W \"" + join(completion_values(o), " ") + "\" -- \"${" + std::string(cur) +
-           "}\") ); compopt +o default +o bashdefault 2>/dev/null; return 0";
+    return "COMPREPLY=( $(compgen -W \"" + join(completion_values(o), " ") + "\" -- \"${" +
+           std::string(cur) + "}\") ); compopt +o default +o bashdefault 2>/dev/null; return 0";
 }
 
 }  // namespace
@@ -59,23 +59,28 @@ std::string bash_script() {
     // words "--opt", "=" and "va", and completes only the part after "=".
     s += "    local opt=\"\" vcur=\"${cur}\"\n";
     s += "    if [[ \"${cur}\" == \"=\" ]]; then opt=\"${prev}\"; vcur=\"\";\n";
-    s += "    elif [[ \"${prev}\" == \"=\" ]] && (( COMP_CWORD > 1 )); then opt=\"${COMP_WORDS[COMP_CWORD-2]}\"; fi\n";
+    s += "    elif [[ \"${prev}\" == \"=\" ]] && (( COMP_CWORD > 1 )); then "
+         "opt=\"${COMP_WORDS[COMP_CWORD-2]}\"; fi\n";
     s += "    case \"${cmd}|${opt}\" in\n";
     for (const auto& [n, o] : value_options(all, true))
-        s += "        \"" + n->key(" ") + "|--" + std::string(o->name) + "\") " + values_reply(*o, "vcur") + " ;;\n";
+        s += "        \"" + n->key(" ") + "|--" + std::string(o->name) + "\") " +
+             values_reply(*o, "vcur") + " ;;\n";
     s += "    esac\n";
 
     // Values of the option before the cursor.
     s += "    case \"${cmd}|${prev}\" in\n";
     for (const Node& n : all) {
         for (const OptionDef* o : n.options) {
-            if (o->positional || o->type == ValueType::Flag || o->type == ValueType::OptBool) continue;
+            if (o->positional || o->type == ValueType::Flag || o->type == ValueType::OptBool)
+                continue;
             std::string pattern = "\"" + n.key(" ") + "|--" + std::string(o->name) + "\"";
-            if (o->short_name) pattern += "|\"" + n.key(" ") + "|-" + std::string(1, o->short_name) + "\"";
+            if (o->short_name)
+                pattern += "|\"" + n.key(" ") + "|-" + std::string(1, o->short_name) + "\"";
             if (!completion_values(*o).empty())
                 s += "        " + pattern + ") " + values_reply(*o, "cur") + " ;;\n";
             else if (o->hint == ValueHint::File)
-                s += "        " + pattern + ") COMPREPLY=( $(compgen -f -- \"${cur}\") ); return 0 ;;\n";
+                s += "        " + pattern +
+                     ") COMPREPLY=( $(compgen -f -- \"${cur}\") ); return 0 ;;\n";
             else
                 s += "        " + pattern + ") return 0 ;;\n";
         }

@@ -9,14 +9,17 @@ namespace {
 std::string elvish_quoted(std::string_view text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "''";
-        else out += c;
+        if (c == '\'')
+            out += "''";
+        else
+            out += c;
     }
     return out + "'";
 }
 
 std::string cand(std::string_view text, std::string_view description) {
-    return "            cand " + elvish_quoted(text) + " " + elvish_quoted(first_line(description)) + "\n";
+    return "            cand " + elvish_quoted(text) + " " +
+           elvish_quoted(first_line(description)) + "\n";
 }
 
 }  // namespace
@@ -91,7 +94,8 @@ std::string elvish_script() {
     s += "    var cur = $words[-1]\n";
     s += "    var prev = $words[-2]\n";
     s += "    var eq = (str:index $cur '=')\n";
-    s += "    if (and (str:has-prefix $cur '--') (> $eq 0) (has-key $joined-values $command'|'$cur[..$eq])) {\n";
+    s += "    if (and (str:has-prefix $cur '--') (> $eq 0) (has-key $joined-values "
+         "$command'|'$cur[..$eq])) {\n";
     s += "        var opt = $cur[..$eq]\n";
     s += "        for v $joined-values[$command'|'$opt] {\n";
     s += "            edit:complex-candidate $opt'='$v\n";

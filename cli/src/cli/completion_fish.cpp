@@ -57,7 +57,8 @@ std::string fish_script() {
         std::string cond = " -n " + fish_quoted("__corvane_cli_path " + n.key(" ", false));
         std::string base = "complete -c corvane-cli" + cond;
         for (const CommandDef& c : n.command->children())
-            s += base + " -a " + fish_quoted(c.name) + " -d " + fish_quoted(first_line(c.about)) + "\n";
+            s += base + " -a " + fish_quoted(c.name) + " -d " + fish_quoted(first_line(c.about)) +
+                 "\n";
         if (n.command->has_subcommands())
             s += base + " -a help -d " +
                  fish_quoted("Print this message or the help of the given subcommand(s)") + "\n";
@@ -67,7 +68,8 @@ std::string fish_script() {
             if (o.positional) {
                 if (!o.choices.empty()) {
                     std::string values;
-                    for (std::string_view c : o.choices) values += (values.empty() ? "" : " ") + std::string(c);
+                    for (std::string_view c : o.choices)
+                        values += (values.empty() ? "" : " ") + std::string(c);
                     s += base + " -a " + fish_quoted(values) + "\n";
                 }
                 continue;
@@ -77,9 +79,11 @@ std::string fish_script() {
             line += " -l " + std::string(o.name) + " -d " + fish_quoted(first_line(o.help));
             if (!completion_values(o).empty()) {
                 std::string values;
-                for (std::string_view v : completion_values(o)) values += (values.empty() ? "" : " ") + std::string(v);
+                for (std::string_view v : completion_values(o))
+                    values += (values.empty() ? "" : " ") + std::string(v);
                 // An optional value comes only after "=": not -r.
-                line += (o.type == ValueType::OptBool ? " -f -a " : " -x -a ") + fish_quoted(values);
+                line +=
+                    (o.type == ValueType::OptBool ? " -f -a " : " -x -a ") + fish_quoted(values);
             } else if (o.type != ValueType::Flag) {
                 line += o.hint == ValueHint::File ? " -r -F" : " -r";
             }
@@ -87,7 +91,8 @@ std::string fish_script() {
         }
     }
     for (const OptionDef& o : root_command().options) {
-        std::string line = "complete -c corvane-cli -l " + std::string(o.name) + " -d " + fish_quoted(first_line(o.help));
+        std::string line = "complete -c corvane-cli -l " + std::string(o.name) + " -d " +
+                           fish_quoted(first_line(o.help));
         if (o.type != ValueType::Flag) line += o.hint == ValueHint::File ? " -r -F" : " -r";
         s += line + "\n";
     }

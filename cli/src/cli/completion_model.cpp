@@ -38,7 +38,8 @@ std::vector<ValueOption> value_options(const std::vector<Node>& all, bool joined
     std::vector<ValueOption> out;
     for (const Node& n : all)
         for (const OptionDef* o : n.options)
-            if (!o->positional && !completion_values(*o).empty() && (joined || o->type != ValueType::OptBool))
+            if (!o->positional && !completion_values(*o).empty() &&
+                (joined || o->type != ValueType::OptBool))
                 out.push_back({&n, o});
     return out;
 }
@@ -50,7 +51,8 @@ std::vector<std::string> value_option_words() {
     };
     for (const Node& n : nodes()) {
         for (const OptionDef* o : n.options) {
-            if (o->positional || o->type == ValueType::Flag || o->type == ValueType::OptBool) continue;
+            if (o->positional || o->type == ValueType::Flag || o->type == ValueType::OptBool)
+                continue;
             add("--" + std::string(o->name));
             if (o->short_name) add(std::string("-") + o->short_name);
         }
@@ -61,8 +63,10 @@ std::vector<std::string> value_option_words() {
 std::string single_quoted_posix(std::string_view text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }

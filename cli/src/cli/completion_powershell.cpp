@@ -9,15 +9,18 @@ namespace {
 std::string ps_quoted(std::string_view text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "''";
-        else out += c;
+        if (c == '\'')
+            out += "''";
+        else
+            out += c;
     }
     return out + "'";
 }
 
 std::string result(std::string_view text, std::string_view kind, std::string_view tooltip) {
     return "            [CompletionResult]::new(" + ps_quoted(text) + ", " + ps_quoted(text) +
-           ", [CompletionResultType]::" + std::string(kind) + ", " + ps_quoted(first_line(tooltip)) + ")\n";
+           ", [CompletionResultType]::" + std::string(kind) + ", " +
+           ps_quoted(first_line(tooltip)) + ")\n";
 }
 
 }  // namespace
@@ -68,7 +71,8 @@ std::string powershell_script() {
     s += "    foreach ($element in $commandAst.CommandElements | Select-Object -Skip 1) {\n";
     s += "        if ($element.Extent.StartOffset -ge $cursorPosition) { break }\n";
     s += "        $word = $element.ToString()\n";
-    s += "        if ($word -eq $wordToComplete -and $element.Extent.EndOffset -ge $cursorPosition) { break }\n";
+    s += "        if ($word -eq $wordToComplete -and $element.Extent.EndOffset -ge "
+         "$cursorPosition) { break }\n";
     s += "        $prev = $word\n";
     s += "        if ($skip) { $skip = $false; continue }\n";
     s += "        if ($valueOptions -contains $word) { $skip = $true; continue }\n";
@@ -76,29 +80,36 @@ std::string powershell_script() {
     s += "        $next = \"$command;$word\"\n";
     s += "        if ($known -contains $next) { $command = $next }\n";
     s += "    }\n\n";
-    s += "    if ($wordToComplete -match '^(--[^=]+)=' -and $joinedValues.ContainsKey(\"$command|$($Matches[1])\")) {\n";
+    s += "    if ($wordToComplete -match '^(--[^=]+)=' -and "
+         "$joinedValues.ContainsKey(\"$command|$($Matches[1])\")) {\n";
     s += "        $opt = $Matches[1]\n";
-    s += "        $joinedValues[\"$command|$opt\"] | Where-Object { \"$opt=$_\" -like \"$wordToComplete*\" } |\n";
-    s += "            ForEach-Object { [CompletionResult]::new(\"$opt=$_\", $_, [CompletionResultType]::ParameterValue, $_) }\n";
+    s += "        $joinedValues[\"$command|$opt\"] | Where-Object { \"$opt=$_\" -like "
+         "\"$wordToComplete*\" } |\n";
+    s += "            ForEach-Object { [CompletionResult]::new(\"$opt=$_\", $_, "
+         "[CompletionResultType]::ParameterValue, $_) }\n";
     s += "        return\n";
     s += "    }\n";
     s += "    if ($values.ContainsKey(\"$command|$prev\")) {\n";
     s += "        $values[\"$command|$prev\"] | Where-Object { $_ -like \"$wordToComplete*\" } |\n";
-    s += "            ForEach-Object { [CompletionResult]::new($_, $_, [CompletionResultType]::ParameterValue, $_) }\n";
+    s += "            ForEach-Object { [CompletionResult]::new($_, $_, "
+         "[CompletionResultType]::ParameterValue, $_) }\n";
     s += "        return\n";
     s += "    }\n\n";
     s += "    $completions = @(switch ($command) {\n";
     for (const Node& n : all) {
         s += "        " + ps_quoted(n.key(";")) + " {\n";
-        for (const CommandDef& c : n.command->children()) s += result(c.name, "ParameterValue", c.about);
+        for (const CommandDef& c : n.command->children())
+            s += result(c.name, "ParameterValue", c.about);
         if (n.command->has_subcommands())
-            s += result("help", "ParameterValue", "Print this message or the help of the given subcommand(s)");
+            s += result("help", "ParameterValue",
+                        "Print this message or the help of the given subcommand(s)");
         for (const OptionDef* o : n.options) {
             if (o->positional) {
                 for (std::string_view c : o->choices) s += result(c, "ParameterValue", o->help);
                 continue;
             }
-            if (o->short_name) s += result(std::string("-") + o->short_name, "ParameterName", o->help);
+            if (o->short_name)
+                s += result(std::string("-") + o->short_name, "ParameterName", o->help);
             s += result("--" + std::string(o->name), "ParameterName", o->help);
         }
         s += result("-h", "ParameterName", "Print help");

@@ -53,20 +53,26 @@ std::string zsh_script() {
     s += "    if [[ \"$PREFIX\" == --*=* ]]; then\n";
     s += "        case \"$cmd|${PREFIX%%=*}\" in\n";
     for (const auto& [n, o] : value_options(all, true))
-        s += "            (\"" + n->key(" ") + "|--" + std::string(o->name) + "\") compset -P '*='; " +
-             values_reply(*o) + " ;;\n";
+        s += "            (\"" + n->key(" ") + "|--" + std::string(o->name) +
+             "\") compset -P '*='; " + values_reply(*o) + " ;;\n";
     s += "        esac\n";
     s += "    fi\n";
     s += "    prev=\"${words[CURRENT-1]}\"\n";
     s += "    case \"$cmd|$prev\" in\n";
     for (const Node& n : all) {
         for (const OptionDef* o : n.options) {
-            if (o->positional || o->type == ValueType::Flag || o->type == ValueType::OptBool) continue;
+            if (o->positional || o->type == ValueType::Flag || o->type == ValueType::OptBool)
+                continue;
             std::string pat = "\"" + n.key(" ") + "|--" + std::string(o->name) + "\"";
-            if (o->short_name) pat += "|\"" + n.key(" ") + "|-" + std::string(1, o->short_name) + "\"";
-            if (!completion_values(*o).empty()) s += "        (" + pat + ") " + values_reply(*o) + " ;;\n";
-            else if (o->hint == ValueHint::File) s += "        (" + pat + ") _files; return ;;\n";
-            else s += "        (" + pat + ") _message '" + std::string(o->value_name) + "'; return ;;\n";
+            if (o->short_name)
+                pat += "|\"" + n.key(" ") + "|-" + std::string(1, o->short_name) + "\"";
+            if (!completion_values(*o).empty())
+                s += "        (" + pat + ") " + values_reply(*o) + " ;;\n";
+            else if (o->hint == ValueHint::File)
+                s += "        (" + pat + ") _files; return ;;\n";
+            else
+                s += "        (" + pat + ") _message '" + std::string(o->value_name) +
+                     "'; return ;;\n";
         }
     }
     s += "    esac\n";
@@ -74,9 +80,11 @@ std::string zsh_script() {
     for (const Node& n : all) {
         s += "        (\"" + n.key(" ") + "\")\n";
         s += "            commands=(";
-        for (const CommandDef& c : n.command->children()) s += "\n                " + entry(c.name, c.about);
+        for (const CommandDef& c : n.command->children())
+            s += "\n                " + entry(c.name, c.about);
         if (n.command->has_subcommands())
-            s += "\n                " + entry("help", "Print this message or the help of the given subcommand(s)");
+            s += "\n                " +
+                 entry("help", "Print this message or the help of the given subcommand(s)");
         for (const OptionDef* o : n.options)
             if (o->positional)
                 for (std::string_view c : o->choices) s += "\n                " + entry(c, o->help);
@@ -84,10 +92,12 @@ std::string zsh_script() {
         s += "            options=(";
         for (const OptionDef* o : n.options) {
             if (o->positional) continue;
-            if (o->short_name) s += "\n                " + entry(std::string("-") + o->short_name, o->help);
+            if (o->short_name)
+                s += "\n                " + entry(std::string("-") + o->short_name, o->help);
             s += "\n                " + entry("--" + std::string(o->name), o->help);
         }
-        s += "\n                " + entry("-h", "Print help") + "\n                " + entry("--help", "Print help");
+        s += "\n                " + entry("-h", "Print help") + "\n                " +
+             entry("--help", "Print help");
         if (n.is_root())
             s += "\n                " + entry("-V", "Print version") + "\n                " +
                  entry("--version", "Print version");

@@ -18,7 +18,8 @@ std::string completion_script(std::string_view shell) {
 
 Result<void> write_completion_script(std::string_view shell) {
     std::string script = completion_script(shell);
-    if (std::fwrite(script.data(), 1, script.size(), stdout) != script.size() || std::fflush(stdout) != 0)
+    if (std::fwrite(script.data(), 1, script.size(), stdout) != script.size() ||
+        std::fflush(stdout) != 0)
         return fail("cannot write the completion script to standard output");
     return {};
 }

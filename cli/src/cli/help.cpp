@@ -10,7 +10,8 @@
 namespace corvane::cli {
 namespace {
 
-constexpr std::string_view kHelpSubcommandAbout = "Print this message or the help of the given subcommand(s)";
+constexpr std::string_view kHelpSubcommandAbout =
+    "Print this message or the help of the given subcommand(s)";
 
 std::string join_names(CommandPath path) {
     std::string out;
@@ -49,9 +50,13 @@ std::vector<Row> option_rows(CommandPath path, bool long_form) {
     for (const OptionDef& o : cmd.options)
         if (!o.positional) rows.push_back({option_left(o), o.help, o.long_help, &o});
     if (path.size() > 1)
-        for (const OptionDef& o : path.front()->options) rows.push_back({option_left(o), o.help, o.long_help, &o});
-    rows.push_back({"-h, --help", long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')",
-                    {}, nullptr});
+        for (const OptionDef& o : path.front()->options)
+            rows.push_back({option_left(o), o.help, o.long_help, &o});
+    rows.push_back(
+        {"-h, --help",
+         long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')",
+         {},
+         nullptr});
     if (path.size() == 1) rows.push_back({"-V, --version", "Print version", {}, nullptr});
     return rows;
 }
@@ -64,7 +69,8 @@ std::vector<std::string> annotations(const OptionDef& o, const EnvLookup& env) {
             a += '=';
             // A URL taken from the environment may carry a password: the
             // help shows it the way every printed URL is shown.
-            if (auto v = env(o.env)) a += escape_control_chars(o.hint == ValueHint::Url ? redact_url_text(*v) : *v);
+            if (auto v = env(o.env))
+                a += escape_control_chars(o.hint == ValueHint::Url ? redact_url_text(*v) : *v);
         }
         a += ']';
         out.push_back(std::move(a));
@@ -90,7 +96,8 @@ void append_indented(std::string& out, std::string_view text, size_t indent) {
     bool first = true;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
-        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view line =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (!first) {
             out += '\n';
             if (!line.empty()) out.append(indent, ' ');
@@ -152,7 +159,8 @@ std::string render_help(CommandPath path, bool long_form, const EnvLookup& env) 
 
     if (cmd.has_subcommands()) {
         std::vector<std::pair<std::string, std::string>> rows;
-        for (const CommandDef& c : cmd.children()) rows.emplace_back(std::string(c.name), std::string(c.about));
+        for (const CommandDef& c : cmd.children())
+            rows.emplace_back(std::string(c.name), std::string(c.about));
         rows.emplace_back("help", std::string(kHelpSubcommandAbout));
         out += "\nCommands:\n";
         append_table(out, rows);
@@ -185,7 +193,8 @@ std::string render_help(CommandPath path, bool long_form, const EnvLookup& env) 
     }
 
     // Long form: each entry on its own line, its text below, indented.
-    auto entry = [&](std::string_view left, std::string_view text, const std::vector<std::string>& notes) {
+    auto entry = [&](std::string_view left, std::string_view text,
+                     const std::vector<std::string>& notes) {
         out += "  ";
         out += left;
         out += "\n          ";

@@ -8,8 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -44,7 +44,8 @@ bool under(std::string_view path, std::string_view prefix) {
 
 std::optional<std::string> home_directory() {
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h);
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return std::string(pw->pw_dir);
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return std::string(pw->pw_dir);
     return std::nullopt;
 }
 
@@ -91,7 +92,8 @@ Result<void> check_location(const std::string& p) {
                         "'\nThe path contains '..' which could escape the intended directory.");
     if (!p.empty() && p.front() == '/' && !is_safe_output_path(p))
         return fail("Output path '" + p +
-                    "' is not in a safe directory.\nAllowed directories: home directory, /tmp, /var/tmp, or "
+                    "' is not in a safe directory.\nAllowed directories: home directory, /tmp, "
+                    "/var/tmp, or "
                     "current working directory.");
     if (exists(p)) {
         if (auto c = canonical(p); c && !is_safe_output_path(*c)) return fail(outside(p, *c));
@@ -111,8 +113,8 @@ Result<void> check_opened(const std::string& p, int fd) {
     auto c = canonical(p);
     if (!c) return {};
     struct stat named;
-    if (::stat(c->c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino ||
-        !is_safe_output_path(*c))
+    if (::stat(c->c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+        named.st_ino != held.st_ino || !is_safe_output_path(*c))
         return fail(outside(p, *c));
     return {};
 }

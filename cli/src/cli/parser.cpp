@@ -39,8 +39,10 @@ std::optional<std::string> read_number(std::string_view text, uint64_t max, std:
             return std::nullopt;
         }
         uint64_t d = static_cast<uint64_t>(c - '0');
-        if (n > (std::numeric_limits<uint64_t>::max() - d) / 10) too_large = true;
-        else n = n * 10 + d;
+        if (n > (std::numeric_limits<uint64_t>::max() - d) / 10)
+            too_large = true;
+        else
+            n = n * 10 + d;
     }
     if (too_large) {
         reason = "number too large to fit in target type";
@@ -54,7 +56,7 @@ std::optional<std::string> read_number(std::string_view text, uint64_t max, std:
 }
 
 class Parser {
-public:
+  public:
     Parser(std::span<const std::string_view> args, const EnvLookup& env) : args_(args), env_(env) {
         path_.push_back(&root_command());
     }
@@ -62,7 +64,8 @@ public:
     std::variant<ParsedArgs, ParseExit> run() {
         if (args_.empty()) return ParseExit{render_help(path_, false, env_), 2};
         for (const std::string_view tok : args_)
-            if (!utf8::valid(tok)) return error("invalid UTF-8 was detected in one or more arguments");
+            if (!utf8::valid(tok))
+                return error("invalid UTF-8 was detected in one or more arguments");
 
         for (pos_ = 0; pos_ < args_.size(); ++pos_) {
             std::string_view tok = args_[pos_];
@@ -73,9 +76,12 @@ public:
             }
             ++tokens_in_current_;
             std::optional<ParseExit> stop;
-            if (!only_positional_ && tok.size() > 2 && tok.starts_with("--")) stop = long_option(tok.substr(2));
-            else if (!only_positional_ && tok.size() > 1 && tok[0] == '-' && tok != "--") stop = short_options(tok);
-            else stop = word(tok);
+            if (!only_positional_ && tok.size() > 2 && tok.starts_with("--"))
+                stop = long_option(tok.substr(2));
+            else if (!only_positional_ && tok.size() > 1 && tok[0] == '-' && tok != "--")
+                stop = short_options(tok);
+            else
+                stop = word(tok);
             if (stop) return std::move(*stop);
         }
         if (auto stop = finish()) return std::move(*stop);
@@ -83,12 +89,16 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     const CommandDef& current() const { return *path_.back(); }
 
-    ParseExit error(std::string_view message) const { return ParseExit{usage_error_text(path_, message), 2}; }
+    ParseExit error(std::string_view message) const {
+        return ParseExit{usage_error_text(path_, message), 2};
+    }
 
-    static std::string tip(std::string_view name) { return "\n\n  tip: did you mean `" + std::string(name) + "`?"; }
+    static std::string tip(std::string_view name) {
+        return "\n\n  tip: did you mean `" + std::string(name) + "`?";
+    }
 
     // For an unknown sub-command at args_[at]: the one it likely meant. A
     // name written with a blank for its dot ("config check") is found
@@ -131,10 +141,12 @@ private:
             name = body.substr(0, eq);
             joined = body.substr(eq + 1);
         }
-        if (name == "help" && !joined) return ParseExit{render_help(path_, true, env_) , 0};
+        if (name == "help" && !joined) return ParseExit{render_help(path_, true, env_), 0};
         if (name == "version" && !joined && path_.size() == 1) return version();
         const OptionDef* opt = find_long(name);
-        if (!opt) return error("unexpected argument '--" + std::string(name) + "' found" + option_tip(name));
+        if (!opt)
+            return error("unexpected argument '--" + std::string(name) + "' found" +
+                         option_tip(name));
         return take(*opt, joined, "--" + std::string(name));
     }
 
@@ -165,7 +177,8 @@ private:
     std::optional<ParseExit> take(const OptionDef& opt, std::optional<std::string_view> joined,
                                   const std::string& spelled) {
         if (out_.given(opt.name))
-            return error("the argument '" + option_display(opt) + "' cannot be used multiple times");
+            return error("the argument '" + option_display(opt) +
+                         "' cannot be used multiple times");
         ValueSource source = ValueSource::Joined;
         std::string_view value;
         switch (opt.type) {
@@ -185,7 +198,8 @@ private:
                     bool next_is_value = pos_ + 1 < args_.size() &&
                                          (args_[pos_ + 1].size() < 2 || args_[pos_ + 1][0] != '-');
                     if (!next_is_value)
-                        return error("a value is required for '" + option_display(opt) + "' but none was supplied");
+                        return error("a value is required for '" + option_display(opt) +
+                                     "' but none was supplied");
                     value = args_[++pos_];
                     source = ValueSource::Separate;
                 }
@@ -193,20 +207,21 @@ private:
         return store(opt, value, source);
     }
 
-    std::optional<ParseExit> store(const OptionDef& opt, std::string_view value, ValueSource source) {
+    std::optional<ParseExit> store(const OptionDef& opt, std::string_view value,
+                                   ValueSource source) {
         std::string normalised;
         std::string reason;
         switch (opt.type) {
             case ValueType::U16:
             case ValueType::U64:
             case ValueType::Usize: {
-                uint64_t max = opt.type == ValueType::U16 ? 65535
+                uint64_t max = opt.type == ValueType::U16   ? 65535
                                : opt.type == ValueType::U64 ? std::numeric_limits<uint64_t>::max()
                                                             : std::numeric_limits<size_t>::max();
                 auto n = read_number(value, max, reason);
                 if (!n)
-                    return error("invalid value '" + std::string(value) + "' for '" + option_display(opt) +
-                                 "': " + reason);
+                    return error("invalid value '" + std::string(value) + "' for '" +
+                                 option_display(opt) + "': " + reason);
                 normalised = *n;
                 value = normalised;
                 break;
@@ -216,15 +231,18 @@ private:
                 bool known = false;
                 for (std::string_view c : opt.choices) known = known || c == value;
                 if (!known)
-                    return error("invalid value '" + std::string(value) + "' for '" + option_display(opt) +
+                    return error("invalid value '" + std::string(value) + "' for '" +
+                                 option_display(opt) +
                                  "'\n  [possible values: " + list_of(opt.choices) + "]");
                 break;
             }
             default:
                 break;
         }
-        if (opt.secret) out_.secrets[std::string(opt.name)] = SecretString(value);
-        else out_.values[std::string(opt.name)].emplace_back(value);
+        if (opt.secret)
+            out_.secrets[std::string(opt.name)] = SecretString(value);
+        else
+            out_.values[std::string(opt.name)].emplace_back(value);
         out_.sources[std::string(opt.name)] = source;
         return std::nullopt;
     }
@@ -234,7 +252,9 @@ private:
         if (cmd.has_subcommands() && !only_positional_) {
             if (tok == "help") return help_subcommand();
             const CommandDef* sub = cmd.child(tok);
-            if (!sub) return error("unrecognized subcommand '" + std::string(tok) + "'" + command_tip(cmd, pos_));
+            if (!sub)
+                return error("unrecognized subcommand '" + std::string(tok) + "'" +
+                             command_tip(cmd, pos_));
             path_.push_back(sub);
             tokens_in_current_ = 0;
             positionals_taken_ = 0;
@@ -255,7 +275,9 @@ private:
     std::optional<ParseExit> help_subcommand() {
         for (size_t i = pos_ + 1; i < args_.size(); ++i) {
             const CommandDef* sub = current().child(args_[i]);
-            if (!sub) return error("unrecognized subcommand '" + std::string(args_[i]) + "'" + command_tip(current(), i));
+            if (!sub)
+                return error("unrecognized subcommand '" + std::string(args_[i]) + "'" +
+                             command_tip(current(), i));
             path_.push_back(sub);
         }
         return ParseExit{render_help(path_, true, env_), 0};
@@ -268,11 +290,12 @@ private:
     std::optional<ParseExit> finish() {
         const CommandDef& cmd = current();
         if (cmd.has_subcommands()) {
-            if (path_.size() > 1 && tokens_in_current_ == 0) return ParseExit{render_help(path_, false, env_), 2};
+            if (path_.size() > 1 && tokens_in_current_ == 0)
+                return ParseExit{render_help(path_, false, env_), 2};
             std::vector<std::string_view> names;
             for (const CommandDef& c : cmd.children()) names.push_back(c.name);
-            return error("a subcommand is required but one was not provided\n  [subcommands: " + list_of(names) +
-                         "]");
+            return error("a subcommand is required but one was not provided\n  [subcommands: " +
+                         list_of(names) + "]");
         }
         // Environment fallbacks count as given.
         for (const CommandDef* c : path_) {
@@ -281,14 +304,16 @@ private:
                 std::optional<std::string_view> v = env_(o.env);
                 if (!v) continue;
                 if (!utf8::valid(*v))
-                    return error("invalid UTF-8 was detected in the environment variable " + std::string(o.env));
+                    return error("invalid UTF-8 was detected in the environment variable " +
+                                 std::string(o.env));
                 if (auto stop = store(o, *v, ValueSource::Environment)) return stop;
             }
         }
         for (const CommandDef* c : path_) {
             for (const OptionDef& o : c->options) {
                 if (o.required && !out_.given(o.name))
-                    return error("the following required arguments were not provided:\n  " + option_display(o));
+                    return error("the following required arguments were not provided:\n  " +
+                                 option_display(o));
             }
         }
         for (const CommandDef* c : path_) {

@@ -15,7 +15,8 @@ namespace {
 
 using Env = std::map<std::string, std::string, std::less<>>;
 
-std::variant<ParsedArgs, ParseExit> parse(const std::vector<std::string>& argv, const Env& env = {}) {
+std::variant<ParsedArgs, ParseExit> parse(const std::vector<std::string>& argv,
+                                          const Env& env = {}) {
     std::vector<std::string_view> views(argv.begin(), argv.end());
     EnvLookup lookup = [&env](std::string_view name) -> std::optional<std::string_view> {
         auto it = env.find(name);
@@ -37,35 +38,64 @@ struct Accepted {
 TEST(Parser, AcceptedCommandLines) {
     const std::optional<std::string> absent;
     const std::vector<Accepted> cases = {
-        {{"log"}, {}, {"log"},
+        {{"log"},
+         {},
+         {"log"},
          {{"status", absent}, {"headers", absent}, {"exclude-pass", absent}, {"format", "pretty"}}},
-        {{"log", "-s", "404", "-m", "GET", "-H"}, {}, {"log"},
+        {{"log", "-s", "404", "-m", "GET", "-H"},
+         {},
+         {"log"},
          {{"status", "404"}, {"method", "GET"}, {"headers", "true"}}},
         {{"log", "--status=+0"}, {}, {"log"}, {{"status", "0"}}},
-        {{"log", "--min-duration", "250", "--format", "xml"}, {}, {"log"},
+        {{"log", "--min-duration", "250", "--format", "xml"},
+         {},
+         {"log"},
          {{"min-duration", "250"}, {"format", "xml"}}},
         {{"log", "-s404", "-u=/a*"}, {}, {"log"}, {{"status", "404"}, {"url", "/a*"}}},
-        {{"stat", "-i", "5s", "--format", "json"}, {}, {"stat"}, {{"interval", "5s"}, {"format", "json"}}},
+        {{"stat", "-i", "5s", "--format", "json"},
+         {},
+         {"stat"},
+         {{"interval", "5s"}, {"format", "json"}}},
         {{"stat"}, {}, {"stat"}, {{"interval", "1s"}, {"format", "pretty"}}},
         {{"top"}, {}, {"top"}, {{"sort", "requests"}, {"limit", "20"}}},
         {{"top", "-n", "5", "--sort", "foo"}, {}, {"top"}, {{"sort", "foo"}, {"limit", "5"}}},
-        {{"top", "--limit", "18446744073709551615"}, {}, {"top"}, {{"limit", "18446744073709551615"}}},
-        {{"inspect", "/products/123"}, {}, {"inspect"},
-         {{"url", "/products/123"}, {"host", "localhost:28120"}, {"method", "GET"}, {"scheme", "https"}}},
-        {{"inspect", "-m", "HEAD", "--scheme", "http", "--host", "localhost:8080", "/a"}, {}, {"inspect"},
+        {{"top", "--limit", "18446744073709551615"},
+         {},
+         {"top"},
+         {{"limit", "18446744073709551615"}}},
+        {{"inspect", "/products/123"},
+         {},
+         {"inspect"},
+         {{"url", "/products/123"},
+          {"host", "localhost:28120"},
+          {"method", "GET"},
+          {"scheme", "https"}}},
+        {{"inspect", "-m", "HEAD", "--scheme", "http", "--host", "localhost:8080", "/a"},
+         {},
+         {"inspect"},
          {{"url", "/a"}, {"method", "HEAD"}, {"scheme", "http"}, {"host", "localhost:8080"}}},
         {{"inspect", "--", "-weird"}, {}, {"inspect"}, {{"url", "-weird"}}},
         // Global options before or after the command, the environment as fallback.
         {{"admin", "status", "--admin-url", "X"}, {}, {"admin", "status"}, {{"admin-url", "X"}}},
         {{"--admin-url", "X", "admin", "status"}, {}, {"admin", "status"}, {{"admin-url", "X"}}},
-        {{"--admin-url=http://a", "log"}, {{"CORVANE_ADMIN_URL", "http://env"}}, {"log"},
+        {{"--admin-url=http://a", "log"},
+         {{"CORVANE_ADMIN_URL", "http://env"}},
+         {"log"},
          {{"admin-url", "http://a"}}},
         {{"log"}, {{"CORVANE_ADMIN_URL", "http://env"}}, {"log"}, {{"admin-url", "http://env"}}},
-        {{"log"}, {}, {"log"}, {{"secret-file", "/var/run/corvane/admin.secret"}, {"admin-url", absent}}},
+        {{"log"},
+         {},
+         {"log"},
+         {{"secret-file", "/var/run/corvane/admin.secret"}, {"admin-url", absent}}},
         {{"log"}, {{"CORVANE_SECRET_FILE", "/s"}}, {"log"}, {{"secret-file", "/s"}}},
-        {{"--admin-cert", "a.pem", "--admin-key", "k.pem", "log"}, {}, {"log"},
+        {{"--admin-cert", "a.pem", "--admin-key", "k.pem", "log"},
+         {},
+         {"log"},
          {{"admin-cert", "a.pem"}, {"admin-key", "k.pem"}}},
-        {{"--admin-cert", "a.pem", "log"}, {{"CORVANE_ADMIN_KEY", "k.pem"}}, {"log"}, {{"admin-key", "k.pem"}}},
+        {{"--admin-cert", "a.pem", "log"},
+         {{"CORVANE_ADMIN_KEY", "k.pem"}},
+         {"log"},
+         {{"admin-key", "k.pem"}}},
         {{"--admin-token", " t ", "log"}, {}, {"log"}, {{"*admin-token", " t "}}},
         {{"--admin-token", "", "log"}, {}, {"log"}, {{"*admin-token", ""}}},
         {{"log"}, {{"CORVANE_ADMIN_TOKEN", "envtok"}}, {"log"}, {{"*admin-token", "envtok"}}},
@@ -73,30 +103,63 @@ TEST(Parser, AcceptedCommandLines) {
         // admin
         {{"admin", "purge", "http://x/a?b"}, {}, {"admin", "purge"}, {{"url", "http://x/a?b"}}},
         {{"admin", "cache.clear"}, {}, {"admin", "cache.clear"}, {{"confirm", absent}}},
-        {{"admin", "cache.clear", "--confirm"}, {}, {"admin", "cache.clear"}, {{"confirm", "true"}}},
-        {{"admin", "sign", "--path", "/admin/cache/clear"}, {}, {"admin", "sign"},
-         {{"method", "POST"}, {"path", "/admin/cache/clear"}, {"signing-secret-stdin", absent},
-          {"*secret", absent}, {"body", absent}, {"body-file", absent}}},
-        {{"admin", "sign", "--path", "/x"}, {{"CORVANE_SIGNING_SECRET", "wren-fox"}}, {"admin", "sign"},
+        {{"admin", "cache.clear", "--confirm"},
+         {},
+         {"admin", "cache.clear"},
+         {{"confirm", "true"}}},
+        {{"admin", "sign", "--path", "/admin/cache/clear"},
+         {},
+         {"admin", "sign"},
+         {{"method", "POST"},
+          {"path", "/admin/cache/clear"},
+          {"signing-secret-stdin", absent},
+          {"*secret", absent},
+          {"body", absent},
+          {"body-file", absent}}},
+        {{"admin", "sign", "--path", "/x"},
+         {{"CORVANE_SIGNING_SECRET", "wren-fox"}},
+         {"admin", "sign"},
          {{"*secret", "wren-fox"}}},
         {{"admin", "sign", "--path", "/x", "--body", ""}, {}, {"admin", "sign"}, {{"body", ""}}},
-        {{"admin", "sign", "--method", "get", "--path", "/x"}, {}, {"admin", "sign"}, {{"method", "get"}}},
+        {{"admin", "sign", "--method", "get", "--path", "/x"},
+         {},
+         {"admin", "sign"},
+         {{"method", "get"}}},
         // launch
-        {{"launch", "start"}, {}, {"launch", "start"},
+        {{"launch", "start"},
+         {},
+         {"launch", "start"},
          {{"urls-file", absent}, {"sitemap", absent}, {"urls", absent}, {"auto-complete", absent}}},
-        {{"launch", "start", "--urls-file", "u.txt", "--urls", "/a, /b,,/c"}, {}, {"launch", "start"},
+        {{"launch", "start", "--urls-file", "u.txt", "--urls", "/a, /b,,/c"},
+         {},
+         {"launch", "start"},
          {{"urls-file", "u.txt"}, {"urls", "/a, /b,,/c"}}},
-        {{"launch", "start", "--urls", "/a", "--auto-complete"}, {}, {"launch", "start"}, {{"auto-complete", "true"}}},
-        {{"launch", "start", "--auto-complete=false"}, {}, {"launch", "start"}, {{"auto-complete", "false"}}},
-        {{"launch", "abort", "--reason", "bad deploy"}, {}, {"launch", "abort"}, {{"reason", "bad deploy"}}},
+        {{"launch", "start", "--urls", "/a", "--auto-complete"},
+         {},
+         {"launch", "start"},
+         {{"auto-complete", "true"}}},
+        {{"launch", "start", "--auto-complete=false"},
+         {},
+         {"launch", "start"},
+         {{"auto-complete", "false"}}},
+        {{"launch", "abort", "--reason", "bad deploy"},
+         {},
+         {"launch", "abort"},
+         {{"reason", "bad deploy"}}},
         {{"launch", "abort"}, {}, {"launch", "abort"}, {{"reason", absent}}},
         // configuration, completions, bundle
         {{"completions", "zsh"}, {}, {"completions"}, {{"shell", "zsh"}}},
         {{"config.show"}, {}, {"config.show"}, {{"json", absent}}},
         {{"config.show", "--json"}, {}, {"config.show"}, {{"json", "true"}}},
-        {{"config.trace", "server.timeouts.connect"}, {}, {"config.trace"}, {{"key", "server.timeouts.connect"}}},
+        {{"config.trace", "server.timeouts.connect"},
+         {},
+         {"config.trace"},
+         {{"key", "server.timeouts.connect"}}},
         {{"support-bundle"}, {}, {"support-bundle"}, {{"out", absent}}},
-        {{"support-bundle", "--out", "/tmp/b.tar.gz"}, {}, {"support-bundle"}, {{"out", "/tmp/b.tar.gz"}}},
+        {{"support-bundle", "--out", "/tmp/b.tar.gz"},
+         {},
+         {"support-bundle"},
+         {{"out", "/tmp/b.tar.gz"}}},
     };
     for (const Accepted& c : cases) {
         std::string label;
@@ -112,7 +175,8 @@ TEST(Parser, AcceptedCommandLines) {
                 if (s && want) {
                     EXPECT_EQ(s->view(), *want) << label << name;
                 }
-                EXPECT_FALSE(a.values.contains(name.substr(1))) << label << "secret kept in plain values";
+                EXPECT_FALSE(a.values.contains(name.substr(1)))
+                    << label << "secret kept in plain values";
             } else {
                 EXPECT_EQ(a.get(name), want) << label << name;
             }
@@ -121,7 +185,8 @@ TEST(Parser, AcceptedCommandLines) {
 }
 
 TEST(Parser, ValueSourcesTellSeparateFromJoinedAndEnvironment) {
-    auto r = parse({"admin", "sign", "--path=/x", "--secret", "s"}, {{"CORVANE_ADMIN_URL", "http://h"}});
+    auto r =
+        parse({"admin", "sign", "--path=/x", "--secret", "s"}, {{"CORVANE_ADMIN_URL", "http://h"}});
     const ParsedArgs& a = std::get<ParsedArgs>(r);
     EXPECT_EQ(a.source("secret"), ValueSource::Separate);
     EXPECT_EQ(a.source("path"), ValueSource::Joined);
@@ -143,12 +208,16 @@ TEST(Parser, UsageErrors) {
         {{"config", "check"}, {}, "unrecognized subcommand 'config'"},
         {{"log", "--min_duration", "5"}, {}, "unexpected argument '--min_duration'"},
         {{"log", "--min-dur", "5"}, {}, "unexpected argument '--min-dur'"},
-        {{"top", "--limit", "5", "--limit", "7"}, {}, "'--limit <LIMIT>' cannot be used multiple times"},
+        {{"top", "--limit", "5", "--limit", "7"},
+         {},
+         "'--limit <LIMIT>' cannot be used multiple times"},
         {{"log", "-H", "-H"}, {}, "'--headers' cannot be used multiple times"},
         {{"log", "-HH"}, {}, "cannot be used multiple times"},
         {{"log", "--status", "70000"}, {}, "70000 is not in 0..=65535"},
         {{"log", "--status", "abc"}, {}, "invalid value 'abc' for '--status <STATUS>'"},
-        {{"log", "--min-duration", "-5"}, {}, "a value is required for '--min-duration <MIN_DURATION>'"},
+        {{"log", "--min-duration", "-5"},
+         {},
+         "a value is required for '--min-duration <MIN_DURATION>'"},
         {{"log", "--min-duration=-5"}, {}, "invalid value '-5'"},
         {{"log", "--min-duration", "18446744073709551616"}, {}, "too large"},
         {{"log", "--headers=yes"}, {}, "unexpected value 'yes' for '--headers'"},
@@ -164,18 +233,27 @@ TEST(Parser, UsageErrors) {
         {{"admin", "bogus"}, {}, "unrecognized subcommand 'bogus'"},
         {{"admin", "--admin-url", "X"}, {}, "a subcommand is required"},
         {{"admin", "sign"}, {}, "--path <PATH>"},
-        {{"admin", "sign", "--path", "/x", "--body", "x", "--body-file", "f"}, {}, "cannot be used with"},
-        {{"admin", "sign", "--path", "/x", "--signing-secret-file", "f", "--signing-secret-stdin"}, {},
+        {{"admin", "sign", "--path", "/x", "--body", "x", "--body-file", "f"},
+         {},
          "cannot be used with"},
-        {{"admin", "sign", "--path", "/x", "--signing-secret-file", "f"}, {{"CORVANE_SIGNING_SECRET", "s"}},
+        {{"admin", "sign", "--path", "/x", "--signing-secret-file", "f", "--signing-secret-stdin"},
+         {},
          "cannot be used with"},
-        {{"admin", "sign", "--path", "/x", "--signing-secret-stdin"}, {{"CORVANE_SIGNING_SECRET", "s"}},
+        {{"admin", "sign", "--path", "/x", "--signing-secret-file", "f"},
+         {{"CORVANE_SIGNING_SECRET", "s"}},
+         "cannot be used with"},
+        {{"admin", "sign", "--path", "/x", "--signing-secret-stdin"},
+         {{"CORVANE_SIGNING_SECRET", "s"}},
          "cannot be used with"},
         {{"admin", "status", "--reason", "x"}, {}, "unexpected argument '--reason'"},
         {{"launch", "status", "--reason", "x"}, {}, "unexpected argument '--reason'"},
-        {{"launch", "start", "--auto-complete", "false", "--urls", "/a"}, {}, "unexpected argument 'false'"},
+        {{"launch", "start", "--auto-complete", "false", "--urls", "/a"},
+         {},
+         "unexpected argument 'false'"},
         {{"launch", "start", "--auto-complete=maybe"}, {}, "[possible values: true, false]"},
-        {{"--admin-cert", "a.pem", "log"}, {}, "required arguments were not provided:\n  --admin-key <PEM>"},
+        {{"--admin-cert", "a.pem", "log"},
+         {},
+         "required arguments were not provided:\n  --admin-key <PEM>"},
         {{"--admin-key", "k.pem", "log"}, {}, "--admin-cert <PEM>"},
         {{"log"}, {{"CORVANE_ADMIN_CERT", "a.pem"}}, "--admin-key <PEM>"},
         {{"--admin-ca", "ca.pem", "--admin-insecure", "log"}, {}, "cannot be used with"},
@@ -224,7 +302,8 @@ TEST(Parser, MistypedNamesSuggestTheClosestOne) {
         if (tip.empty()) {
             EXPECT_EQ(at, std::string::npos) << e.text;
         } else {
-            EXPECT_NE(e.text.find("\n\n  tip: " + tip + "\n\nUsage: "), std::string::npos) << e.text;
+            EXPECT_NE(e.text.find("\n\n  tip: " + tip + "\n\nUsage: "), std::string::npos)
+                << e.text;
         }
     }
 }
@@ -267,13 +346,21 @@ TEST(Parser, HelpVersionAndBareCommands) {
         {{"--admin-url", "X", "launch"}, 2, "Launch mode commands\n"},
         {{"--version"}, 0, "corvane-cli 1.9.0\n"},
         {{"-V"}, 0, "corvane-cli 1.9.0\n"},
-        {{"--help"}, 0, "Corvane CLI provides real-time monitoring, administration,\nand debugging"},
+        {{"--help"},
+         0,
+         "Corvane CLI provides real-time monitoring, administration,\nand debugging"},
         {{"stat", "-h"}, 0, "Live statistics\n\nUsage:"},
-        {{"stat", "--help"}, 0, "Live statistics\n\nDisplay real-time cache statistics in a dashboard view.\n"},
-        {{"help", "launch"}, 0, "Launch mode commands\n\nCoordinated cache warming with maintenance page."},
+        {{"stat", "--help"},
+         0,
+         "Live statistics\n\nDisplay real-time cache statistics in a dashboard view.\n"},
+        {{"help", "launch"},
+         0,
+         "Launch mode commands\n\nCoordinated cache warming with maintenance page."},
         {{"admin", "help", "purge"}, 0, "Purge cache entry by URL\n"},
         {{"help", "admin", "purge"}, 0, "Purge cache entry by URL\n"},
-        {{"admin", "sign", "-h"}, 0, "H-10: print HMAC headers for a signed admin request\n\nUsage:"},
+        {{"admin", "sign", "-h"},
+         0,
+         "H-10: print HMAC headers for a signed admin request\n\nUsage:"},
     };
     for (const Case& c : cases) {
         auto r = parse(c.argv);
@@ -287,10 +374,13 @@ TEST(Parser, HelpVersionAndBareCommands) {
 }
 
 TEST(Parser, HelpListsCommandsInOrderAndHidesSecretEnvironmentValues) {
-    Env env = {{"CORVANE_ADMIN_TOKEN", "tok-visible?"}, {"CORVANE_SIGNING_SECRET", "sig-visible?"},
+    Env env = {{"CORVANE_ADMIN_TOKEN", "tok-visible?"},
+               {"CORVANE_SIGNING_SECRET", "sig-visible?"},
                {"CORVANE_ADMIN_URL", "http://shown"}};
-    for (const std::vector<std::string>& argv :
-         {std::vector<std::string>{"--help"}, {"-h"}, {"admin", "sign", "--help"}, {"admin", "sign", "-h"}}) {
+    for (const std::vector<std::string>& argv : {std::vector<std::string>{"--help"},
+                                                 {"-h"},
+                                                 {"admin", "sign", "--help"},
+                                                 {"admin", "sign", "-h"}}) {
         const ParseExit e = std::get<ParseExit>(parse(argv, env));
         EXPECT_EQ(e.text.find("tok-visible"), std::string::npos);
         EXPECT_EQ(e.text.find("sig-visible"), std::string::npos);
@@ -299,34 +389,42 @@ TEST(Parser, HelpListsCommandsInOrderAndHidesSecretEnvironmentValues) {
     }
     const std::string root = std::get<ParseExit>(parse({"--help"})).text;
     size_t last = 0;
-    for (const char* name : {"  log ", "  stat ", "  top ", "  inspect ", "  admin ", "  launch ", "  completions ",
-                             "  config.check ", "  config.show ", "  config.trace ", "  support-bundle "}) {
+    for (const char* name :
+         {"  log ", "  stat ", "  top ", "  inspect ", "  admin ", "  launch ", "  completions ",
+          "  config.check ", "  config.show ", "  config.trace ", "  support-bundle "}) {
         size_t at = root.find(name);
         ASSERT_NE(at, std::string::npos) << name;
         EXPECT_GT(at, last) << name;
         last = at;
     }
     const std::string completions = std::get<ParseExit>(parse({"completions", "--help"})).text;
-    EXPECT_NE(completions.find("[possible values: bash, elvish, fish, powershell, zsh]"), std::string::npos);
+    EXPECT_NE(completions.find("[possible values: bash, elvish, fish, powershell, zsh]"),
+              std::string::npos);
     const std::string top = std::get<ParseExit>(parse({"top", "-h"})).text;
     EXPECT_NE(top.find("[default: requests]"), std::string::npos);
 }
 
 TEST(Parser, HelpHidesThePasswordOfAnAdminUrlFromTheEnvironment) {
     Env env = {{"CORVANE_ADMIN_URL", "http://opuser:adminpw@127.0.0.1:9000/?password=qpw"}};
-    for (const std::vector<std::string>& argv : {std::vector<std::string>{"--help"}, {"-h"}, {"stat", "--help"}}) {
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"stat", "--help"}}) {
         const std::string text = std::get<ParseExit>(parse(argv, env)).text;
         EXPECT_EQ(text.find("adminpw"), std::string::npos) << text;
         EXPECT_EQ(text.find("qpw"), std::string::npos) << text;
-        EXPECT_NE(text.find("[env: CORVANE_ADMIN_URL=http://opuser:[REDACTED]@127.0.0.1:9000/?password=[REDACTED]]"),
-                  std::string::npos)
+        EXPECT_NE(
+            text.find(
+                "[env: "
+                "CORVANE_ADMIN_URL=http://opuser:[REDACTED]@127.0.0.1:9000/?password=[REDACTED]]"),
+            std::string::npos)
             << text;
     }
 }
 
 TEST(Parser, LongHelpSeparatesItsSectionsByOneBlankLine) {
     for (const std::vector<std::string>& argv :
-         {std::vector<std::string>{"admin", "purge", "--help"}, {"completions", "--help"}, {"stat", "--help"}}) {
+         {std::vector<std::string>{"admin", "purge", "--help"},
+          {"completions", "--help"},
+          {"stat", "--help"}}) {
         const std::string text = std::get<ParseExit>(parse(argv)).text;
         EXPECT_EQ(text.find("\n\n\n"), std::string::npos) << text;
         EXPECT_NE(text.find("\n\nOptions:\n"), std::string::npos) << text;

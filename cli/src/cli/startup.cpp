@@ -9,13 +9,13 @@
 #include <exception>
 #include <vector>
 
+#include "base/kept_load.hpp"
 #include "cli/admin_clients.hpp"
 #include "cli/admin_token.hpp"
 #include "cli/admin_url.hpp"
 #include "cli/command_table.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/output_redirect.hpp"
-#include "base/kept_load.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -31,7 +31,8 @@ struct OutputFile {
 
 }  // namespace
 
-boost::asio::awaitable<Result<void>> async_main(std::span<const std::string_view> args, const EnvLookup& env,
+boost::asio::awaitable<Result<void>> async_main(std::span<const std::string_view> args,
+                                                const EnvLookup& env,
                                                 std::optional<ParseExit>& early_exit) {
     auto parsed = parse_command_line(args, env);
     if (auto* exit = std::get_if<ParseExit>(&parsed)) {
@@ -55,7 +56,8 @@ boost::asio::awaitable<Result<void>> async_main(std::span<const std::string_view
     if (!command->loads_configuration) release_kept_load();
 
     std::optional<SecretString> token = resolve_admin_token(parsed_args, env);
-    if (auto gate = check_token_gate(*command, token.has_value()); !gate) co_return std::move(gate).error();
+    if (auto gate = check_token_gate(*command, token.has_value()); !gate)
+        co_return std::move(gate).error();
 
     auto executor = co_await boost::asio::this_coro::executor;
     auto clients = build_admin_clients(executor, parsed_args, token ? &*token : nullptr);

@@ -14,7 +14,8 @@ namespace corvane::cli {
 // check, the plain-HTTP warning, the token, the gate, the two clients, the
 // dispatcher. A parse that ends in help, version or a usage error fills
 // `early_exit` and returns success.
-boost::asio::awaitable<Result<void>> async_main(std::span<const std::string_view> args, const EnvLookup& env,
+boost::asio::awaitable<Result<void>> async_main(std::span<const std::string_view> args,
+                                                const EnvLookup& env,
                                                 std::optional<ParseExit>& early_exit);
 
 // The process entry: runs `async_main`, prints the final error report, and

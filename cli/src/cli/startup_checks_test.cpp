@@ -18,8 +18,9 @@ TEST(SafeOutputPath, PrefixesMatchWholeComponents) {
         const char* path;
         bool safe;
     };
-    for (const Case& c : {Case{"/tmp", true}, Case{"/tmp/a/b", true}, Case{"//tmp//a", true}, Case{"/tmpx/a", false},
-                          Case{"/var/tmp/x", true}, Case{"/var/tmpfoo", false}, Case{"/private/var/tmp/x", true},
+    for (const Case& c : {Case{"/tmp", true}, Case{"/tmp/a/b", true}, Case{"//tmp//a", true},
+                          Case{"/tmpx/a", false}, Case{"/var/tmp/x", true},
+                          Case{"/var/tmpfoo", false}, Case{"/private/var/tmp/x", true},
                           Case{"/home/someone/out", true}, Case{"/home/someone2/out", false},
                           Case{"/etc/passwd", false}, Case{"relative/out", true}, Case{"", true}}) {
         EXPECT_EQ(is_safe_output_path(c.path), c.safe) << c.path;
@@ -27,9 +28,10 @@ TEST(SafeOutputPath, PrefixesMatchWholeComponents) {
 }
 
 class SecretFileReader : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("corvane-secret-" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("corvane-secret-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -50,7 +52,8 @@ TEST_F(SecretFileReader, TrimsUnicodeWhiteSpaceAndRefusesWhatIsNotAToken) {
     };
     const std::vector<Case> cases = {
         {"tok\n", 0600, "tok"},
-        {"\xc2\xa0 t o k\xe3\x80\x80\r\n", 0400, "t o k"},  // no-break and ideographic spaces around
+        {"\xc2\xa0 t o k\xe3\x80\x80\r\n", 0400,
+         "t o k"},  // no-break and ideographic spaces around
         {"  \n\t", 0600, std::nullopt},
         {"tok\xff", 0600, std::nullopt},  // not UTF-8
         {"tok", 0640, std::nullopt},

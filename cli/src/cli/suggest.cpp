@@ -23,7 +23,8 @@ size_t edit_distance(std::string_view a, std::string_view b) {
     return prev[b.size()];
 }
 
-std::optional<std::string_view> closest_name(std::string_view typed, std::span<const std::string_view> candidates) {
+std::optional<std::string_view> closest_name(std::string_view typed,
+                                             std::span<const std::string_view> candidates) {
     const size_t allowed = std::max<size_t>(1, typed.size() / 3);
     std::optional<std::string_view> best;
     size_t best_distance = allowed + 1;

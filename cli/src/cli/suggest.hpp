@@ -15,6 +15,7 @@ size_t edit_distance(std::string_view a, std::string_view b);
 // typo: at most one edit per three characters typed (at least one), or
 // `typed` (three characters or more) being the start of it. Ties go to the
 // earlier candidate; none when nothing is close.
-std::optional<std::string_view> closest_name(std::string_view typed, std::span<const std::string_view> candidates);
+std::optional<std::string_view> closest_name(std::string_view typed,
+                                             std::span<const std::string_view> candidates);
 
 }  // namespace corvane::cli

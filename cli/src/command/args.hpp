@@ -50,8 +50,10 @@ struct ParsedArgs {
     bool flag(std::string_view name) const { return given(name); }
     // The value given, else the default, else nullopt. Secrets are not served here.
     std::optional<std::string> get(std::string_view name) const {
-        if (auto it = values.find(name); it != values.end() && !it->second.empty()) return it->second.back();
-        if (auto it = defaults.find(name); it != defaults.end() && !it->second.empty()) return it->second.back();
+        if (auto it = values.find(name); it != values.end() && !it->second.empty())
+            return it->second.back();
+        if (auto it = defaults.find(name); it != defaults.end() && !it->second.empty())
+            return it->second.back();
         return std::nullopt;
     }
     std::vector<std::string> all(std::string_view name) const {

@@ -11,10 +11,10 @@ namespace corvane::cli {
 
 using CommandResult = boost::asio::awaitable<Result<void>>;
 
-CommandResult run_log(CommandContext& ctx);             // commands/log
-CommandResult run_stat(CommandContext& ctx);            // commands/stat
-CommandResult run_top(CommandContext& ctx);             // commands/top
-CommandResult run_inspect(CommandContext& ctx);         // commands/cache_entry
+CommandResult run_log(CommandContext& ctx);      // commands/log
+CommandResult run_stat(CommandContext& ctx);     // commands/stat
+CommandResult run_top(CommandContext& ctx);      // commands/top
+CommandResult run_inspect(CommandContext& ctx);  // commands/cache_entry
 // commands/admin: one body per admin sub-command.
 CommandResult run_admin_status(CommandContext& ctx);
 CommandResult run_admin_purge(CommandContext& ctx);

@@ -32,8 +32,8 @@ struct ReconnectOutcome {
 // or the message the command fails with when reconnecting cannot help: a
 // status saying the endpoint does not exist or the credentials are refused,
 // or too many transport failures in a row.
-std::variant<std::chrono::milliseconds, std::string> next_reconnect_delay(
-    ReconnectBackoff& backoff, ReconnectOutcome outcome);
+std::variant<std::chrono::milliseconds, std::string> next_reconnect_delay(ReconnectBackoff& backoff,
+                                                                          ReconnectOutcome outcome);
 
 // Bookkeeping when an established connection is lost `since_attempt` after
 // its attempt began: the failure count starts again, and a stable connection

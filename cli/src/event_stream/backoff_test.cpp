@@ -43,8 +43,10 @@ TEST(ReconnectBackoff, GivesUpOnFinalStatusesAtOnce) {
         uint16_t code;
         std::string message;
     };
-    const std::string missing = ": this endpoint does not exist there; reconnecting cannot change that";
-    const std::string creds = "the admin server rejected the credentials; reconnecting cannot change that";
+    const std::string missing =
+        ": this endpoint does not exist there; reconnecting cannot change that";
+    const std::string creds =
+        "the admin server rejected the credentials; reconnecting cannot change that";
     for (const Case& c : std::vector<Case>{{400, "the admin server answered 400" + missing},
                                            {404, "the admin server answered 404" + missing},
                                            {405, "the admin server answered 405" + missing},
@@ -66,14 +68,16 @@ TEST(ReconnectBackoff, FiveTransportFailuresInARowEndTheRun) {
     ReconnectBackoff b;
     std::string message;
     // Statuses in between neither count nor reset.
-    EXPECT_EQ(waits(b, {transport, transport, status(503), transport, transport, transport}, &message),
-              (std::vector<long>{1, 2, 4, 8, 16, -1}));
+    EXPECT_EQ(
+        waits(b, {transport, transport, status(503), transport, transport, transport}, &message),
+        (std::vector<long>{1, 2, 4, 8, 16, -1}));
     EXPECT_EQ(message, "the admin server could not be reached in 5 consecutive attempts");
 }
 
 TEST(ReconnectBackoff, LostConnectionResetsFailuresAndStableOneResetsDelay) {
     ReconnectBackoff b;
-    EXPECT_EQ(waits(b, {transport, transport, transport, transport}), (std::vector<long>{1, 2, 4, 8}));
+    EXPECT_EQ(waits(b, {transport, transport, transport, transport}),
+              (std::vector<long>{1, 2, 4, 8}));
     // Short-lived connection: failures start again, the doubled delay survives.
     note_connection_lost(b, seconds(3));
     EXPECT_EQ(b.failures, 0u);

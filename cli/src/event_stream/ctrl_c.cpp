@@ -8,7 +8,8 @@ namespace corvane::cli {
 CtrlC::CtrlC(boost::asio::any_io_executor executor) : signals_(executor, SIGINT) {}
 
 boost::asio::awaitable<void> CtrlC::watch() {
-    auto [ec, signal] = co_await signals_.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
+    auto [ec, signal] =
+        co_await signals_.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
     (void)signal;
     if (!ec) fired_ = true;
 }

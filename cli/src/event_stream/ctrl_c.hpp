@@ -14,7 +14,7 @@
 namespace corvane::cli {
 
 class CtrlC {
-public:
+  public:
     explicit CtrlC(boost::asio::any_io_executor executor);
 
     // Runs `op` until it completes or Ctrl+C arrives, whichever is first; the
@@ -33,11 +33,10 @@ public:
         co_return std::optional<T>(std::move(std::get<0>(winner).value));
     }
 
-
     // Sleeps for `duration`; false when Ctrl+C ended the sleep.
     boost::asio::awaitable<bool> sleep(std::chrono::milliseconds duration);
 
-private:
+  private:
     template <class T>
     struct Box {
         T value;

@@ -86,7 +86,8 @@ boost::asio::awaitable<Result<void>> follow_event_stream(net::HttpClient& stream
                                                  ? ReconnectOutcome::transport_failure()
                                                  : ReconnectOutcome::http_status(failure->status);
             auto next = next_reconnect_delay(backoff, outcome);
-            if (auto* give_up = std::get_if<std::string>(&next)) co_return fail(std::move(*give_up));
+            if (auto* give_up = std::get_if<std::string>(&next))
+                co_return fail(std::move(*give_up));
             delay = std::get<milliseconds>(next);
         } else {
             net::ResponseStream stream = std::get<net::ResponseStream>(std::move(*opened));

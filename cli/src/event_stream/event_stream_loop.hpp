@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "sse/sse_event.hpp"
 #include "net/http_client.hpp"
+#include "sse/sse_event.hpp"
 #include "util/error.hpp"
 
 namespace corvane::cli {

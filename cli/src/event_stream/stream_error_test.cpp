@@ -12,5 +12,6 @@ TEST(StreamConnectErrorText, BothCases) {
               "admin server returned 599 Unknown");
     auto t = StreamConnectError::from_transport(
         Error("connection refused").context("Failed to connect to admin server"));
-    EXPECT_EQ(display_stream_connect_error(t), "Failed to connect to admin server: connection refused");
+    EXPECT_EQ(display_stream_connect_error(t),
+              "Failed to connect to admin server: connection refused");
 }

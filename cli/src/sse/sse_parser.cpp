@@ -71,7 +71,8 @@ void apply_line(std::string_view text, size_t at, size_t len, Fields& f, std::st
 // Hands on the event whose fields were read, when it carries data.
 void dispatch(std::string_view text, const Fields& f, const std::string& joined,
               const SseEventHandler& handle) {
-    const std::string_view data = f.data_joined ? std::string_view(joined) : slice(text, f.data_at, f.data_len);
+    const std::string_view data =
+        f.data_joined ? std::string_view(joined) : slice(text, f.data_at, f.data_len);
     if (!data.empty()) handle(SseEvent{slice(text, f.event_at, f.event_len), data});
 }
 
@@ -87,8 +88,8 @@ size_t next_line_end(std::string_view s, size_t from) {
     const __m128i cr = _mm_set1_epi8('\r');
     for (; i + 16 <= n; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const unsigned hits =
-            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+        const unsigned hits = unsigned(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
         if (hits != 0) return i + size_t(__builtin_ctz(hits));
     }
 #endif
@@ -102,10 +103,12 @@ size_t next_line_end(std::string_view s, size_t from) {
 
 size_t cut_sse_events(std::string_view s, SseCutState& state, const SseEventHandler& handle) {
     size_t consumed = 0;  // start of the first event not yet cut
-    for (size_t i = next_line_end(s, state.scanned); i != std::string_view::npos; i = next_line_end(s, i + 1)) {
+    for (size_t i = next_line_end(s, state.scanned); i != std::string_view::npos;
+         i = next_line_end(s, i + 1)) {
         // Every line end closes a line; lines already read (the search may
         // look at the last few bytes again) and empty lines are skipped.
-        if (i > state.applied) apply_line(s, state.applied, i - state.applied, state.fields, state.joined);
+        if (i > state.applied)
+            apply_line(s, state.applied, i - state.applied, state.fields, state.joined);
         state.applied = std::max(state.applied, i + 1);
         const size_t len = boundary_at(s, i);
         if (len == 0) continue;
@@ -147,7 +150,8 @@ size_t first_boundary_end(std::string_view tail, std::string_view more) {
         if (const size_t len = boundary_at(joint, i); len > 0) return i + len - tail.size();
         if (undecided_at(joint, i)) return std::string_view::npos;
     }
-    for (size_t i = next_line_end(more, 0); i != std::string_view::npos; i = next_line_end(more, i + 1)) {
+    for (size_t i = next_line_end(more, 0); i != std::string_view::npos;
+         i = next_line_end(more, i + 1)) {
         if (const size_t len = boundary_at(more, i); len > 0) return i + len;
         if (undecided_at(more, i)) return std::string_view::npos;
     }

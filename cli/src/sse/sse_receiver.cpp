@@ -15,11 +15,13 @@ bool SseReceiver::receive(std::string_view chunk, const SseEventHandler& handle)
     return receive_chunk(chunk, handle, nullptr);
 }
 
-bool SseReceiver::receive(std::string_view chunk, const SseEventHandler& handle, const RunHandler& defer) {
+bool SseReceiver::receive(std::string_view chunk, const SseEventHandler& handle,
+                          const RunHandler& defer) {
     return receive_chunk(chunk, handle, &defer);
 }
 
-bool SseReceiver::receive_chunk(std::string_view chunk, const SseEventHandler& handle, const RunHandler* defer) {
+bool SseReceiver::receive_chunk(std::string_view chunk, const SseEventHandler& handle,
+                                const RunHandler* defer) {
     if (blocked_ || !pending_.empty()) return receive_behind_held_bytes(chunk, handle);
     // The usual case, nothing held back: the chunk is decoded and cut where
     // it lies; only the event it completes and its unfinished end are copied.
@@ -47,7 +49,8 @@ bool SseReceiver::receive_behind_held_bytes(std::string_view chunk, const SseEve
     return true;
 }
 
-void SseReceiver::cut_in_place(std::string_view text, const SseEventHandler& handle, const RunHandler* defer) {
+void SseReceiver::cut_in_place(std::string_view text, const SseEventHandler& handle,
+                               const RunHandler* defer) {
     if (!text_.text.empty()) {
         // The unfinished event takes the head of `text` up to its first
         // boundary (all of it when none is in sight yet).

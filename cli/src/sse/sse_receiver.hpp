@@ -18,7 +18,7 @@ inline constexpr size_t kSseBufferCap = 1048576;
 std::string sse_buffer_warning();
 
 class SseReceiver {
-public:
+  public:
     // Takes one chunk of the body: decodes the longest valid UTF-8 prefix of
     // the bytes held, then, unless the cap was passed, hands the complete
     // events to `handle`. The events' texts point into `chunk` where they lie
@@ -37,15 +37,17 @@ public:
 
     size_t held() const { return text_.size() + pending_.size(); }
 
-private:
-    bool receive_chunk(std::string_view chunk, const SseEventHandler& handle, const RunHandler* defer);
+  private:
+    bool receive_chunk(std::string_view chunk, const SseEventHandler& handle,
+                       const RunHandler* defer);
     bool receive_behind_held_bytes(std::string_view chunk, const SseEventHandler& handle);
     // Cuts the events of `text`, decoded text that follows what is held.
-    void cut_in_place(std::string_view text, const SseEventHandler& handle, const RunHandler* defer);
+    void cut_in_place(std::string_view text, const SseEventHandler& handle,
+                      const RunHandler* defer);
     // Drops everything held (the cap was passed); false.
     bool drain();
 
-    std::string pending_;  // an incomplete last character, or everything from an invalid byte on
+    std::string pending_;   // an incomplete last character, or everything from an invalid byte on
     bool blocked_ = false;  // pending_ starts with bytes that can never decode
     SseTextBuffer text_;
 };

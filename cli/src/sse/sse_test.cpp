@@ -20,7 +20,9 @@ struct Expected {
 };
 
 SseEventHandler collect_into(std::vector<Expected>& out) {
-    return [&out](const SseEvent& e) { out.push_back({std::string(e.event), std::string(e.data)}); };
+    return [&out](const SseEvent& e) {
+        out.push_back({std::string(e.event), std::string(e.data)});
+    };
 }
 
 std::vector<Expected> parse_sse_events(SseTextBuffer& buffer) {
@@ -82,7 +84,8 @@ TEST(ParseSseEvents, SameEventsWhateverTheSplit) {
     const auto receive_deferring = [](SseReceiver& receiver, std::string_view piece,
                                       std::vector<Expected>& out) {
         const SseEventHandler collect = collect_into(out);
-        return receiver.receive(piece, collect, [&](std::string_view run) { cut_whole_events(run, collect); });
+        return receiver.receive(piece, collect,
+                                [&](std::string_view run) { cut_whole_events(run, collect); });
     };
     {
         SseReceiver receiver;
@@ -97,7 +100,8 @@ TEST(ParseSseEvents, SameEventsWhateverTheSplit) {
     }
     for (size_t a = 0; a <= stream.size(); ++a) {
         for (size_t b = a; b <= stream.size(); ++b) {
-            const std::string pieces[] = {stream.substr(0, a), stream.substr(a, b - a), stream.substr(b)};
+            const std::string pieces[] = {stream.substr(0, a), stream.substr(a, b - a),
+                                          stream.substr(b)};
             SseTextBuffer buffer;
             std::vector<Expected> got;
             for (const std::string& piece : pieces) {
@@ -130,14 +134,14 @@ TEST(Utf8ValidPrefix, TellsIncompleteFromInvalid) {
     };
     const std::vector<Case> cases = {
         {"plain ascii text", 16, false},
-        {"a\xE2\x82", 1, true},          // euro sign cut after two bytes
-        {"a\xF0\x9F\x98", 1, true},      // emoji cut after three bytes
-        {"a\xE2\x41", 1, false},         // lead byte followed by ASCII
-        {"a\x80", 1, false},             // lone continuation byte
-        {"a\xED\xA0", 1, false},         // surrogate: can never complete
-        {"a\xE0\x80", 1, false},         // overlong form
-        {"a\xF4\x90", 1, false},         // beyond U+10FFFF
-        {"a\xC0\xAF", 1, false},         // overlong two-byte form
+        {"a\xE2\x82", 1, true},      // euro sign cut after two bytes
+        {"a\xF0\x9F\x98", 1, true},  // emoji cut after three bytes
+        {"a\xE2\x41", 1, false},     // lead byte followed by ASCII
+        {"a\x80", 1, false},         // lone continuation byte
+        {"a\xED\xA0", 1, false},     // surrogate: can never complete
+        {"a\xE0\x80", 1, false},     // overlong form
+        {"a\xF4\x90", 1, false},     // beyond U+10FFFF
+        {"a\xC0\xAF", 1, false},     // overlong two-byte form
         {"\xE2\x82\xAC\xE2\x82\xAC", 6, false},
     };
     for (const auto& c : cases) {

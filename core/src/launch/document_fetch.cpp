@@ -27,7 +27,8 @@ bool usable_location(std::string_view value) {
 }
 
 std::string status_text(uint16_t status) {
-    return std::to_string(status) + " " + std::string(standard_reason_phrase(status).value_or("<unknown status code>"));
+    return std::to_string(status) + " " +
+           std::string(standard_reason_phrase(status).value_or("<unknown status code>"));
 }
 
 Error cap_failure(size_t max_bytes) {
@@ -46,8 +47,9 @@ std::optional<uint64_t> content_length(const net::Headers& headers) {
 // The HTTP client of one hop: the warmer's user agent, the total timeout, no
 // automatic redirects, proxies from the environment, and for a guarded host
 // the approved addresses in place of the client's own name resolution.
-Result<std::shared_ptr<net::HttpClient>> build_client(asio::any_io_executor executor, const SitemapUrl& url,
-                                                      const std::optional<std::vector<IpAddr>>& pinned) {
+Result<std::shared_ptr<net::HttpClient>> build_client(
+    asio::any_io_executor executor, const SitemapUrl& url,
+    const std::optional<std::vector<IpAddr>>& pinned) {
     net::ClientOptions options;
     options.total_timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kFetchTimeout);
     options.user_agent = std::string("corvane/") + std::string(kVersion) + " (warmer)";
@@ -56,10 +58,10 @@ Result<std::shared_ptr<net::HttpClient>> build_client(asio::any_io_executor exec
         // Each approved address with the URL's port, or the scheme's default.
         const uint16_t port = url.port.value_or(url.scheme == "https" ? 443 : 80);
         std::vector<std::string> addresses;
-        for (const auto& ip : *pinned)
-            addresses.push_back(SocketAddr{ip, port}.text());
+        for (const auto& ip : *pinned) addresses.push_back(SocketAddr{ip, port}.text());
         const std::string host = std::string(unbracketed_host(url.host));
-        options.pinned_addresses = [host, addresses](std::string_view asked) -> std::optional<std::vector<std::string>> {
+        options.pinned_addresses =
+            [host, addresses](std::string_view asked) -> std::optional<std::vector<std::string>> {
             if (ascii::lowered(unbracketed_host(asked)) == host) return addresses;
             return std::nullopt;
         };
@@ -74,7 +76,8 @@ Result<std::shared_ptr<net::HttpClient>> build_client(asio::any_io_executor exec
 }
 
 asio::awaitable<Result<std::string>> read_body(net::ResponseStream& stream, size_t max_bytes) {
-    if (auto length = content_length(stream.headers()); length && *length > max_bytes) co_return cap_failure(max_bytes);
+    if (auto length = content_length(stream.headers()); length && *length > max_bytes)
+        co_return cap_failure(max_bytes);
     std::string body;
     while (true) {
         auto chunk = co_await stream.next_chunk();
@@ -92,7 +95,8 @@ std::optional<std::string> utf8_error_text(std::string_view text) {
     while (i < text.size()) {
         // Plain ASCII, nearly all of a sitemap, passed eight bytes at a time.
         uint64_t word;
-        while (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080ULL) == 0))
+        while (i + 8 <= text.size() &&
+               (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080ULL) == 0))
             i += 8;
         if (i == text.size()) break;
         char32_t cp;
@@ -110,14 +114,15 @@ std::optional<std::string> utf8_error_text(std::string_view text) {
             ++good;
         if (want > 1 && good < want && i + good == text.size())
             return "incomplete utf-8 byte sequence from index " + std::to_string(i);
-        return "invalid utf-8 sequence of " + std::to_string(good == want ? 1 : good) + " bytes from index " +
-               std::to_string(i);
+        return "invalid utf-8 sequence of " + std::to_string(good == want ? 1 : good) +
+               " bytes from index " + std::to_string(i);
     }
     return std::nullopt;
 }
 
-asio::awaitable<Result<std::string>> fetch_sitemap_document(std::string url, FetchGuard guard, size_t max_bytes,
-                                                           AddressPolicy policy) {
+asio::awaitable<Result<std::string>> fetch_sitemap_document(std::string url, FetchGuard guard,
+                                                            size_t max_bytes,
+                                                            AddressPolicy policy) {
     const auto executor = co_await asio::this_coro::executor;
     std::string current = std::move(url);
     for (int hop = 0;; ++hop) {
@@ -125,10 +130,12 @@ asio::awaitable<Result<std::string>> fetch_sitemap_document(std::string url, Fet
         if (!parsed) co_return fail("invalid URL: " + parsed.error().joined());
         const SitemapUrl& target = *parsed;
         if (target.scheme != "http" && target.scheme != "https")
-            co_return fail("sitemap URL scheme '" + target.scheme + "' not allowed; only http/https");
+            co_return fail("sitemap URL scheme '" + target.scheme +
+                           "' not allowed; only http/https");
         if (target.host.empty()) co_return fail("sitemap URL has no host");
 
-        const bool guarded = guard.block_reserved && !host_is_allowed(guard.allowed_hosts, target.host, target.port);
+        const bool guarded =
+            guard.block_reserved && !host_is_allowed(guard.allowed_hosts, target.host, target.port);
         std::optional<std::vector<IpAddr>> pinned;
         if (guarded) {
             auto addresses = co_await resolve_public_addresses(target.host, policy);
@@ -151,11 +158,15 @@ asio::awaitable<Result<std::string>> fetch_sitemap_document(std::string url, Fet
         const uint16_t status = stream.status();
         if (status >= 300 && status <= 399) {
             if (hop == kMaxRedirects)
-                co_return fail("sitemap redirect chain exceeded " + std::to_string(kMaxRedirects) + " hops");
+                co_return fail("sitemap redirect chain exceeded " + std::to_string(kMaxRedirects) +
+                               " hops");
             const std::string* location = net::find_header(stream.headers(), "location");
-            if (!location || !usable_location(*location)) co_return fail("sitemap redirect without a usable Location");
+            if (!location || !usable_location(*location))
+                co_return fail("sitemap redirect without a usable Location");
             auto next = resolve_sitemap_url(target, *location);
-            if (!next) co_return fail("sitemap redirect Location is not a valid URL: " + next.error().joined());
+            if (!next)
+                co_return fail("sitemap redirect Location is not a valid URL: " +
+                               next.error().joined());
             current = next->text;
             continue;
         }

@@ -13,9 +13,9 @@ namespace corvane::launch {
 
 // The document text, or an error whose message says why not (one line, the
 // texts listed with each step).
-boost::asio::awaitable<Result<std::string>> fetch_sitemap_document(std::string url, FetchGuard guard,
-                                                                 size_t max_bytes,
-                                                                 AddressPolicy policy = AddressPolicy::system());
+boost::asio::awaitable<Result<std::string>> fetch_sitemap_document(
+    std::string url, FetchGuard guard, size_t max_bytes,
+    AddressPolicy policy = AddressPolicy::system());
 
 // "invalid utf-8 sequence of {n} bytes from index {i}" or "incomplete utf-8
 // byte sequence from index {i}" for the first bad sequence; none when valid.

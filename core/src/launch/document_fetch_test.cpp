@@ -38,10 +38,11 @@ Reply chunked(const std::string& body) {
 }
 
 class DocumentFetch : public ::testing::Test {
-protected:
-    std::map<std::string, std::vector<IpAddr>> dns{{"sitemap.test", {kLoopback}},
-                                                   {"private.test", {IpAddr::v4_from(10, 0, 0, 1)}},
-                                                   {"mixed.test", {kLoopback, IpAddr::v4_from(192, 168, 1, 1)}}};
+  protected:
+    std::map<std::string, std::vector<IpAddr>> dns{
+        {"sitemap.test", {kLoopback}},
+        {"private.test", {IpAddr::v4_from(10, 0, 0, 1)}},
+        {"mixed.test", {kLoopback, IpAddr::v4_from(192, 168, 1, 1)}}};
     std::vector<std::string> looked_up;
     std::map<std::string, Reply> replies;  // by request target
     LoopbackServer server{[this](const SeenRequest& r) {
@@ -50,8 +51,8 @@ protected:
     }};
 
     void SetUp() override {
-        for (const char* name : {"HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy", "NO_PROXY", "no_proxy",
-                                 "REQUEST_METHOD"})
+        for (const char* name : {"HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy", "NO_PROXY",
+                                 "no_proxy", "REQUEST_METHOD"})
             ::unsetenv(name);
     }
 
@@ -60,7 +61,8 @@ protected:
         p.is_reserved = [loopback_is_public](const IpAddr& ip) {
             return !(loopback_is_public && ip == kLoopback) && is_reserved_address(ip);
         };
-        p.lookup = [this](std::string name) -> boost::asio::awaitable<std::optional<std::vector<IpAddr>>> {
+        p.lookup =
+            [this](std::string name) -> boost::asio::awaitable<std::optional<std::vector<IpAddr>>> {
             looked_up.push_back(name);
             auto it = dns.find(name);
             if (it == dns.end()) co_return std::nullopt;
@@ -70,12 +72,14 @@ protected:
     }
 
     std::string url(std::string_view path, std::string_view host = "sitemap.test") {
-        return "http://" + std::string(host) + ":" + std::to_string(server.port()) + std::string(path);
+        return "http://" + std::string(host) + ":" + std::to_string(server.port()) +
+               std::string(path);
     }
 
     Result<std::string> fetch(const std::string& u, size_t max_bytes = 1000, FetchGuard guard = {},
                               std::optional<AddressPolicy> p = std::nullopt) {
-        return testing::run_to_completion(fetch_sitemap_document(u, guard, max_bytes, p ? *p : policy()));
+        return testing::run_to_completion(
+            fetch_sitemap_document(u, guard, max_bytes, p ? *p : policy()));
     }
     std::string failure(const std::string& u, size_t max_bytes = 1000) {
         auto r = fetch(u, max_bytes);
@@ -111,8 +115,8 @@ TEST_F(DocumentFetch, BodyAndDecompressedSizeCaps) {
     replies["/over-chunked"] = chunked(std::string(1001, 'x'));
     replies["/exact-chunked"] = chunked(std::string(1000, 'x'));
     // Announced too long, then nothing: refused from the head alone.
-    replies["/announced"] = Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n",
-                                       Reply::Then::Stall);
+    replies["/announced"] =
+        Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n", Reply::Then::Stall);
     replies["/gz-exact"] = Reply::text(200, testing::gzip(std::string(1000, 'y')));
     replies["/gz-over"] = Reply::text(200, testing::gzip(std::string(1001, 'y')));
     EXPECT_EQ(fetch(url("/exact"))->size(), 1000u);
@@ -130,19 +134,23 @@ TEST_F(DocumentFetch, StatusAndContentFailures) {
     replies["/corrupt"] = Reply::text(200, "\x1f\x8b garbage that is not deflate");
     EXPECT_EQ(failure(url("/nothing")), "sitemap returned 404 Not Found");
     EXPECT_EQ(failure(url("/teapot")), "sitemap returned 599 <unknown status code>");
-    EXPECT_EQ(failure(url("/latin1")), "sitemap not UTF-8: invalid utf-8 sequence of 1 bytes from index 2");
-    EXPECT_EQ(failure(url("/cut")), "sitemap not UTF-8: incomplete utf-8 byte sequence from index 2");
+    EXPECT_EQ(failure(url("/latin1")),
+              "sitemap not UTF-8: invalid utf-8 sequence of 1 bytes from index 2");
+    EXPECT_EQ(failure(url("/cut")),
+              "sitemap not UTF-8: incomplete utf-8 byte sequence from index 2");
     EXPECT_EQ(failure(url("/corrupt")).rfind("sitemap gzip decode failed: ", 0), 0u);
     EXPECT_EQ(failure("not a url"), "invalid URL: missing-scheme-non-relative-URL");
     EXPECT_EQ(failure("http://[::1/"), "invalid URL: IPv6-unclosed");
-    EXPECT_EQ(failure("ftp://sitemap.test/x"), "sitemap URL scheme 'ftp' not allowed; only http/https");
+    EXPECT_EQ(failure("ftp://sitemap.test/x"),
+              "sitemap URL scheme 'ftp' not allowed; only http/https");
     // An http(s) URL always has a host ("http:///x" names the host x), so
     // "sitemap URL has no host" cannot happen after the scheme check.
 }
 
 TEST_F(DocumentFetch, RedirectsAreFollowedByHandAndEachHopIsChecked) {
     // r0 .. r4 redirect (the last one to an absolute URL): five redirects, then the document.
-    for (int i = 0; i < 4; ++i) replies["/r" + std::to_string(i)] = redirect(301, "/r" + std::to_string(i + 1));
+    for (int i = 0; i < 4; ++i)
+        replies["/r" + std::to_string(i)] = redirect(301, "/r" + std::to_string(i + 1));
     replies["/r4"] = redirect(302, url("/done"));
     replies["/done"] = Reply::text(200, "done");
     auto five = fetch(url("/r0"));
@@ -163,7 +171,8 @@ TEST_F(DocumentFetch, RedirectsAreFollowedByHandAndEachHopIsChecked) {
     EXPECT_EQ(failure(url("/to-ftp")), "sitemap URL scheme 'ftp' not allowed; only http/https");
     EXPECT_EQ(failure(url("/304")), "sitemap redirect without a usable Location");
     EXPECT_EQ(failure(url("/binary")), "sitemap redirect without a usable Location");
-    EXPECT_EQ(failure(url("/broken")), "sitemap redirect Location is not a valid URL: IPv6-unclosed");
+    EXPECT_EQ(failure(url("/broken")),
+              "sitemap redirect Location is not a valid URL: IPv6-unclosed");
     EXPECT_EQ(failure(url("/to-private")), "private.test resolves to a private/reserved address");
     EXPECT_EQ(failure(url("/to-mixed")), "mixed.test resolves to a private/reserved address");
     EXPECT_EQ(failure(url("/to-nowhere")), "nowhere.test could not be resolved");
@@ -186,14 +195,15 @@ TEST_F(DocumentFetch, PeerCheckCatchesAProxyOnAReservedAddress) {
     auto r = fetch("http://public.test/sitemap.xml", 1000, {}, policy(false));
     ::unsetenv("HTTP_PROXY");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().joined(),
-              "public.test connected to a private/reserved peer 127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(r.error().joined(), "public.test connected to a private/reserved peer 127.0.0.1:" +
+                                      std::to_string(server.port()));
 }
 
 TEST_F(DocumentFetch, AllowedHostsAreNotGuarded) {
     replies["/sitemap.xml"] = Reply::text(200, "ok");
     FetchGuard guard{{"LocalHost:" + std::to_string(server.port())}, true};
-    auto r = fetch("http://localhost:" + std::to_string(server.port()) + "/sitemap.xml", 1000, guard, policy(false));
+    auto r = fetch("http://localhost:" + std::to_string(server.port()) + "/sitemap.xml", 1000,
+                   guard, policy(false));
     ASSERT_TRUE(r) << r.error().joined();
     EXPECT_TRUE(looked_up.empty());
 }

@@ -18,7 +18,8 @@ namespace {
 // the fetching task only waits for it.
 asio::awaitable<std::optional<std::vector<IpAddr>>> system_lookup(std::string name) {
     asio::ip::tcp::resolver resolver(co_await asio::this_coro::executor);
-    auto [ec, results] = co_await resolver.async_resolve(name, "", asio::as_tuple(asio::use_awaitable));
+    auto [ec, results] =
+        co_await resolver.async_resolve(name, "", asio::as_tuple(asio::use_awaitable));
     if (ec) co_return std::nullopt;
     std::vector<IpAddr> out;
     for (const auto& entry : results) {
@@ -51,11 +52,14 @@ std::optional<IpAddr> peer_ip(std::string_view peer) {
 }
 }  // namespace
 
-AddressPolicy AddressPolicy::system() { return AddressPolicy{&is_reserved_address, &system_lookup}; }
+AddressPolicy AddressPolicy::system() {
+    return AddressPolicy{&is_reserved_address, &system_lookup};
+}
 
 bool host_is_allowed(const std::vector<std::string>& allowed_hosts, std::string_view host,
                      std::optional<uint16_t> port) {
-    const std::string with_port = port ? std::string(host) + ":" + std::to_string(*port) : std::string();
+    const std::string with_port =
+        port ? std::string(host) + ":" + std::to_string(*port) : std::string();
     for (const auto& entry : allowed_hosts) {
         if (ascii::equal_ignoring_case(entry, host)) return true;
         if (port && ascii::equal_ignoring_case(entry, with_port)) return true;
@@ -63,7 +67,8 @@ bool host_is_allowed(const std::vector<std::string>& allowed_hosts, std::string_
     return false;
 }
 
-Result<std::vector<IpAddr>> screen_addresses(std::string_view host, std::optional<std::vector<IpAddr>> found,
+Result<std::vector<IpAddr>> screen_addresses(std::string_view host,
+                                             std::optional<std::vector<IpAddr>> found,
                                              const AddressPolicy& policy) {
     if (!found) return fail(std::string(host) + " could not be resolved");
     for (const auto& ip : *found)
@@ -73,7 +78,7 @@ Result<std::vector<IpAddr>> screen_addresses(std::string_view host, std::optiona
 }
 
 asio::awaitable<Result<std::vector<IpAddr>>> resolve_public_addresses(std::string host,
-                                                                     const AddressPolicy& policy) {
+                                                                      const AddressPolicy& policy) {
     const std::string_view bare = unbracketed_host(host);
     if (auto literal = IpAddr::parse(bare)) {
         if (policy.is_reserved(*literal)) co_return reserved_failure(host);
@@ -88,7 +93,8 @@ Result<void> check_peer(std::string_view host, std::string_view peer, const Addr
     const auto ip = peer_ip(peer);
     if (ip && !policy.is_reserved(*ip)) return {};
     // An address the client reports but that cannot be read is not trusted.
-    return fail(std::string(host) + " connected to a " + std::string(kReserved) + " peer " + std::string(peer));
+    return fail(std::string(host) + " connected to a " + std::string(kReserved) + " peer " +
+                std::string(peer));
 }
 
 bool is_guard_refusal(const Error& error) {

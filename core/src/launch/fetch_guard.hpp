@@ -28,7 +28,8 @@ struct AddressPolicy {
     std::function<bool(const IpAddr&)> is_reserved;
     // The addresses of a name in the resolver's order; nullopt when the
     // resolver fails.
-    std::function<boost::asio::awaitable<std::optional<std::vector<IpAddr>>>(std::string name)> lookup;
+    std::function<boost::asio::awaitable<std::optional<std::vector<IpAddr>>>(std::string name)>
+        lookup;
 
     static AddressPolicy system();
 };
@@ -42,11 +43,12 @@ bool host_is_allowed(const std::vector<std::string>& allowed_hosts, std::string_
 // when every one of them is public. An address literal is judged without a
 // lookup. Fails with "{host} resolves to a private/reserved address" or
 // "{host} could not be resolved".
-boost::asio::awaitable<Result<std::vector<IpAddr>>> resolve_public_addresses(std::string host,
-                                                                           const AddressPolicy& policy);
+boost::asio::awaitable<Result<std::vector<IpAddr>>> resolve_public_addresses(
+    std::string host, const AddressPolicy& policy);
 
 // The judgement of a lookup's answer (nullopt: the resolver failed).
-Result<std::vector<IpAddr>> screen_addresses(std::string_view host, std::optional<std::vector<IpAddr>> found,
+Result<std::vector<IpAddr>> screen_addresses(std::string_view host,
+                                             std::optional<std::vector<IpAddr>> found,
                                              const AddressPolicy& policy);
 
 // Passes unless `peer` (an address, optionally with a port: "a.b.c.d:p",

@@ -55,7 +55,8 @@ TEST(FetchGuard, ResolvedAddressesMustAllBePublic) {
     ASSERT_FALSE(mixed);
     EXPECT_EQ(mixed.error().joined(), "mixed.example resolves to a private/reserved address");
 
-    for (auto answer : {std::optional<std::vector<IpAddr>>{}, std::optional<std::vector<IpAddr>>{ips({})}}) {
+    for (auto answer :
+         {std::optional<std::vector<IpAddr>>{}, std::optional<std::vector<IpAddr>>{ips({})}}) {
         dns.answer = answer;
         auto none = resolve("nowhere.example", dns.policy());
         ASSERT_FALSE(none);
@@ -82,7 +83,8 @@ TEST(FetchGuard, PeerCheck) {
     EXPECT_TRUE(check_peer("a.example", "[2606:4700::1]:443", policy));
     const auto refused = check_peer("a.example", "10.0.0.5:3128", policy);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().joined(), "a.example connected to a private/reserved peer 10.0.0.5:3128");
+    EXPECT_EQ(refused.error().joined(),
+              "a.example connected to a private/reserved peer 10.0.0.5:3128");
     EXPECT_FALSE(check_peer("a.example", "[::1]:80", policy));
     EXPECT_FALSE(check_peer("a.example", "::ffff:127.0.0.1", policy));
     EXPECT_FALSE(check_peer("a.example", "garbage", policy));

@@ -25,7 +25,8 @@ struct Inflater {
 };
 
 Error decode_failure(const z_stream& zs, int rc) {
-    const char* text = zs.msg ? zs.msg : (rc == Z_BUF_ERROR ? "unexpected end of file" : zError(rc));
+    const char* text =
+        zs.msg ? zs.msg : (rc == Z_BUF_ERROR ? "unexpected end of file" : zError(rc));
     return Error(std::string("sitemap gzip decode failed: ") + text);
 }
 
@@ -73,7 +74,8 @@ Result<std::string> gunzip_capped(std::string_view body, size_t max_bytes) {
     while (true) {
         if (used >= limit)
             return fail("decompressed sitemap exceeds " + std::to_string(max_bytes) + "-byte cap");
-        if (used == out.capacity) out.grow_to(std::min(limit, std::max(kFirstStep, out.capacity * 2)), used);
+        if (used == out.capacity)
+            out.grow_to(std::min(limit, std::max(kFirstStep, out.capacity * 2)), used);
         const size_t want = std::min<size_t>(std::min(out.capacity, limit) - used, UINT_MAX);
         inf.zs.next_out = reinterpret_cast<Bytef*>(out.data.get() + used);
         inf.zs.avail_out = static_cast<uInt>(want);
@@ -86,7 +88,8 @@ Result<std::string> gunzip_capped(std::string_view body, size_t max_bytes) {
         left_in -= offered - inf.zs.avail_in;
         if (rc == Z_STREAM_END) {
             // Another member may follow; anything else after the member is ignored.
-            if (looks_like_gzip(std::string_view(reinterpret_cast<const char*>(next_in), left_in))) {
+            if (looks_like_gzip(
+                    std::string_view(reinterpret_cast<const char*>(next_in), left_in))) {
                 if (inflateReset(&inf.zs) != Z_OK) return decode_failure(inf.zs, Z_STREAM_ERROR);
                 continue;
             }

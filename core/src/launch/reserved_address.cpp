@@ -40,12 +40,12 @@ constexpr Range kV4Ranges[] = {
 };
 
 constexpr Range kV6Ranges[] = {
-    {{}, 128, kBoth},                                            // ::
+    {{}, 128, kBoth},                                                // ::
     {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 128, kBoth},  // ::1
-    {{0xFC}, 7, kBoth},                                          // unique-local
-    {{0xFE, 0x80}, 10, kFetchGuard},                             // link-local
-    {{0xFF}, 8, kFetchGuard},                                    // multicast
-    {{0x00, 0x64, 0xFF, 0x9B}, 32, kFetchGuard},                 // IPv4/IPv6 translation
+    {{0xFC}, 7, kBoth},                                              // unique-local
+    {{0xFE, 0x80}, 10, kFetchGuard},                                 // link-local
+    {{0xFF}, 8, kFetchGuard},                                        // multicast
+    {{0x00, 0x64, 0xFF, 0x9B}, 32, kFetchGuard},                     // IPv4/IPv6 translation
 };
 
 bool in_range(const std::array<uint8_t, 16>& octets, const Range& r) {
@@ -62,7 +62,9 @@ bool in_range(const std::array<uint8_t, 16>& octets, const Range& r) {
 bool v4_refused(const IpAddr& ip, Check check, bool mapped_form) {
     const bool skip_documentation = mapped_form && check == kFetchGuard;
     for (const auto& r : kV4Ranges)
-        if ((r.checks & check) && !(skip_documentation && r.documentation) && in_range(ip.octets, r)) return true;
+        if ((r.checks & check) && !(skip_documentation && r.documentation) &&
+            in_range(ip.octets, r))
+            return true;
     return false;
 }
 

@@ -27,7 +27,11 @@ std::optional<std::string_view> first_loc(std::string_view piece) {
 
 std::string unescape_xml_entities(std::string_view text) {
     static constexpr std::array<std::pair<std::string_view, char>, 5> kEntities{{
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+        {"&amp;", '&'},
+        {"&lt;", '<'},
+        {"&gt;", '>'},
+        {"&quot;", '"'},
+        {"&apos;", '\''},
     }};
     std::string out;
     out.reserve(text.size());
@@ -54,18 +58,20 @@ std::string unescape_xml_entities(std::string_view text) {
 }
 
 SitemapKind sitemap_kind(std::string_view text) {
-    return text.find("<sitemapindex") != std::string_view::npos ? SitemapKind::Index : SitemapKind::UrlSet;
+    return text.find("<sitemapindex") != std::string_view::npos ? SitemapKind::Index
+                                                                : SitemapKind::UrlSet;
 }
 
-void scan_sitemap(std::string_view text, SitemapKind kind, const std::function<bool(std::string&&)>& on_entry) {
+void scan_sitemap(std::string_view text, SitemapKind kind,
+                  const std::function<bool(std::string&&)>& on_entry) {
     const std::string_view marker = kind == SitemapKind::Index ? "<sitemap>" : "<url>";
     size_t count = 0;
     size_t at = text.find(marker);
     while (at != std::string_view::npos) {
         const size_t start = at + marker.size();
         const size_t next = text.find(marker, start);
-        const std::string_view piece =
-            text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+        const std::string_view piece = text.substr(
+            start, next == std::string_view::npos ? std::string_view::npos : next - start);
         at = next;
         const auto loc = first_loc(piece);
         if (!loc) continue;
@@ -75,7 +81,8 @@ void scan_sitemap(std::string_view text, SitemapKind kind, const std::function<b
         if (!on_entry(std::move(entry))) break;
     }
     events::emit(events::Level::Debug, kTarget,
-                 kind == SitemapKind::Index ? "Found sitemap index with child sitemaps" : "Parsed URLs from sitemap",
+                 kind == SitemapKind::Index ? "Found sitemap index with child sitemaps"
+                                            : "Parsed URLs from sitemap",
                  {{"count", std::to_string(count)}});
 }
 

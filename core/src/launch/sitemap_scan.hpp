@@ -13,7 +13,8 @@ enum class SitemapKind { Index, UrlSet };
 
 struct SitemapDocument {
     SitemapKind kind = SitemapKind::UrlSet;
-    std::vector<std::string> entries;  // child sitemaps (Index) or page URLs (UrlSet), in document order
+    std::vector<std::string>
+        entries;  // child sitemaps (Index) or page URLs (UrlSet), in document order
 };
 
 // An index when the text contains "<sitemapindex" anywhere, else a URL set.
@@ -22,7 +23,8 @@ SitemapKind sitemap_kind(std::string_view text);
 // Calls `on_entry` with each entry of a document of the given kind, in
 // document order, until it returns false. Entries are trimmed of white space
 // and unescaped; empty ones and ones longer than kMaxSitemapUrlBytes are left out.
-void scan_sitemap(std::string_view text, SitemapKind kind, const std::function<bool(std::string&&)>& on_entry);
+void scan_sitemap(std::string_view text, SitemapKind kind,
+                  const std::function<bool(std::string&&)>& on_entry);
 
 SitemapDocument parse_sitemap(std::string_view text);
 

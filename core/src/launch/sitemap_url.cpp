@@ -32,7 +32,8 @@ Result<SitemapUrl> resolve_sitemap_url(const SitemapUrl& base, std::string_view 
 }
 
 std::string_view unbracketed_host(std::string_view host) {
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        return host.substr(1, host.size() - 2);
     return host;
 }
 

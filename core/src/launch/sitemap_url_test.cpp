@@ -10,7 +10,11 @@ TEST(SitemapUrl, ParsesAndNormalises) {
         std::string_view in, text, scheme, host;
         std::optional<uint16_t> port;
     } cases[] = {
-        {"https://Example.COM/sitemap.xml", "https://example.com/sitemap.xml", "https", "example.com", {}},
+        {"https://Example.COM/sitemap.xml",
+         "https://example.com/sitemap.xml",
+         "https",
+         "example.com",
+         {}},
         {"HTTP://a.b", "http://a.b/", "http", "a.b", {}},
         {"http://a.b:80/x", "http://a.b/x", "http", "a.b", {}},
         {"https://a.b:8443/x?q=1#f", "https://a.b:8443/x?q=1", "https", "a.b", 8443},
@@ -19,7 +23,11 @@ TEST(SitemapUrl, ParsesAndNormalises) {
         {"file:///etc/passwd", "file:///etc/passwd", "file", "", {}},
         {"mailto:x@y", "mailto:x@y", "mailto", "", {}},
         // A name that starts like an address is a name.
-        {"http://10.1.2.3.example.com/s.xml", "http://10.1.2.3.example.com/s.xml", "http", "10.1.2.3.example.com", {}},
+        {"http://10.1.2.3.example.com/s.xml",
+         "http://10.1.2.3.example.com/s.xml",
+         "http",
+         "10.1.2.3.example.com",
+         {}},
         {"http://10.1.2.3/s.xml", "http://10.1.2.3/s.xml", "http", "10.1.2.3", {}},
         // Host numbers are IPv4 addresses.
         {"http://0x7f000001/", "http://127.0.0.1/", "http", "127.0.0.1", {}},

@@ -20,7 +20,8 @@ struct Queued {
 };
 }  // namespace
 
-boost::asio::awaitable<std::vector<std::string>> fetch_sitemap_urls(std::string root, DocumentFetch fetch,
+boost::asio::awaitable<std::vector<std::string>> fetch_sitemap_urls(std::string root,
+                                                                    DocumentFetch fetch,
                                                                     size_t max_urls) {
     // `known` holds every URL taken from the queue or waiting in it, so the
     // queue never holds a URL twice. A URL met again is dropped at once rather
@@ -58,7 +59,8 @@ boost::asio::awaitable<std::vector<std::string>> fetch_sitemap_urls(std::string 
             continue;
         }
         if (item.depth >= kMaxIndexDepth) {
-            events::warn(kTarget, "sitemap index nested past the depth limit; not descending further",
+            events::warn(kTarget,
+                         "sitemap index nested past the depth limit; not descending further",
                          {{"sitemap", item.url},
                           {"depth", std::to_string(item.depth)},
                           {"limit", std::to_string(kMaxIndexDepth)}});

@@ -39,7 +39,7 @@ std::string index(const std::vector<std::string>& children) {
 
 // Documents served from memory; a URL without a document fails to fetch.
 class Walk : public ::testing::Test {
-protected:
+  protected:
     std::map<std::string, std::string> docs;
     std::vector<std::string> fetched;
 
@@ -50,7 +50,8 @@ protected:
     void TearDown() override { events::install_sink(nullptr, events::Level::Warn); }
 
     std::vector<std::string> walk(const std::string& root, size_t max_urls = kMaxSitemapUrls) {
-        DocumentFetch fetch = [this](const std::string& url) -> asio::awaitable<Result<std::string>> {
+        DocumentFetch fetch =
+            [this](const std::string& url) -> asio::awaitable<Result<std::string>> {
             fetched.push_back(url);
             auto it = docs.find(url);
             if (it == docs.end()) co_return fail("sitemap returned 404 Not Found");
@@ -64,7 +65,8 @@ TEST_F(Walk, ExpandsIndexesBreadthFirstAndReturnsSortedDistinctUrls) {
     docs["r"] = index({"a", "b", "r"});  // lists itself too
     docs["a"] = urlset({"https://x/b", "https://x/a", "https://x/A"});
     docs["b"] = urlset({"https://x/a", "https://x/c"});
-    EXPECT_EQ(walk("r"), (std::vector<std::string>{"https://x/A", "https://x/a", "https://x/b", "https://x/c"}));
+    EXPECT_EQ(walk("r"), (std::vector<std::string>{"https://x/A", "https://x/a", "https://x/b",
+                                                   "https://x/c"}));
     EXPECT_EQ(fetched, (std::vector<std::string>{"r", "a", "b"}));
     EXPECT_TRUE(g_warnings.empty());
 }
@@ -93,7 +95,8 @@ TEST_F(Walk, IndexAtTheDepthLimitIsFetchedButNotExpanded) {
     EXPECT_EQ(walk("d0"), std::vector<std::string>{"page"});
     EXPECT_EQ(fetched, (std::vector<std::string>{"d0", "d1", "d2", "u1", "d3"}));
     ASSERT_EQ(g_warnings.size(), 1u);
-    EXPECT_EQ(g_warnings[0].message, "sitemap index nested past the depth limit; not descending further");
+    EXPECT_EQ(g_warnings[0].message,
+              "sitemap index nested past the depth limit; not descending further");
     EXPECT_EQ(g_warnings[0].fields["sitemap"], "d3");
     EXPECT_EQ(g_warnings[0].fields["depth"], "3");
     EXPECT_EQ(g_warnings[0].fields["limit"], "3");

@@ -55,7 +55,8 @@ inline Deadline earliest(Deadline a, Deadline b) {
 // Runs `op` until `deadline`; past it, `op` is cancelled and the result is
 // the error `timeout`.
 template <class T>
-asio::awaitable<Result<T>> within(asio::awaitable<Result<T>> op, Deadline deadline, std::string timeout) {
+asio::awaitable<Result<T>> within(asio::awaitable<Result<T>> op, Deadline deadline,
+                                  std::string timeout) {
     using namespace asio::experimental::awaitable_operators;
     if (!deadline) co_return co_await std::move(op);
     asio::steady_timer timer(co_await asio::this_coro::executor, *deadline);

@@ -17,7 +17,6 @@ namespace http = boost::beast::http;
 constexpr uint32_t kSizeLineLimit = 4096;
 constexpr uint32_t kTrailerLimit = 64 * 1024;
 
-
 }  // namespace
 
 BodyDecoder BodyDecoder::chunked() {
@@ -50,7 +49,8 @@ size_t BodyDecoder::decode(char* data, size_t n, boost::system::error_code& ec) 
     while (r < n) {
         if (state_ == State::data || state_ == State::until_close) {
             // The body itself: moved down over the framing read before it.
-            const size_t take = state_ == State::data ? size_t(std::min<uint64_t>(n - r, remaining_)) : n - r;
+            const size_t take =
+                state_ == State::data ? size_t(std::min<uint64_t>(n - r, remaining_)) : n - r;
             if (w != r) std::memmove(data + w, data + r, take);
             w += take;
             r += take;

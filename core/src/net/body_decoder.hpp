@@ -11,7 +11,7 @@
 namespace corvane::net {
 
 class BodyDecoder {
-public:
+  public:
     static BodyDecoder chunked();
     static BodyDecoder with_length(uint64_t length);
     static BodyDecoder until_close();
@@ -33,23 +33,24 @@ public:
     // read past its end.
     size_t read_limit(size_t room) const;
 
-private:
+  private:
     enum class State : uint8_t {
-        size,         // the hexadecimal size of a chunk
-        extension,    // the rest of the size line, up to its CR
-        size_lf,      // the LF ending the size line
-        data,         // `remaining_` bytes of body
-        data_cr,      // the CRLF after a chunk's data
+        size,       // the hexadecimal size of a chunk
+        extension,  // the rest of the size line, up to its CR
+        size_lf,    // the LF ending the size line
+        data,       // `remaining_` bytes of body
+        data_cr,    // the CRLF after a chunk's data
         data_lf,
-        trailer,      // at the start of a trailer line, or the final empty line
-        trailer_line, // inside a trailer line, up to its CR
-        trailer_lf,   // the LF ending a trailer line
-        final_lf,     // the LF of the empty line that ends the message
-        until_close,  // everything up to the close is body
+        trailer,       // at the start of a trailer line, or the final empty line
+        trailer_line,  // inside a trailer line, up to its CR
+        trailer_lf,    // the LF ending a trailer line
+        final_lf,      // the LF of the empty line that ends the message
+        until_close,   // everything up to the close is body
         done,
     };
 
-    explicit BodyDecoder(State state, uint64_t remaining = 0) : state_(state), remaining_(remaining) {}
+    explicit BodyDecoder(State state, uint64_t remaining = 0)
+        : state_(state), remaining_(remaining) {}
 
     State state_;
     bool chunked_ = false;

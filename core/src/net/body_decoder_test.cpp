@@ -38,7 +38,9 @@ Outcome feed(BodyDecoder decoder, const std::string& wire, const std::vector<siz
 TEST(BodyDecoder, ChunkedBodyIsTheSameWhateverTheSplit) {
     const std::string wire =
         "5\r\nhello\r\n"
-        "1A;name=value;other\r\n" + std::string(26, 'x') + "\r\n"
+        "1A;name=value;other\r\n" +
+        std::string(26, 'x') +
+        "\r\n"
         "0003 \r\nabc\r\n"
         "0\r\nTrailer-One: 1\r\nTrailer-Two: 2\r\n\r\n";
     const std::string body = "hello" + std::string(26, 'x') + "abc";
@@ -117,7 +119,8 @@ TEST(BodyDecoder, HostileFramingFailsAfterTheBodyBeforeIt) {
         {"endless extension", "5;" + std::string(5000, 'e'), "", http::error::bad_chunk_extension},
         {"data longer than its size", "2\r\nhello\r\n", "he", http::error::bad_chunk},
         {"no line end after the data", "2\r\nhi\n\r\n", "hi", http::error::bad_chunk},
-        {"endless trailers", "1\r\na\r\n0\r\nX: " + std::string(70 * 1024, 't'), "a", http::error::header_limit},
+        {"endless trailers", "1\r\na\r\n0\r\nX: " + std::string(70 * 1024, 't'), "a",
+         http::error::header_limit},
     };
     for (const Case& c : cases) {
         const Outcome o = feed(BodyDecoder::chunked(), c.wire, {});

@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -12,7 +13,6 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
-#include <algorithm>
 
 #include "net/async_util.hpp"
 #include "util/ip_addr.hpp"
@@ -29,7 +29,8 @@ using asio::use_awaitable;
 asio::awaitable<std::vector<tcp::endpoint>> resolve(const std::string& host, uint16_t port) {
     auto ex = co_await asio::this_coro::executor;
     struct State {
-        explicit State(const asio::any_io_executor& ex) : resolver(ex), wake(ex, asio::steady_timer::time_point::max()) {}
+        explicit State(const asio::any_io_executor& ex)
+            : resolver(ex), wake(ex, asio::steady_timer::time_point::max()) {}
         tcp::resolver resolver;
         asio::steady_timer wake;
         bool done = false;
@@ -37,13 +38,14 @@ asio::awaitable<std::vector<tcp::endpoint>> resolve(const std::string& host, uin
         std::vector<tcp::endpoint> endpoints;
     };
     auto state = std::make_shared<State>(ex);
-    state->resolver.async_resolve(host, std::to_string(port),
-                                  [state](const boost::system::error_code& ec, tcp::resolver::results_type results) {
-                                      state->done = true;
-                                      state->ec = ec;
-                                      for (const auto& r : results) state->endpoints.push_back(r.endpoint());
-                                      state->wake.cancel();
-                                  });
+    state->resolver.async_resolve(
+        host, std::to_string(port),
+        [state](const boost::system::error_code& ec, tcp::resolver::results_type results) {
+            state->done = true;
+            state->ec = ec;
+            for (const auto& r : results) state->endpoints.push_back(r.endpoint());
+            state->wake.cancel();
+        });
     struct CancelPending {
         State& s;
         ~CancelPending() {
@@ -53,31 +55,39 @@ asio::awaitable<std::vector<tcp::endpoint>> resolve(const std::string& host, uin
     boost::system::error_code wait_ec;
     co_await state->wake.async_wait(asio::redirect_error(use_awaitable, wait_ec));
     if (!state->done) throw boost::system::system_error(asio::error::operation_aborted);
-    if (state->ec) throw_failure(Error("cannot resolve host " + host).caused_by(describe_error(state->ec)));
-    if (state->endpoints.empty()) throw_failure(Error("cannot resolve host " + host).caused_by("no addresses"));
+    if (state->ec)
+        throw_failure(Error("cannot resolve host " + host).caused_by(describe_error(state->ec)));
+    if (state->endpoints.empty())
+        throw_failure(Error("cannot resolve host " + host).caused_by("no addresses"));
     co_return state->endpoints;
 }
 
-asio::awaitable<std::vector<tcp::endpoint>> endpoints_for(const Route& route, const ConnectSettings& settings) {
+asio::awaitable<std::vector<tcp::endpoint>> endpoints_for(const Route& route,
+                                                          const ConnectSettings& settings) {
     const Target& dial = route.proxy ? *route.proxy : route.origin;
     if (!route.proxy && settings.pinned) {
         if (auto fixed = settings.pinned(route.origin.host)) {
             std::vector<tcp::endpoint> eps;
             for (const auto& text : *fixed) {
                 auto ep = parse_socket_address(text, route.origin.port);
-                if (!ep) throw_failure(Error("invalid fixed address " + text + " for " + route.origin.host));
+                if (!ep)
+                    throw_failure(
+                        Error("invalid fixed address " + text + " for " + route.origin.host));
                 eps.push_back(*ep);
             }
             if (eps.empty()) throw_failure(Error("no fixed address for " + route.origin.host));
             co_return eps;
         }
     }
-    if (dial.host_is_ip) co_return std::vector<tcp::endpoint>{tcp::endpoint(asio::ip::make_address(dial.host), dial.port)};
+    if (dial.host_is_ip)
+        co_return std::vector<tcp::endpoint>{
+            tcp::endpoint(asio::ip::make_address(dial.host), dial.port)};
     co_return co_await resolve(dial.host, dial.port);
 }
 
 // Tries each address in turn; the last failure is reported.
-asio::awaitable<std::unique_ptr<Connection>> connect_tcp(const std::vector<tcp::endpoint>& endpoints) {
+asio::awaitable<std::unique_ptr<Connection>> connect_tcp(
+    const std::vector<tcp::endpoint>& endpoints) {
     auto ex = co_await asio::this_coro::executor;
     boost::system::error_code last;
     std::string last_peer;
@@ -108,8 +118,9 @@ asio::awaitable<void> open_tunnel(Connection& conn, const Target& origin, const 
     co_await http::async_read_header(socket, conn.buffer, parser, use_awaitable);
     unsigned status = parser.get().result_int();
     if (status < 200 || status > 299)
-        throw_failure(Error("proxy refused the tunnel to " + authority)
-                          .caused_by(std::to_string(status) + " " + std::string(parser.get().reason())));
+        throw_failure(
+            Error("proxy refused the tunnel to " + authority)
+                .caused_by(std::to_string(status) + " " + std::string(parser.get().reason())));
     if (conn.buffer.size() != 0) throw_failure(Error("proxy sent data before the tunnel was used"));
 }
 
@@ -122,12 +133,15 @@ asio::awaitable<void> handshake(Connection& conn, const Target& origin, TlsConte
     if (ctx.verify) {
         X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
         X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        int ok = origin.host_is_ip ? X509_VERIFY_PARAM_set1_ip_asc(param, origin.host.c_str())
-                                   : X509_VERIFY_PARAM_set1_host(param, origin.host.c_str(), origin.host.size());
-        if (ok != 1) throw_failure(Error("cannot set the TLS peer name").caused_by(openssl_error_text()));
+        int ok = origin.host_is_ip
+                     ? X509_VERIFY_PARAM_set1_ip_asc(param, origin.host.c_str())
+                     : X509_VERIFY_PARAM_set1_host(param, origin.host.c_str(), origin.host.size());
+        if (ok != 1)
+            throw_failure(Error("cannot set the TLS peer name").caused_by(openssl_error_text()));
     }
     boost::system::error_code ec;
-    co_await tls.async_handshake(asio::ssl::stream_base::client, asio::redirect_error(use_awaitable, ec));
+    co_await tls.async_handshake(asio::ssl::stream_base::client,
+                                 asio::redirect_error(use_awaitable, ec));
     if (ec == asio::error::operation_aborted) throw boost::system::system_error(ec);
     if (ec) {
         long verify = SSL_get_verify_result(ssl);
@@ -156,7 +170,8 @@ std::optional<std::string> proxy_authorization(const Target& proxy) {
     std::string plain = proxy.user + ":" + proxy.password;
     std::string encoded(4 * ((plain.size() + 2) / 3) + 1, '\0');
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                            reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
+                            reinterpret_cast<const unsigned char*>(plain.data()),
+                            static_cast<int>(plain.size()));
     encoded.resize(static_cast<size_t>(n));
     return "Basic " + encoded;
 }
@@ -176,10 +191,12 @@ std::optional<tcp::endpoint> parse_socket_address(std::string_view text, uint16_
     return tcp::endpoint(ip, address->port.value_or(default_port));
 }
 
-asio::awaitable<std::unique_ptr<Connection>> establish(const Route& route, const ConnectSettings& settings) {
+asio::awaitable<std::unique_ptr<Connection>> establish(const Route& route,
+                                                       const ConnectSettings& settings) {
     auto endpoints = co_await endpoints_for(route, settings);
     auto conn = co_await connect_tcp(endpoints);
-    if (route.proxy && route.origin.is_https()) co_await open_tunnel(*conn, route.origin, *route.proxy);
+    if (route.proxy && route.origin.is_https())
+        co_await open_tunnel(*conn, route.origin, *route.proxy);
     if (route.origin.is_https()) co_await handshake(*conn, route.origin, *settings.tls);
     co_return conn;
 }

@@ -29,7 +29,8 @@ struct Route {
     std::string pool_key() const;
 };
 
-using PinnedAddresses = std::function<std::optional<std::vector<std::string>>(std::string_view host)>;
+using PinnedAddresses =
+    std::function<std::optional<std::vector<std::string>>(std::string_view host)>;
 
 struct ConnectSettings {
     std::shared_ptr<TlsContext> tls;
@@ -39,7 +40,8 @@ struct ConnectSettings {
 // "Basic <base64(user:password)>" for a proxy URL with user information.
 std::optional<std::string> proxy_authorization(const Target& proxy);
 
-asio::awaitable<std::unique_ptr<Connection>> establish(const Route& route, const ConnectSettings& settings);
+asio::awaitable<std::unique_ptr<Connection>> establish(const Route& route,
+                                                       const ConnectSettings& settings);
 
 // Parses a fixed address ("1.2.3.4:443", "[::1]:80", or a bare address that
 // takes `default_port`).

@@ -19,8 +19,9 @@ using TlsStream = asio::ssl::stream<tcp::socket>;
 std::string socket_address_text(const tcp::endpoint& ep);
 
 class Connection {
-public:
-    Connection(tcp::socket socket, std::string peer) : stream_(std::move(socket)), peer_(std::move(peer)) {}
+  public:
+    Connection(tcp::socket socket, std::string peer)
+        : stream_(std::move(socket)), peer_(std::move(peer)) {}
 
     // Moves the socket under a TLS stream (the handshake is the caller's).
     TlsStream& start_tls(asio::ssl::context& ctx);
@@ -53,7 +54,7 @@ public:
     boost::beast::flat_buffer buffer;
     std::chrono::steady_clock::time_point idle_since;
 
-private:
+  private:
     std::variant<tcp::socket, std::unique_ptr<TlsStream>> stream_;
     std::string peer_;
 };

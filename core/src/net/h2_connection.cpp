@@ -1,5 +1,7 @@
 #include "net/h2_connection.hpp"
 
+#include <openssl/ssl.h>
+
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -7,7 +9,6 @@
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
-#include <openssl/ssl.h>
 
 #include "proto/connection/codec_writer.hpp"
 
@@ -19,14 +20,14 @@ using asio::use_awaitable;
 
 // Collects the connection preface; it is written before the driver starts.
 class PrefaceBuffer final : public h2::PrefaceTransport {
-public:
+  public:
     explicit PrefaceBuffer(std::string& out) : out_(out) {}
     h2::WriteOutcome write(std::span<const uint8_t> bytes) override {
         out_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return bytes.size();
     }
 
-private:
+  private:
     std::string& out_;
 };
 
@@ -37,7 +38,8 @@ constexpr std::chrono::seconds kShutdownWait{1};
 
 h2::IoError io_error_of(const boost::system::error_code& ec) {
     using h2::IoErrorKind;
-    if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated) return {IoErrorKind::UnexpectedEof, {}};
+    if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated)
+        return {IoErrorKind::UnexpectedEof, {}};
     if (ec == asio::error::connection_reset) return {IoErrorKind::ConnectionReset, {}};
     if (ec == asio::error::connection_aborted) return {IoErrorKind::ConnectionAborted, {}};
     if (ec == asio::error::broken_pipe) return {IoErrorKind::BrokenPipe, {}};
@@ -120,7 +122,8 @@ asio::awaitable<std::pair<std::shared_ptr<H2Connection>, h2::SendRequest>> H2Con
     std::string preface;
     PrefaceBuffer sink(preface);
     auto writer = std::make_unique<h2::CodecWriter>(self->transport_);
-    auto shaken = h2::client_handshake(sink, std::move(writer), h2::HandshakeConfig::client_defaults());
+    auto shaken =
+        h2::client_handshake(sink, std::move(writer), h2::HandshakeConfig::client_defaults());
     if (auto* e = std::get_if<h2::Error>(&shaken)) throw_failure(Error(e->display()));
     auto& hs = std::get<h2::ClientHandshake>(shaken);
     self->core_ = std::move(hs.connection);
@@ -129,9 +132,11 @@ asio::awaitable<std::pair<std::shared_ptr<H2Connection>, h2::SendRequest>> H2Con
     self->driver_wake_.emplace(ex, self->streams_);
     self->reader_wake_.emplace(ex);
     boost::system::error_code ec;
-    co_await asio::async_write(self->tls(), asio::buffer(preface), redirect_error(use_awaitable, ec));
+    co_await asio::async_write(self->tls(), asio::buffer(preface),
+                               redirect_error(use_awaitable, ec));
     if (ec) throw_failure(Error(describe_error(ec)));
-    co_return std::pair<std::shared_ptr<H2Connection>, h2::SendRequest>(self, std::move(hs.send_request));
+    co_return std::pair<std::shared_ptr<H2Connection>, h2::SendRequest>(self,
+                                                                        std::move(hs.send_request));
 }
 
 void H2Connection::start() {
@@ -142,14 +147,17 @@ void H2Connection::start() {
         if (auto self = weak.lock()) self->kick_writer();
     };
     reading_ = true;
-    asio::co_spawn(executor(), [self = shared_from_this()]() { return self->read_pump(); }, asio::detached);
-    asio::co_spawn(executor(), [self = shared_from_this()]() { return self->drive(); }, asio::detached);
+    asio::co_spawn(
+        executor(), [self = shared_from_this()]() { return self->read_pump(); }, asio::detached);
+    asio::co_spawn(
+        executor(), [self = shared_from_this()]() { return self->drive(); }, asio::detached);
 }
 
 void H2Connection::kick_writer() {
     if (writer_running_ || finished_) return;
     writer_running_ = true;
-    asio::co_spawn(executor(), [self = shared_from_this()]() { return self->write_pump(); }, asio::detached);
+    asio::co_spawn(
+        executor(), [self = shared_from_this()]() { return self->write_pump(); }, asio::detached);
 }
 
 void H2Connection::stop_reading() {
@@ -211,7 +219,8 @@ asio::awaitable<void> H2Connection::read_pump() {
             auto room = reader.prepare(kReadStep);
             const size_t n = co_await tls().async_read_some(
                 asio::buffer(room.data(), room.size()),
-                asio::bind_cancellation_slot(read_cancel_.slot(), redirect_error(use_awaitable, ec)));
+                asio::bind_cancellation_slot(read_cancel_.slot(),
+                                             redirect_error(use_awaitable, ec)));
             if (!reading_) break;  // closing: nothing more is read
             reader.commit(n);
             taken += n;
@@ -236,7 +245,8 @@ asio::awaitable<void> H2Connection::write_pump() {
         inflight.swap(transport_.out);
         transport_.writing = true;
         boost::system::error_code ec;
-        co_await asio::async_write(tls(), asio::buffer(inflight), redirect_error(use_awaitable, ec));
+        co_await asio::async_write(tls(), asio::buffer(inflight),
+                                   redirect_error(use_awaitable, ec));
         transport_.writing = false;
         inflight.clear();
         if (ec) transport_.error = io_error_of(ec);

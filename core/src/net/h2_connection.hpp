@@ -7,23 +7,23 @@
 // request task, wakes it. The connection lives until the core says it is
 // over; the pool keeps only the request handle.
 //
-//   auto [conn, send_request] = co_await H2Connection::open(std::move(tls_conn));  // preface written
-//   conn->start();
+//   auto [conn, send_request] = co_await H2Connection::open(std::move(tls_conn));  // preface
+//   written conn->start();
 //   ...
 //   conn->drain_until(Clock::now() + 250ms);  // at exit: owed frames, then the socket closes
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <functional>
-#include <span>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "codec/transport.hpp"
 #include "net/async_util.hpp"
 #include "net/connection.hpp"
-#include "codec/transport.hpp"
 #include "proto/client/handshake.hpp"
 
 namespace corvane::net {
@@ -32,7 +32,7 @@ namespace corvane::net {
 // is kept for the next wait. When it was handed to a connection's streams,
 // it leaves their slots as it goes, so nothing wakes it afterwards.
 class Notify final : public h2::Waiter {
-public:
+  public:
     explicit Notify(asio::any_io_executor ex, std::shared_ptr<h2::Streams> streams = nullptr)
         : timer_(std::move(ex)), streams_(std::move(streams)) {}
     ~Notify() override;
@@ -43,7 +43,7 @@ public:
     // Returns once woken; throws operation_aborted when the wait is cancelled.
     asio::awaitable<void> wait();
 
-private:
+  private:
     asio::steady_timer timer_;
     std::shared_ptr<h2::Streams> streams_;
     bool fired_ = false;
@@ -53,7 +53,7 @@ private:
 // a bound) and sent by the writer pump. A TLS stream writes one buffer at a
 // time, so it reports no vectored writes.
 class PumpedTransport final : public h2::Transport {
-public:
+  public:
     static constexpr size_t kLimit = 64 * 1024;
 
     bool is_write_vectored() const override { return false; }
@@ -62,7 +62,7 @@ public:
     h2::IoPoll flush() override;
     h2::IoPoll shutdown() override;
 
-    std::string out;      // waiting for the writer pump
+    std::string out;       // waiting for the writer pump
     bool writing = false;  // the pump has bytes on the wire
     bool shutdown_requested = false;
     bool shutdown_done = false;
@@ -71,7 +71,7 @@ public:
 };
 
 class H2Connection : public std::enable_shared_from_this<H2Connection> {
-public:
+  public:
     // Room offered to each read (a TLS record holds at most 16 KiB), and the
     // most taken in before the driver runs.
     static constexpr size_t kReadStep = 32 * 1024;
@@ -95,7 +95,7 @@ public:
     // is closed whatever the peer does.
     void drain_until(Clock::time_point deadline);
 
-private:
+  private:
     asio::awaitable<void> drive();
     asio::awaitable<void> read_pump();
     // Decrypted or received bytes wait to be read.

@@ -10,9 +10,12 @@ namespace {
 
 events::Level program_level(h2::events::Level level) {
     switch (level) {
-        case h2::events::Level::Trace: return events::Level::Trace;
-        case h2::events::Level::Debug: return events::Level::Debug;
-        case h2::events::Level::Warn: return events::Level::Warn;
+        case h2::events::Level::Trace:
+            return events::Level::Trace;
+        case h2::events::Level::Debug:
+            return events::Level::Debug;
+        case h2::events::Level::Warn:
+            return events::Level::Warn;
     }
     return events::Level::Warn;
 }
@@ -27,7 +30,8 @@ void forward(const h2::events::Event& e) {
 }  // namespace
 
 void forward_engine_events() {
-    for (auto level : {h2::events::Level::Trace, h2::events::Level::Debug, h2::events::Level::Warn}) {
+    for (auto level :
+         {h2::events::Level::Trace, h2::events::Level::Debug, h2::events::Level::Warn}) {
         if (events::enabled(program_level(level))) {
             h2::events::install_sink(&forward, level);
             return;

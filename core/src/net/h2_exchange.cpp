@@ -1,8 +1,7 @@
 #include "net/h2_exchange.hpp"
 
-#include <boost/beast/http/status.hpp>
-
 #include <algorithm>
+#include <boost/beast/http/status.hpp>
 
 #include "util/ascii_case.hpp"
 
@@ -11,7 +10,8 @@ namespace http = boost::beast::http;
 namespace {
 
 bool hop_by_hop(std::string_view lower_name) {
-    for (std::string_view n : {"host", "connection", "keep-alive", "proxy-connection", "transfer-encoding", "upgrade"})
+    for (std::string_view n :
+         {"host", "connection", "keep-alive", "proxy-connection", "transfer-encoding", "upgrade"})
         if (lower_name == n) return true;
     return false;
 }
@@ -32,12 +32,14 @@ std::optional<T> ready_or_throw(h2::Poll<T> p, bool retry = false) {
     return std::move(std::get<T>(p));
 }
 
-[[noreturn]] void throw_user_error(h2::UserError u) { throw H2Failure(h2_client_error(h2::Error::from(u)), false); }
+[[noreturn]] void throw_user_error(h2::UserError u) {
+    throw H2Failure(h2_client_error(h2::Error::from(u)), false);
+}
 
 // The turn of one request to dispatch on a connection; the next one waiting
 // is woken when it ends, however it ends.
 class DispatchTurn {
-public:
+  public:
     DispatchTurn(H2Entry& entry, Notify& w) : entry_(entry), w_(w) {}
     asio::awaitable<void> acquire() {
         while (entry_.dispatching) {
@@ -52,7 +54,8 @@ public:
     }
     ~DispatchTurn() {
         // Woken for its turn but gone before taking it: the turn passes on.
-        const bool handed = queued_ && std::find(entry_.waiting.begin(), entry_.waiting.end(), &w_) == entry_.waiting.end();
+        const bool handed = queued_ && std::find(entry_.waiting.begin(), entry_.waiting.end(),
+                                                 &w_) == entry_.waiting.end();
         if (queued_) std::erase(entry_.waiting, &w_);
         if (held_) entry_.dispatching = false;
         if ((held_ || handed) && !entry_.dispatching && !entry_.waiting.empty()) {
@@ -62,7 +65,7 @@ public:
         }
     }
 
-private:
+  private:
     H2Entry& entry_;
     Notify& w_;
     bool queued_ = false;
@@ -72,9 +75,11 @@ private:
 // The response's body, read from the stream; capacity is released after each
 // chunk so the peer may send more.
 class H2Body final : public ResponseBody {
-public:
+  public:
     H2Body(std::shared_ptr<H2Connection> conn, h2::StreamRef stream)
-        : conn_(std::move(conn)), stream_(std::move(stream)), waiter_(conn_->executor(), conn_->streams()) {}
+        : conn_(std::move(conn)),
+          stream_(std::move(stream)),
+          waiter_(conn_->executor(), conn_->streams()) {}
     ~H2Body() override {
         if (!done_) stream_.close_recv_side();
     }
@@ -98,7 +103,7 @@ public:
         co_return true;
     }
 
-private:
+  private:
     // A non-empty piece of data that has already arrived, its capacity
     // released so the peer may send more; nullopt when none has, or when the
     // data has ended (`data_done_`).
@@ -187,15 +192,18 @@ asio::awaitable<void> pump_body(h2::StreamRef& stream, Notify& w, std::string_vi
 H2Failure request_failure(const h2::Error& e, const H2Connection& conn, h2::StreamId id) {
     bool unprocessed = false;
     if (const auto* g = std::get_if<h2::Error::GoAway>(&e.kind()))
-        unprocessed = g->initiator == h2::Initiator::Remote && conn.streams()->send_max_stream_id() < id;
+        unprocessed =
+            g->initiator == h2::Initiator::Remote && conn.streams()->send_max_stream_id() < id;
     if (const auto* r = std::get_if<h2::Error::Reset>(&e.kind()))
-        unprocessed = r->initiator == h2::Initiator::Remote && r->reason == h2::Reason::REFUSED_STREAM;
+        unprocessed =
+            r->initiator == h2::Initiator::Remote && r->reason == h2::Reason::REFUSED_STREAM;
     return H2Failure(h2_client_error(e), unprocessed);
 }
 
 // Waits for the response's head; an engine error fails the request, unless the
 // body pump failed first, which then is the cause.
-asio::awaitable<h2::Response> await_response(h2::StreamRef& stream, Notify& w, const H2Connection& conn,
+asio::awaitable<h2::Response> await_response(h2::StreamRef& stream, Notify& w,
+                                             const H2Connection& conn,
                                              const std::optional<Error>& pump_failure) {
     const h2::StreamId id = stream.key().stream_id;
     for (;;) {
@@ -226,14 +234,15 @@ h2::Request h2_request(const http::request_header<>& wire, const Target& target)
         std::string name = ascii::lowered(field.name_string());
         if (hop_by_hop(name)) continue;
         if (name == "te" && ascii::lowered(field.value()) != "trailers") continue;
-        req.headers.append(name, field.value(), name == "authorization" || name == "proxy-authorization");
+        req.headers.append(name, field.value(),
+                           name == "authorization" || name == "proxy-authorization");
     }
     return req;
 }
 
-asio::awaitable<ReceivedResponse> h2_exchange(std::shared_ptr<H2Entry> entry,
-                                              const http::request<http::span_body<const char>>& wire,
-                                              const Target& target) {
+asio::awaitable<ReceivedResponse> h2_exchange(
+    std::shared_ptr<H2Entry> entry, const http::request<http::span_body<const char>>& wire,
+    const Target& target) {
     auto conn = entry->conn;
     Notify w(conn->executor(), conn->streams());
     std::optional<h2::RequestStreams> opened;
@@ -262,7 +271,8 @@ asio::awaitable<ReceivedResponse> h2_exchange(std::shared_ptr<H2Entry> entry,
     std::optional<Error> pump_failure;
     h2::Response head = co_await (
         await_response(opened->response, w, *conn, pump_failure) &&
-        pump_body(opened->body, body_waiter, std::string_view(wire.body().data(), wire.body().size()), pump_failure));
+        pump_body(opened->body, body_waiter,
+                  std::string_view(wire.body().data(), wire.body().size()), pump_failure));
     ReceivedResponse received;
     received.status = head.status;
     received.reason = standard_reason(head.status);

@@ -21,14 +21,17 @@ namespace corvane::net {
 // A pooled HTTP/2 connection: the shell and the request handle that opens
 // streams on it. Requests take turns through `poll_ready` and `send_request`.
 struct H2Entry {
-    H2Entry(std::shared_ptr<H2Connection> c, h2::SendRequest s) : conn(std::move(c)), send_request(std::move(s)) {}
+    H2Entry(std::shared_ptr<H2Connection> c, h2::SendRequest s)
+        : conn(std::move(c)), send_request(std::move(s)) {}
     std::shared_ptr<H2Connection> conn;
     h2::SendRequest send_request;
     bool dispatching = false;
     std::vector<Notify*> waiting;  // requests waiting for their turn
 
     // The connection can take no new request: evict it.
-    bool unusable() const { return conn->finished() || conn->streams()->connection_error().has_value(); }
+    bool unusable() const {
+        return conn->finished() || conn->streams()->connection_error().has_value();
+    }
 };
 
 // A failure of an HTTP/2 request; `retry` when the server cannot have
@@ -51,6 +54,7 @@ h2::Request h2_request(const boost::beast::http::request_header<>& wire, const T
 // Throws H2Failure.
 asio::awaitable<ReceivedResponse> h2_exchange(
     std::shared_ptr<H2Entry> entry,
-    const boost::beast::http::request<boost::beast::http::span_body<const char>>& wire, const Target& target);
+    const boost::beast::http::request<boost::beast::http::span_body<const char>>& wire,
+    const Target& target);
 
 }  // namespace corvane::net

@@ -33,8 +33,7 @@ bool framing_header(std::string_view name) {
 }  // namespace
 
 Result<WireRequest> build_http1_request(const Request& request, const RequestHead& head,
-                                                             const ClientOptions& options,
-                                                             const Headers& extra) {
+                                        const ClientOptions& options, const Headers& extra) {
     if (!is_http_token(head.method)) return fail("invalid HTTP method " + head.method);
     WireRequest req;
     req.version(11);
@@ -75,7 +74,8 @@ Http1Exchange::Http1Exchange(std::unique_ptr<Connection> conn, Recycle recycle)
     : conn_(std::move(conn)), recycle_(std::move(recycle)) {}
 
 Http1Exchange::~Http1Exchange() {
-    if (intact_ && parser_ && body_complete() && parser_->keep_alive() && recycle_ && conn_->buffer.size() == 0)
+    if (intact_ && parser_ && body_complete() && parser_->keep_alive() && recycle_ &&
+        conn_->buffer.size() == 0)
         recycle_(std::move(conn_));
 }
 
@@ -92,7 +92,8 @@ asio::awaitable<void> Http1Exchange::exchange(WireRequest& request) {
         if (head_request) parser_->skip(true);
         boost::system::error_code ec;
         co_await conn_->with_stream([&](auto& s) {
-            return http::async_read_header(s, conn_->buffer, *parser_, asio::redirect_error(use_awaitable, ec));
+            return http::async_read_header(s, conn_->buffer, *parser_,
+                                           asio::redirect_error(use_awaitable, ec));
         });
         if (parser_->got_some() || conn_->buffer.size() != 0) answered_ = true;
         if (ec == http::error::end_of_stream)
@@ -126,7 +127,8 @@ bool Http1Exchange::body_complete() const {
     return decoder_->done() && !decoder_->overran() && !until_close_;
 }
 
-size_t Http1Exchange::decode_into(std::string& out, size_t filled, size_t n, boost::system::error_code& ec) {
+size_t Http1Exchange::decode_into(std::string& out, size_t filled, size_t n,
+                                  boost::system::error_code& ec) {
     return filled + decoder_->decode(out.data() + filled, n, ec);
 }
 
@@ -179,7 +181,8 @@ asio::awaitable<bool> Http1Exchange::read_chunk(std::string& out) {
         const size_t limit = decoder_->read_limit(kChunkSize);
         boost::system::error_code ec;
         const size_t n = co_await conn_->with_stream([&](auto& s) {
-            return s.async_read_some(asio::buffer(out.data(), limit), asio::redirect_error(use_awaitable, ec));
+            return s.async_read_some(asio::buffer(out.data(), limit),
+                                     asio::redirect_error(use_awaitable, ec));
         });
         taken = n;
         if (ec == asio::error::eof) ec = decoder_->closed();

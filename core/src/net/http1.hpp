@@ -27,7 +27,7 @@ using Recycle = std::function<void(std::unique_ptr<Connection>)>;
 using WireRequest = http::request<http::span_body<const char>>;
 
 class Http1Exchange final : public ResponseBody {
-public:
+  public:
     Http1Exchange(std::unique_ptr<Connection> conn, Recycle recycle);
     ~Http1Exchange() override;
 
@@ -44,7 +44,7 @@ public:
     // a few large pieces rather than many small ones.
     asio::awaitable<bool> read_chunk(std::string& out) override;
 
-private:
+  private:
     // Chooses how the body is framed, once the head is read.
     void start_body();
     // The body was read to its end and nothing followed it.
@@ -62,9 +62,9 @@ private:
 
     std::unique_ptr<Connection> conn_;
     Recycle recycle_;
-    std::optional<http::response_parser<http::empty_body>> parser_;   // reads the head only
+    std::optional<http::response_parser<http::empty_body>> parser_;  // reads the head only
     std::optional<BodyDecoder> decoder_;                             // reads the body
-    bool until_close_ = false;                  // the body ends with the connection
+    bool until_close_ = false;  // the body ends with the connection
     bool answered_ = false;
     bool intact_ = false;                       // no operation was interrupted or failed
     boost::system::error_code deferred_error_;  // met after bytes that are handed over first
@@ -86,7 +86,6 @@ struct RequestHead {
     bool default_authorization = true;
 };
 Result<WireRequest> build_http1_request(const Request& request, const RequestHead& head,
-                                                             const ClientOptions& options,
-                                                             const Headers& extra);
+                                        const ClientOptions& options, const Headers& extra);
 
 }  // namespace corvane::net

@@ -1,8 +1,7 @@
 #include "net/http_client.hpp"
 
-#include <charconv>
-
 #include <boost/asio/this_coro.hpp>
+#include <charconv>
 
 #include "net/async_util.hpp"
 #include "net/connect.hpp"
@@ -66,7 +65,9 @@ Result<std::string> redirect_target(const std::string& base, std::string_view lo
 
 }  // namespace
 
-bool same_header_name(std::string_view x, std::string_view y) { return ascii::equal_ignoring_case(x, y); }
+bool same_header_name(std::string_view x, std::string_view y) {
+    return ascii::equal_ignoring_case(x, y);
+}
 
 const std::string* find_header(const Headers& headers, std::string_view name) {
     for (const auto& h : headers)
@@ -75,7 +76,7 @@ const std::string* find_header(const Headers& headers, std::string_view name) {
 }
 
 class ResponseStream::Impl : public ReceivedResponse {
-public:
+  public:
     explicit Impl(ReceivedResponse received) : ReceivedResponse(std::move(received)) {}
     Deadline deadline;
 };
@@ -161,22 +162,25 @@ asio::awaitable<Result<std::string>> ResponseStream::read_all(size_t max_body) {
     // from where the protocol holds it.
     if (const std::string* length = find_header(impl_->headers, "content-length")) {
         uint64_t announced = 0;
-        const auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), announced);
-        if (ec == std::errc() && end == length->data() + length->size()) body.reserve(std::min<uint64_t>(announced, max_body));
+        const auto [end, ec] =
+            std::from_chars(length->data(), length->data() + length->size(), announced);
+        if (ec == std::errc() && end == length->data() + length->size())
+            body.reserve(std::min<uint64_t>(announced, max_body));
     }
     for (;;) {
         auto more = co_await take_chunk(body, true);
         if (!more) co_return fail(std::move(more).error());
         if (body.size() > max_body)
-            co_return fail(Error("error reading response body")
-                               .caused_by("the body is larger than " + std::to_string(max_body) + " bytes"));
+            co_return fail(
+                Error("error reading response body")
+                    .caused_by("the body is larger than " + std::to_string(max_body) + " bytes"));
         if (!*more) break;
     }
     co_return body;
 }
 
 class HttpClient::Impl {
-public:
+  public:
     Impl(asio::any_io_executor ex, ClientOptions opts, std::shared_ptr<TlsContext> tls)
         : executor(std::move(ex)), options(std::move(opts)) {
         connect.tls = std::move(tls);
@@ -202,28 +206,31 @@ public:
 
     asio::awaitable<Result<ResponseStream>> open(const Request& request, Deadline deadline,
                                                  bool default_authorization = true) {
-        auto received = co_await within(guarded(start(request, deadline, default_authorization)), deadline,
-                                      options.no_answer_text);
+        auto received = co_await within(guarded(start(request, deadline, default_authorization)),
+                                        deadline, options.no_answer_text);
         if (!received)
             co_return fail(std::move(received).error().context("error sending request for url (" +
-                                                              display_url(request.url) + ")"));
+                                                               display_url(request.url) + ")"));
         auto impl = std::make_unique<ResponseStream::Impl>(std::move(*received));
         impl->deadline = deadline;
         co_return ResponseStream(std::move(impl));
     }
 
-private:
+  private:
     // A new connection for the route; one that negotiated "h2" comes back as
     // a started HTTP/2 connection in the pool (its preface written within the
     // connect timeout), else as the connection itself.
-    asio::awaitable<std::unique_ptr<Connection>> connect_within(const Route& route, Deadline total) {
+    asio::awaitable<std::unique_ptr<Connection>> connect_within(const Route& route,
+                                                                Deadline total) {
         Deadline deadline = earliest(Clock::now() + options.connect_timeout, total);
-        auto conn = co_await within(guarded(establish(route, connect)), deadline, "connect timed out");
+        auto conn =
+            co_await within(guarded(establish(route, connect)), deadline, "connect timed out");
         const Target& dial = route.proxy ? *route.proxy : route.origin;
         const std::string context = "error connecting to " + dial.authority(true);
         if (!conn) throw_failure(std::move(conn).error().context(context));
         if ((*conn)->alpn != "h2") co_return std::move(*conn);
-        auto opened = co_await within(guarded(H2Connection::open(std::move(*conn))), deadline, "connect timed out");
+        auto opened = co_await within(guarded(H2Connection::open(std::move(*conn))), deadline,
+                                      "connect timed out");
         if (!opened) throw_failure(std::move(opened).error().context(context));
         auto entry = std::make_shared<H2Entry>(opened->first, std::move(opened->second));
         entry->conn->start();
@@ -256,7 +263,8 @@ private:
     // connection was gone, its stream above a GOAWAY's last stream, or
     // REFUSED_STREAM) is sent once more on a fresh connection. Plain http://
     // is always HTTP/1.1.
-    asio::awaitable<ReceivedResponse> start(const Request& request, Deadline total, bool default_authorization) {
+    asio::awaitable<ReceivedResponse> start(const Request& request, Deadline total,
+                                            bool default_authorization) {
         auto target = parse_target(request.url);
         if (!target) throw_failure(std::move(target).error());
         Route route{*target, std::nullopt};
@@ -265,15 +273,18 @@ private:
             if (!proxy) throw_failure(std::move(proxy).error());
             route.proxy = std::move(*proxy);
         }
-        RequestHead head{request.method, route.absolute_form() ? target->to_string() : target->path_and_query,
+        RequestHead head{request.method,
+                         route.absolute_form() ? target->to_string() : target->path_and_query,
                          target->authority(), default_authorization};
         Headers extra;
         if (route.absolute_form())
-            if (auto auth = proxy_authorization(*route.proxy)) extra.push_back({"Proxy-Authorization", *auth});
+            if (auto auth = proxy_authorization(*route.proxy))
+                extra.push_back({"Proxy-Authorization", *auth});
         auto wire = build_http1_request(request, head, options, extra);
         if (!wire) throw_failure(std::move(wire).error());
         const std::string key = route.pool_key();
-        Recycle recycle = [weak = std::weak_ptr<ConnectionPool>(pool), key](std::unique_ptr<Connection> c) {
+        Recycle recycle = [weak = std::weak_ptr<ConnectionPool>(pool),
+                           key](std::unique_ptr<Connection> c) {
             if (auto p = weak.lock()) p->put(key, std::move(c));
         };
         bool h2_retried = false;
@@ -300,12 +311,14 @@ private:
             } catch (...) {
                 ep = std::current_exception();
             }
-            if (reused && !exchange->answered() && idempotent(request.method) && !is_cancellation(ep)) continue;
+            if (reused && !exchange->answered() && idempotent(request.method) &&
+                !is_cancellation(ep))
+                continue;
             std::rethrow_exception(ep);
         }
     }
 
-public:
+  public:
     asio::any_io_executor executor;
     ClientOptions options;
     ConnectSettings connect;
@@ -315,7 +328,8 @@ public:
     std::vector<std::weak_ptr<H2Connection>> h2_live;  // every HTTP/2 connection still running
 };
 
-Result<std::shared_ptr<HttpClient>> HttpClient::build(asio::any_io_executor executor, ClientOptions options) {
+Result<std::shared_ptr<HttpClient>> HttpClient::build(asio::any_io_executor executor,
+                                                      ClientOptions options) {
     forward_engine_events();
     auto tls = make_tls_context(options.tls);
     if (!tls) return fail(std::move(tls).error());
@@ -349,18 +363,19 @@ asio::awaitable<Result<ResponseStream>> HttpClient::open_following(Request reque
         const std::string* location = find_header(stream->headers(), "location");
         if (!location || impl_->options.max_redirects == 0) break;
         if (hops == impl_->options.max_redirects)
-            co_return fail(Error("error following redirect for url (" + display_url(request.url) + ")")
-                               .caused_by("too many redirects"));
+            co_return fail(
+                Error("error following redirect for url (" + display_url(request.url) + ")")
+                    .caused_by("too many redirects"));
         auto next = redirect_target(request.url, *location);
-        if (!next) co_return fail(std::move(next).error().context("error following redirect for url (" +
-                                                                  display_url(request.url) + ")"));
+        if (!next)
+            co_return fail(std::move(next).error().context("error following redirect for url (" +
+                                                           display_url(request.url) + ")"));
         const uint16_t status = stream->status();
         if (status <= 303 && request.method != "GET" && request.method != "HEAD") {
             request.method = "GET";
             request.body.clear();
-            std::erase_if(request.headers, [](const Header& h) {
-                return same_header_name(h.name, "content-type");
-            });
+            std::erase_if(request.headers,
+                          [](const Header& h) { return same_header_name(h.name, "content-type"); });
         }
         auto target = parse_target(*next);
         if (!target || !same_origin(*target, *first)) same_origin_so_far = false;

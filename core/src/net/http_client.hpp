@@ -71,7 +71,7 @@ struct ClientOptions {
 // retry of a caller) share its text instead of copying it, so a large body
 // (a launch list of millions of URLs) is held once.
 class RequestBody {
-public:
+  public:
     RequestBody() = default;
     RequestBody(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
     RequestBody(const char* text) : RequestBody(std::string(text)) {}
@@ -82,7 +82,7 @@ public:
     void clear() { text_.reset(); }
     friend bool operator==(const RequestBody& a, std::string_view b) { return a.view() == b; }
 
-private:
+  private:
     std::shared_ptr<const std::string> text_;
 };
 
@@ -105,7 +105,7 @@ struct Response {
 
 // A response whose body is read as it arrives (event streams).
 class ResponseStream {
-public:
+  public:
     class Impl;
     explicit ResponseStream(std::unique_ptr<Impl> impl);
     ResponseStream(ResponseStream&&) noexcept;
@@ -129,7 +129,7 @@ public:
     // fails ("error reading response body").
     boost::asio::awaitable<Result<std::string>> read_all(size_t max_body);
 
-private:
+  private:
     // The next piece into `into`, replacing its content or appended to it.
     boost::asio::awaitable<Result<bool>> take_chunk(std::string& into, bool append);
 
@@ -137,7 +137,7 @@ private:
 };
 
 class HttpClient {
-public:
+  public:
     class Impl;
     static constexpr size_t kMaxBody = 64 * 1024 * 1024;
     // Builds a client; fails when the TLS settings cannot be applied.
@@ -150,8 +150,7 @@ public:
     // Transport failures (connect, TLS, timeout, broken connection) come back as
     // an Error whose chain holds the transport's own texts; callers add their
     // context ("Failed to connect to admin server").
-    boost::asio::awaitable<Result<Response>> send(Request request,
-                                                  size_t max_body = kMaxBody);
+    boost::asio::awaitable<Result<Response>> send(Request request, size_t max_body = kMaxBody);
 
     // The first half of `send`: sends the request, follows redirects as `send`
     // does, and returns once the final response's head has arrived. A caller
@@ -162,7 +161,7 @@ public:
     // Sends the request and returns once the response's head has arrived.
     boost::asio::awaitable<Result<ResponseStream>> open(Request request);
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

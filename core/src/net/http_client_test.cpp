@@ -1,9 +1,10 @@
 // The HTTP client over plain HTTP against scripted servers on loopback.
+#include "net/http_client.hpp"
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
-#include "net/http_client.hpp"
 #include "net/testing/loopback_server.hpp"
 
 namespace corvane::net {
@@ -39,7 +40,10 @@ TEST(HttpClient, SendsTheRequestAndReadsTheAnswer) {
     options.default_headers = {{"Authorization", "Bearer t"}, {"Accept", "application/json"}};
     auto response = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
         auto client = make_client(ex, options);
-        Request req{"POST", server.url("/admin/purge?x=1"), {{"accept", "text/plain"}, {"X-Extra", "1"}}, "payload"};
+        Request req{"POST",
+                    server.url("/admin/purge?x=1"),
+                    {{"accept", "text/plain"}, {"X-Extra", "1"}},
+                    "payload"};
         co_return co_await client->send(req);
     });
     ASSERT_TRUE(response.ok()) << response.error().joined();
@@ -78,7 +82,8 @@ TEST(HttpClient, FollowsRedirectsAndKeepsTheTokenToTheFirstOrigin) {
             co_return co_await make_client(ex, opts)->send(req);
         });
     };
-    auto response = sent(Request{"POST", admin.url("/start"), {{"Content-Type", "text/plain"}}, "x"}, options);
+    auto response =
+        sent(Request{"POST", admin.url("/start"), {{"Content-Type", "text/plain"}}, "x"}, options);
     ASSERT_TRUE(response.ok()) << response.error().joined();
     EXPECT_EQ(response->status, 200);
     EXPECT_EQ(response->body, "arrived");
@@ -168,7 +173,8 @@ TEST(HttpClient, RetriesAnIdempotentRequestWhenTheIdleConnectionWasClosed) {
 
 TEST(HttpClient, ReportsAConnectionClosedMidBody) {
     LoopbackServer server([](const testing::SeenRequest&) {
-        return Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b", Reply::Then::Close);
+        return Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b",
+                          Reply::Then::Close);
     });
     auto response = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
         auto client = make_client(ex);
@@ -182,8 +188,9 @@ TEST(HttpClient, ReportsAConnectionClosedMidBody) {
 // failure comes with the next read.
 TEST(HttpClient, StreamHandsOverWhatArrivedBeforeABreak) {
     LoopbackServer server([](const testing::SeenRequest&) {
-        return Reply::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n3\r\nabc",
-                          Reply::Then::Close);
+        return Reply::raw(
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n3\r\nabc",
+            Reply::Then::Close);
     });
     run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<void> {
         auto client = make_client(ex);
@@ -219,9 +226,11 @@ TEST(HttpClient, ReadsABodyUntilTheConnectionCloses) {
 TEST(HttpClient, SkipsInterimAnswersAndReadsBodilessOnes) {
     LoopbackServer server([](const testing::SeenRequest& r) {
         if (r.target == "/continue")
-            return Reply::raw("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"
-                              "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nreal");
-        if (r.method == "HEAD") return Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+            return Reply::raw(
+                "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"
+                "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nreal");
+        if (r.method == "HEAD")
+            return Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
         return Reply::raw("HTTP/1.1 204 No Content\r\n\r\n");
     });
     run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<void> {
@@ -247,21 +256,25 @@ TEST(HttpClient, HostileAnswersFailCleanly) {
     const Case cases[] = {
         {"not HTTP at all", "SSH-2.0-OpenSSH_9.2\r\n\r\n"},
         {"bad status code", "HTTP/1.1 2000 Huge\r\nContent-Length: 0\r\n\r\n"},
-        {"oversized head", "HTTP/1.1 200 OK\r\nX-Big: " + std::string(100 * 1024, 'a') + "\r\n\r\n"},
+        {"oversized head",
+         "HTTP/1.1 200 OK\r\nX-Big: " + std::string(100 * 1024, 'a') + "\r\n\r\n"},
         {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n"},
         {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nabcde"},
         {"closed before an answer", ""},
     };
     for (const auto& c : cases) {
-        LoopbackServer server([&](const testing::SeenRequest&) { return Reply::raw(c.bytes, Reply::Then::Close); });
-        auto response = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
-            auto client = make_client(ex);
-            co_return co_await client->send(get(server.url()));
-        });
+        LoopbackServer server(
+            [&](const testing::SeenRequest&) { return Reply::raw(c.bytes, Reply::Then::Close); });
+        auto response =
+            run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
+                auto client = make_client(ex);
+                co_return co_await client->send(get(server.url()));
+            });
         EXPECT_FALSE(response.ok()) << c.what;
     }
     // A body larger than the caller accepts.
-    LoopbackServer big([](const testing::SeenRequest&) { return Reply::text(200, std::string(5000, 'b')); });
+    LoopbackServer big(
+        [](const testing::SeenRequest&) { return Reply::text(200, std::string(5000, 'b')); });
     auto response = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
         auto client = make_client(ex);
         co_return co_await client->send(get(big.url()), 4096);
@@ -273,8 +286,10 @@ TEST(HttpClient, HostileAnswersFailCleanly) {
 TEST(HttpClient, StreamsAChunkedBodyAsItArrives) {
     LoopbackServer server([](const testing::SeenRequest&) {
         Reply r;
-        r.pieces = {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n",
-                    "6\r\nfirst\n\r\n", "7\r\nsecond\n\r\n", "0\r\n\r\n"};
+        r.pieces = {
+            "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: "
+            "chunked\r\n\r\n",
+            "6\r\nfirst\n\r\n", "7\r\nsecond\n\r\n", "0\r\n\r\n"};
         r.gap = 150ms;
         return r;
     });
@@ -303,7 +318,8 @@ TEST(HttpClient, StreamsAChunkedBodyAsItArrives) {
 TEST(HttpClient, TotalTimeoutEndsAStalledRequest) {
     LoopbackServer server([](const testing::SeenRequest& r) {
         if (r.target == "/body") {
-            Reply reply = Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nstart", Reply::Then::Stall);
+            Reply reply = Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nstart",
+                                     Reply::Then::Stall);
             return reply;
         }
         return Reply::stall();
@@ -337,7 +353,9 @@ TEST(HttpClient, TotalTimeoutEndsAStalledRequest) {
 // body that stalls after its head is still "operation timed out".
 TEST(HttpClient, NoAnswerTextNamesOnlyAMissingAnswer) {
     LoopbackServer server([](const testing::SeenRequest& r) {
-        if (r.target == "/body") return Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nstart", Reply::Then::Stall);
+        if (r.target == "/body")
+            return Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nstart",
+                              Reply::Then::Stall);
         return Reply::stall();
     });
     ClientOptions options;
@@ -348,7 +366,8 @@ TEST(HttpClient, NoAnswerTextNamesOnlyAMissingAnswer) {
         auto head = co_await client->send(get(server.url("/head")));
         EXPECT_FALSE(head.ok());
         if (!head.ok()) {
-            EXPECT_EQ(head.error().chain().back(), "no answer within 0.3 s") << head.error().joined();
+            EXPECT_EQ(head.error().chain().back(), "no answer within 0.3 s")
+                << head.error().joined();
         }
         auto body = co_await client->send(get(server.url("/body")));
         EXPECT_FALSE(body.ok());
@@ -366,7 +385,8 @@ TEST(HttpClient, CancellationEndsARequestAndTheClientStaysUsable) {
         using namespace asio::experimental::awaitable_operators;
         auto client = make_client(ex);
         asio::steady_timer interrupt(ex, 200ms);  // stands for Ctrl+C
-        auto raced = co_await (client->send(get(server.url("/stall"))) || interrupt.async_wait(asio::use_awaitable));
+        auto raced = co_await (client->send(get(server.url("/stall"))) ||
+                               interrupt.async_wait(asio::use_awaitable));
         EXPECT_EQ(raced.index(), 1u);
         auto after = co_await client->send(get(server.url("/fine")));
         EXPECT_TRUE(after.ok() && after->body == "fine");
@@ -385,7 +405,8 @@ TEST(HttpClient, CancellationEndsAConnectAttempt) {
         auto client = make_client(ex);  // connect timeout 5 s
         asio::steady_timer interrupt(ex, 200ms);
         auto start = std::chrono::steady_clock::now();
-        Request req = get("https://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/events");
+        Request req =
+            get("https://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/events");
         auto raced = co_await (client->open(req) || interrupt.async_wait(asio::use_awaitable));
         EXPECT_EQ(raced.index(), 1u);
         // Well before the 5 s connect timeout, with room for a loaded machine.
@@ -410,26 +431,30 @@ TEST(HttpClient, ConnectFailuresCarryTheTransportCause) {
     ASSERT_FALSE(response.ok());
     const auto& chain = response.error().chain();
     EXPECT_EQ(chain.front(), "error sending request for url (" + url + ")");
-    EXPECT_TRUE(chain_has(response.error(), "error connecting to 127.0.0.1:" + std::to_string(port)));
+    EXPECT_TRUE(
+        chain_has(response.error(), "error connecting to 127.0.0.1:" + std::to_string(port)));
     EXPECT_TRUE(chain_has(response.error(), "refused")) << response.error().joined();
 
     // The URL in the error keeps neither its password nor a password in its query.
-    const std::string with_secrets = "http://op:s3cr3t@127.0.0.1:" + std::to_string(port) + "/a?password=s3cr3t&x=1";
+    const std::string with_secrets =
+        "http://op:s3cr3t@127.0.0.1:" + std::to_string(port) + "/a?password=s3cr3t&x=1";
     auto leaked = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
         auto client = make_client(ex);
         co_return co_await client->send(get(with_secrets));
     });
     ASSERT_FALSE(leaked.ok());
-    EXPECT_EQ(leaked.error().chain().front(), "error sending request for url (http://127.0.0.1:" +
-                                                  std::to_string(port) + "/a?password=[REDACTED]&x=1)");
+    EXPECT_EQ(leaked.error().chain().front(),
+              "error sending request for url (http://127.0.0.1:" + std::to_string(port) +
+                  "/a?password=[REDACTED]&x=1)");
 }
 
 TEST(HttpClient, RefusesUrlsItCannotServe) {
     for (const char* url : {"ftp://example.org/", "not a url", "http:///path", "/relative"}) {
-        auto response = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
-            auto client = make_client(ex);
-        co_return co_await client->send(get(url));
-        });
+        auto response =
+            run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
+                auto client = make_client(ex);
+                co_return co_await client->send(get(url));
+            });
         EXPECT_FALSE(response.ok()) << url;
     }
 }
@@ -438,11 +463,13 @@ TEST(HttpClient, ConnectsToPinnedAddressesInsteadOfResolving) {
     LoopbackServer server([](const testing::SeenRequest&) { return Reply::text(200, "pinned"); });
     std::vector<std::string> asked;
     ClientOptions options;
-    options.pinned_addresses = [&](std::string_view host) -> std::optional<std::vector<std::string>> {
+    options.pinned_addresses =
+        [&](std::string_view host) -> std::optional<std::vector<std::string>> {
         asked.emplace_back(host);
         if (host != "sitemaps.invalid") return std::nullopt;
         // The first address refuses; the client goes on to the next one.
-        return std::vector<std::string>{"127.0.0.1:1", "127.0.0.1:" + std::to_string(server.port())};
+        return std::vector<std::string>{"127.0.0.1:1",
+                                        "127.0.0.1:" + std::to_string(server.port())};
     };
     auto response = run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<Result<Response>> {
         auto client = make_client(ex, options);
@@ -465,7 +492,8 @@ TEST(HttpClient, ConnectTimeoutCoversAStalledTlsHandshake) {
         options.connect_timeout = 300ms;
         auto client = make_client(ex, options);
         auto start = std::chrono::steady_clock::now();
-        auto r = co_await client->send(get("https://127.0.0.1:" + std::to_string(silent.local_endpoint().port())));
+        auto r = co_await client->send(
+            get("https://127.0.0.1:" + std::to_string(silent.local_endpoint().port())));
         auto took = std::chrono::steady_clock::now() - start;
         EXPECT_FALSE(r.ok());
         if (!r.ok()) {

@@ -30,30 +30,34 @@ TlsSettings trusting(const std::string& ca_path) {
 
 // Sends GET to each URL on one client; returns each outcome.
 std::vector<Result<Response>> fetch(const TlsSettings& tls, std::vector<std::string> urls) {
-    return run_on_io([&](asio::any_io_executor ex) -> asio::awaitable<std::vector<Result<Response>>> {
-        ClientOptions options;
-        options.tls = tls;
-        options.connect_timeout = std::chrono::seconds(5);
-        auto client = HttpClient::build(ex, options);
-        std::vector<Result<Response>> out;
-        if (!client) {
-            out.push_back(fail(client.error()));
+    return run_on_io(
+        [&](asio::any_io_executor ex) -> asio::awaitable<std::vector<Result<Response>>> {
+            ClientOptions options;
+            options.tls = tls;
+            options.connect_timeout = std::chrono::seconds(5);
+            auto client = HttpClient::build(ex, options);
+            std::vector<Result<Response>> out;
+            if (!client) {
+                out.push_back(fail(client.error()));
+                co_return out;
+            }
+            for (const auto& url : urls) {
+                Request req{"GET", url, {}, {}};
+                out.push_back(co_await (*client)->send(req));
+            }
             co_return out;
-        }
-        for (const auto& url : urls) {
-            Request req{"GET", url, {}, {}};
-            out.push_back(co_await (*client)->send(req));
-        }
-        co_return out;
-    });
+        });
 }
 
-std::string localhost_url(const LoopbackServer& s) { return "https://localhost:" + std::to_string(s.port()) + "/"; }
+std::string localhost_url(const LoopbackServer& s) {
+    return "https://localhost:" + std::to_string(s.port()) + "/";
+}
 
 TEST(HttpClientTls, VerifiesTheServerAgainstTheGivenRootsByAddressAndByName) {
     const auto& pki = test_pki();
     LoopbackServer server(ok, testing::TlsServerFiles{pki.server_cert, pki.server_key, {}});
-    auto results = fetch(trusting(pki.ca_cert), {server.url(), localhost_url(server), server.url("/again")});
+    auto results =
+        fetch(trusting(pki.ca_cert), {server.url(), localhost_url(server), server.url("/again")});
     for (const auto& r : results) {
         ASSERT_TRUE(r.ok()) << r.error().joined();
         EXPECT_EQ(r->body, "secure");
@@ -69,7 +73,8 @@ TEST(HttpClientTls, StreamsALargeChunkedBodyWhole) {
     const auto& pki = test_pki();
     std::string body, wire = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     for (int i = 0; i < 600; ++i) {
-        const std::string piece = std::to_string(i) + ":" + std::string(4000, char('a' + i % 26)) + "\n";
+        const std::string piece =
+            std::to_string(i) + ":" + std::string(4000, char('a' + i % 26)) + "\n";
         body += piece;
         char size[16];
         std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
@@ -114,16 +119,19 @@ TEST(HttpClientTls, RefusesServersThatCannotBeVerified) {
     std::vector<Case> cases = {
         {"a private CA with the system roots", pki.server_cert, pki.server_key, TlsSettings{}},
         {"a certificate for another address", pki.other_cert, pki.other_key, trusting(pki.ca_cert)},
-        {"a certificate for another host name", pki.other_cert, pki.other_key, trusting(pki.ca_cert), true},
+        {"a certificate for another host name", pki.other_cert, pki.other_key,
+         trusting(pki.ca_cert), true},
         {"a self-signed certificate", pki.self_cert, pki.self_key, trusting(pki.ca_cert)},
-        {"a CA that did not sign it", pki.server_cert, pki.server_key, trusting(pki.client_ca_cert)},
+        {"a CA that did not sign it", pki.server_cert, pki.server_key,
+         trusting(pki.client_ca_cert)},
     };
     for (const auto& c : cases) {
         LoopbackServer server(ok, testing::TlsServerFiles{c.cert, c.key, {}});
         auto results = fetch(c.tls, {c.by_name ? localhost_url(server) : server.url()});
         ASSERT_FALSE(results[0].ok()) << c.what;
         std::string text = results[0].error().joined();
-        EXPECT_NE(text.find("certificate verify failed"), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find("certificate verify failed"), std::string::npos)
+            << c.what << ": " << text;
         EXPECT_NE(text.find("error connecting to "), std::string::npos) << text;
         EXPECT_TRUE(server.requests().empty()) << c.what;
     }
@@ -133,7 +141,8 @@ TEST(HttpClientTls, InsecureAcceptsAnyCertificateAndName) {
     const auto& pki = test_pki();
     TlsSettings insecure;
     insecure.insecure = true;
-    for (const auto& [cert, key] : {std::pair{pki.self_cert, pki.self_key}, std::pair{pki.other_cert, pki.other_key}}) {
+    for (const auto& [cert, key] :
+         {std::pair{pki.self_cert, pki.self_key}, std::pair{pki.other_cert, pki.other_key}}) {
         LoopbackServer server(ok, testing::TlsServerFiles{cert, key, {}});
         auto results = fetch(insecure, {server.url(), localhost_url(server)});
         for (const auto& r : results) EXPECT_TRUE(r.ok()) << r.error().joined();
@@ -142,7 +151,8 @@ TEST(HttpClientTls, InsecureAcceptsAnyCertificateAndName) {
 
 TEST(HttpClientTls, PresentsTheClientIdentityWhenTheServerAsksForOne) {
     const auto& pki = test_pki();
-    LoopbackServer server(ok, testing::TlsServerFiles{pki.server_cert, pki.server_key, pki.client_ca_cert});
+    LoopbackServer server(
+        ok, testing::TlsServerFiles{pki.server_cert, pki.server_key, pki.client_ca_cert});
     auto without = fetch(trusting(pki.ca_cert), {server.url()});
     EXPECT_FALSE(without[0].ok());
 
@@ -161,13 +171,15 @@ TEST(HttpClientTls, BuildFailsOnSettingsTheTlsLibraryRefuses) {
         TlsSettings tls;
     };
     TlsSettings garbage_root;
-    garbage_root.trusted_roots_pem = {"-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"};
+    garbage_root.trusted_roots_pem = {
+        "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"};
     TlsSettings mismatched;
     mismatched.identity_pem = TestPki::read(pki.client_cert) + TestPki::read(pki.server_key);
     TlsSettings no_key;
     no_key.identity_pem = TestPki::read(pki.client_cert);
-    for (const auto& c : {Case{"unparsable root", garbage_root}, Case{"key of another certificate", mismatched},
-                          Case{"identity without a key", no_key}}) {
+    for (const auto& c :
+         {Case{"unparsable root", garbage_root}, Case{"key of another certificate", mismatched},
+          Case{"identity without a key", no_key}}) {
         auto results = fetch(c.tls, {});
         ASSERT_EQ(results.size(), 1u) << c.what;
         EXPECT_FALSE(results[0].ok()) << c.what;

@@ -12,12 +12,12 @@
 namespace corvane::net {
 
 class ConnectionPool {
-public:
+  public:
     // An idle connection for `key` that still looks usable, or nullptr.
     std::unique_ptr<Connection> take(const std::string& key);
     void put(const std::string& key, std::unique_ptr<Connection> conn);
 
-private:
+  private:
     std::map<std::string, std::vector<std::unique_ptr<Connection>>, std::less<>> idle_;
 };
 

@@ -18,7 +18,8 @@ std::string_view trim(std::string_view s) {
 // (the network of that one address).
 std::optional<IpNetwork> parse_network(std::string_view text) {
     if (text.find('/') != std::string_view::npos) return IpNetwork::parse(text);
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
+        text = text.substr(1, text.size() - 2);
     auto ip = IpAddr::parse(text);
     if (!ip) return std::nullopt;
     return IpNetwork{*ip, uint8_t(ip->v6 ? 128 : 32)};
@@ -63,7 +64,8 @@ bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
     while (!no_proxy.empty()) {
         auto comma = no_proxy.find(',');
         std::string_view entry = trim(no_proxy.substr(0, comma));
-        no_proxy = comma == std::string_view::npos ? std::string_view{} : no_proxy.substr(comma + 1);
+        no_proxy =
+            comma == std::string_view::npos ? std::string_view{} : no_proxy.substr(comma + 1);
         if (entry.empty()) continue;
         if (entry == "*") return true;
         entry = strip_port(entry);
@@ -72,8 +74,10 @@ bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
             continue;
         }
         std::string domain = ascii::lowered(entry);
-        if (domain.rfind("*.", 0) == 0) domain.erase(0, 2);
-        else if (!domain.empty() && domain.front() == '.') domain.erase(0, 1);
+        if (domain.rfind("*.", 0) == 0)
+            domain.erase(0, 2);
+        else if (!domain.empty() && domain.front() == '.')
+            domain.erase(0, 1);
         if (domain.empty() || host_ip) continue;
         if (host == domain) return true;
         if (host.size() > domain.size() && host.substr(host.size() - domain.size()) == domain &&
@@ -85,15 +89,19 @@ bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
 
 Result<std::optional<Target>> select_proxy(const ProxyEnvironment& env, const Target& target) {
     if (env.cgi) return std::optional<Target>{};
-    const std::optional<std::string>& specific = target.is_https() ? env.https_proxy : env.http_proxy;
+    const std::optional<std::string>& specific =
+        target.is_https() ? env.https_proxy : env.http_proxy;
     const std::optional<std::string>& chosen = specific ? specific : env.all_proxy;
     if (!chosen) return std::optional<Target>{};
-    if (env.no_proxy && no_proxy_matches(*env.no_proxy, target.host)) return std::optional<Target>{};
+    if (env.no_proxy && no_proxy_matches(*env.no_proxy, target.host))
+        return std::optional<Target>{};
     std::string text = *chosen;
     if (text.find("://") == std::string::npos) text = "http://" + text;
     auto proxy = parse_target(text);
     // The proxy URL may hold credentials: errors never repeat it.
-    if (!proxy) return fail(Error("invalid proxy URL in the environment").caused_by(proxy.error().chain().back()));
+    if (!proxy)
+        return fail(
+            Error("invalid proxy URL in the environment").caused_by(proxy.error().chain().back()));
     if (proxy->scheme != "http")
         return fail("unsupported proxy URL in the environment: only http:// proxies are supported");
     return std::optional<Target>{std::move(*proxy)};

@@ -11,7 +11,7 @@
 namespace corvane::net {
 
 class ResponseBody {
-public:
+  public:
     virtual ~ResponseBody() = default;
     // Replaces the content of `out` with the next piece of the body (its
     // storage is reused); false, with `out` empty, at the end of the body.
@@ -26,7 +26,7 @@ public:
         co_return more;
     }
 
-private:
+  private:
     std::string piece_;
 };
 

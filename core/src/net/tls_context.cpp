@@ -28,8 +28,10 @@ X509Ptr parse_certificate(const std::string& der) {
 PkeyPtr parse_private_key(const tls::PemBlock& block) {
     const auto* p = reinterpret_cast<const unsigned char*>(block.der.data());
     long n = static_cast<long>(block.der.size());
-    if (block.label == "RSA PRIVATE KEY") return PkeyPtr(d2i_PrivateKey(EVP_PKEY_RSA, nullptr, &p, n));
-    if (block.label == "EC PRIVATE KEY") return PkeyPtr(d2i_PrivateKey(EVP_PKEY_EC, nullptr, &p, n));
+    if (block.label == "RSA PRIVATE KEY")
+        return PkeyPtr(d2i_PrivateKey(EVP_PKEY_RSA, nullptr, &p, n));
+    if (block.label == "EC PRIVATE KEY")
+        return PkeyPtr(d2i_PrivateKey(EVP_PKEY_EC, nullptr, &p, n));
     return PkeyPtr(d2i_AutoPrivateKey(nullptr, &p, n));
 }
 
@@ -40,21 +42,26 @@ Result<void> add_trusted_roots(SSL_CTX* ctx, const std::vector<std::string>& roo
     SSL_CTX_set_cert_store(ctx, store);
     for (const auto& pem : roots) {
         auto blocks = tls::read_pem_blocks(pem);
-        if (!blocks) return fail(std::move(blocks).error().context("invalid trusted root certificate"));
+        if (!blocks)
+            return fail(std::move(blocks).error().context("invalid trusted root certificate"));
         size_t added = 0;
         for (const auto& b : *blocks) {
             if (b.label != "CERTIFICATE") continue;
             X509Ptr cert = parse_certificate(b.der);
-            if (!cert) return fail(Error("invalid trusted root certificate").caused_by(openssl_error_text()));
+            if (!cert)
+                return fail(
+                    Error("invalid trusted root certificate").caused_by(openssl_error_text()));
             if (X509_STORE_add_cert(store, cert.get()) != 1) {
                 // The same root given twice is harmless.
                 if (ERR_GET_REASON(ERR_peek_last_error()) != X509_R_CERT_ALREADY_IN_HASH_TABLE)
-                    return fail(Error("cannot add a trusted root certificate").caused_by(openssl_error_text()));
+                    return fail(Error("cannot add a trusted root certificate")
+                                    .caused_by(openssl_error_text()));
                 ERR_clear_error();
             }
             ++added;
         }
-        if (added == 0) return fail("invalid trusted root certificate: no certificate in the PEM data");
+        if (added == 0)
+            return fail("invalid trusted root certificate: no certificate in the PEM data");
     }
     return {};
 }
@@ -67,16 +74,19 @@ Result<void> use_identity(SSL_CTX* ctx, const std::string& pem) {
         if (!cert) return fail(Error("invalid client certificate").caused_by(openssl_error_text()));
         if (i == 0) {
             if (SSL_CTX_use_certificate(ctx, cert.get()) != 1)
-                return fail(Error("cannot use the client certificate").caused_by(openssl_error_text()));
+                return fail(
+                    Error("cannot use the client certificate").caused_by(openssl_error_text()));
         } else {
             if (SSL_CTX_add1_chain_cert(ctx, cert.get()) != 1)
-                return fail(Error("cannot use the client certificate chain").caused_by(openssl_error_text()));
+                return fail(Error("cannot use the client certificate chain")
+                                .caused_by(openssl_error_text()));
         }
     }
     PkeyPtr key = parse_private_key(id->key);
     if (!key) return fail(Error("invalid client private key").caused_by(openssl_error_text()));
     if (SSL_CTX_use_PrivateKey(ctx, key.get()) != 1 || SSL_CTX_check_private_key(ctx) != 1)
-        return fail(Error("the client private key does not match its certificate").caused_by(openssl_error_text()));
+        return fail(Error("the client private key does not match its certificate")
+                        .caused_by(openssl_error_text()));
     return {};
 }
 
@@ -130,9 +140,11 @@ Result<std::shared_ptr<TlsContext>> make_tls_context(const TlsSettings& settings
     if (auto r = make_base_context(*ctx); !r) return fail(std::move(r).error());
     SSL_CTX* native = ctx->ssl->native_handle();
     if (!ctx->system_roots_pending)
-        if (auto r = add_trusted_roots(native, settings.trusted_roots_pem); !r) return fail(std::move(r).error());
+        if (auto r = add_trusted_roots(native, settings.trusted_roots_pem); !r)
+            return fail(std::move(r).error());
     if (settings.identity_pem)
-        if (auto r = use_identity(native, *settings.identity_pem); !r) return fail(std::move(r).error());
+        if (auto r = use_identity(native, *settings.identity_pem); !r)
+            return fail(std::move(r).error());
     return ctx;
 }
 

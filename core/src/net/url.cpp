@@ -27,12 +27,14 @@ Result<Target> parse_target(std::string_view url) {
     auto parsed = whatwg::parse(url);
     if (!parsed) return invalid(parsed.error().message());
     const whatwg::Url& u = *parsed;
-    if (u.scheme != "http" && u.scheme != "https") return invalid("unsupported scheme '" + u.scheme + "'");
+    if (u.scheme != "http" && u.scheme != "https")
+        return invalid("unsupported scheme '" + u.scheme + "'");
     // A special URL always has a non-empty host.
     Target t;
     t.scheme = u.scheme;
     t.host_is_ip = u.host->is_ip();
-    t.host = u.host->kind == whatwg::HostKind::ipv6 ? whatwg::serialize_ipv6(u.host->ipv6) : u.host->serialize();
+    t.host = u.host->kind == whatwg::HostKind::ipv6 ? whatwg::serialize_ipv6(u.host->ipv6)
+                                                    : u.host->serialize();
     t.port = u.port.value_or(default_port(u.scheme));
     if (t.port == 0) return invalid("port 0 cannot be connected to");
     t.path_and_query = u.pathname();

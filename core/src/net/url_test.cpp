@@ -17,17 +17,22 @@ TEST(ParseTarget, SplitsWhatARequestNeeds) {
     };
     const Case cases[] = {
         {"http://Example.ORG", "example.org", 80, "/", "example.org", false},
-        {"https://example.org:8443/a/b?c=d#frag", "example.org", 8443, "/a/b?c=d", "example.org:8443", false},
+        {"https://example.org:8443/a/b?c=d#frag", "example.org", 8443, "/a/b?c=d",
+         "example.org:8443", false},
         {"https://example.org:443/x", "example.org", 443, "/x", "example.org", false},
-        {"HTTP://127.0.0.1:9000/admin/stats", "127.0.0.1", 9000, "/admin/stats", "127.0.0.1:9000", true},
+        {"HTTP://127.0.0.1:9000/admin/stats", "127.0.0.1", 9000, "/admin/stats", "127.0.0.1:9000",
+         true},
         {"http://[::1]:8080/", "::1", 8080, "/", "[::1]:8080", true},
         {"http://h?q=1", "h", 80, "/?q=1", "h", false},
-        {"http://b\xc3\xbc" "cher.example/", "xn--bcher-kva.example", 80, "/", "xn--bcher-kva.example", false},
+        {"http://b\xc3\xbc"
+         "cher.example/",
+         "xn--bcher-kva.example", 80, "/", "xn--bcher-kva.example", false},
         {"http://user:pw@host/p", "host", 80, "/p", "host", false},
         {"http://h/a%20b", "h", 80, "/a%20b", "h", false},
         // Read by the URL Standard: host numbers, backslashes, dot segments, spaces.
         {"http://0x7f000001:81/", "127.0.0.1", 81, "/", "127.0.0.1:81", true},
-        {"http://10.1.2.3.example.com:81/", "10.1.2.3.example.com", 81, "/", "10.1.2.3.example.com:81", false},
+        {"http://10.1.2.3.example.com:81/", "10.1.2.3.example.com", 81, "/",
+         "10.1.2.3.example.com:81", false},
         {"http:\\\\h\\a\\..\\b c?d e", "h", 80, "/b%20c?d%20e", "h", false},
         {"http://[0:0::1]/", "::1", 80, "/", "[::1]", true},
     };
@@ -48,9 +53,10 @@ TEST(ParseTarget, SplitsWhatARequestNeeds) {
 }
 
 TEST(ParseTarget, RefusesWhatItCannotRequest) {
-    for (const char* url : {"", "example.org/path", "/relative", "ftp://example.org/", "mailto:a@b", "http://",
-                            "http://:80/", "http://h:99999/", "http://h:0/", "http://exa mple.org/",
-                            "http://256.1.1.1/", "http://[::1/", "http://xn--a.b%C3%BCcher/"}) {
+    for (const char* url :
+         {"", "example.org/path", "/relative", "ftp://example.org/", "mailto:a@b", "http://",
+          "http://:80/", "http://h:99999/", "http://h:0/", "http://exa mple.org/",
+          "http://256.1.1.1/", "http://[::1/", "http://xn--a.b%C3%BCcher/"}) {
         auto t = parse_target(url);
         EXPECT_FALSE(t.ok()) << url;
         if (!t.ok()) {
@@ -60,7 +66,8 @@ TEST(ParseTarget, RefusesWhatItCannotRequest) {
     // A URL that does not parse is echoed without its password.
     auto t = parse_target("http://op:s3cr3t@[bad:9000/?password=p2");
     ASSERT_FALSE(t.ok());
-    EXPECT_EQ(t.error().message(), "invalid URL: http://op:[REDACTED]@[bad:9000/?password=[REDACTED]");
+    EXPECT_EQ(t.error().message(),
+              "invalid URL: http://op:[REDACTED]@[bad:9000/?password=[REDACTED]");
 }
 
 }  // namespace

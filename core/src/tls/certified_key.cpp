@@ -16,7 +16,8 @@ namespace {
 constexpr std::string_view kTarget = "corvane_core::server::tls";
 
 CoreError tls_error(TlsErrorKind kind, const fs::path& path, std::string_view message) {
-    return CoreError::make(CoreErrorKind::Tls, {TlsError::make(kind, {path_text(path), message}).text});
+    return CoreError::make(CoreErrorKind::Tls,
+                           {TlsError::make(kind, {path_text(path), message}).text});
 }
 CoreError cert_error(const fs::path& path, std::string_view message) {
     return tls_error(TlsErrorKind::CertificateLoad, path, message);
@@ -67,10 +68,14 @@ PkeyPtr signing_key(const PemSection& section) {
     ERR_clear_error();
     if (!key) return nullptr;
     switch (EVP_PKEY_get_base_id(key.get())) {
-        case EVP_PKEY_RSA: return key;
-        case EVP_PKEY_EC: return supported_curve(key.get()) ? std::move(key) : nullptr;
-        case EVP_PKEY_ED25519: return section.label == "PRIVATE KEY" ? std::move(key) : nullptr;
-        default: return nullptr;
+        case EVP_PKEY_RSA:
+            return key;
+        case EVP_PKEY_EC:
+            return supported_curve(key.get()) ? std::move(key) : nullptr;
+        case EVP_PKEY_ED25519:
+            return section.label == "PRIVATE KEY" ? std::move(key) : nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -84,16 +89,20 @@ std::string system_error(int err) { return io_error_text(err); }
 
 TlsResult<CertificateChain> load_certificate_chain(const fs::path& path, const FileOpener& open) {
     OpenedFile file = open(path);
-    if (file.open_error) return cert_error(path, "Failed to open certificate file: " + system_error(file.open_error));
+    if (file.open_error)
+        return cert_error(path,
+                          "Failed to open certificate file: " + system_error(file.open_error));
     if (file.read_error)
-        return cert_error(path, "Failed to parse PEM certificates: I/O error: " + system_error(file.read_error));
+        return cert_error(
+            path, "Failed to parse PEM certificates: I/O error: " + system_error(file.read_error));
     PemSectionReader reader(*file.stream);
     CertificateChain chain;
     PemSection section;
     while (reader.next(section)) {
         if (section.label == "CERTIFICATE") chain.push_back(std::move(section.der));
     }
-    if (reader.failed()) return cert_error(path, "Failed to parse PEM certificates: " + reader.error());
+    if (reader.failed())
+        return cert_error(path, "Failed to parse PEM certificates: " + reader.error());
     if (chain.empty()) return cert_error(path, "No certificates found in PEM file");
     events::emit(events::Level::Debug, kTarget, "Loaded certificates",
                  {{"path", path_text(path)}, {"count", std::to_string(chain.size())}});
@@ -105,9 +114,12 @@ TlsResult<CertifiedKey> load_private_key(const fs::path& cert_path, const fs::pa
     TlsResult<CertificateChain> chain = load_certificate_chain(cert_path, open);
     if (!chain) return std::move(chain).error();
     OpenedFile file = open(key_path);
-    if (file.open_error) return key_error(key_path, "Failed to open private key file: " + system_error(file.open_error));
+    if (file.open_error)
+        return key_error(key_path,
+                         "Failed to open private key file: " + system_error(file.open_error));
     if (file.read_error)
-        return key_error(key_path, "Failed to parse private key: I/O error: " + system_error(file.read_error));
+        return key_error(
+            key_path, "Failed to parse private key: I/O error: " + system_error(file.read_error));
     PemSectionReader reader(*file.stream);
     PemSection section;
     WipeOnExit wipe_der(section.der);
@@ -120,19 +132,22 @@ TlsResult<CertifiedKey> load_private_key(const fs::path& cert_path, const fs::pa
         wipe(section.der);  // before the next section overwrites it
     }
     if (!found) {
-        return key_error(key_path,
-                         "Failed to parse private key: " + (reader.failed() ? reader.error() : "no items found"));
+        return key_error(key_path, "Failed to parse private key: " +
+                                       (reader.failed() ? reader.error() : "no items found"));
     }
-    events::emit(events::Level::Debug, kTarget, "Loaded private key", {{"path", path_text(key_path)}});
+    events::emit(events::Level::Debug, kTarget, "Loaded private key",
+                 {{"path", path_text(key_path)}});
     PkeyPtr key = signing_key(section);
     if (!key) {
-        return key_error(key_path,
-                         "Unsupported private key type: unexpected error: failed to parse private key as RSA, "
-                         "ECDSA, or EdDSA");
+        return key_error(
+            key_path,
+            "Unsupported private key type: unexpected error: failed to parse private key as RSA, "
+            "ECDSA, or EdDSA");
     }
     CertifiedKey certified;
     certified.chain = std::move(*chain);
-    certified.signing_key = std::shared_ptr<void>(key.release(), [](void* k) { EVP_PKEY_free(static_cast<EVP_PKEY*>(k)); });
+    certified.signing_key = std::shared_ptr<void>(
+        key.release(), [](void* k) { EVP_PKEY_free(static_cast<EVP_PKEY*>(k)); });
     return certified;
 }
 
@@ -157,19 +172,24 @@ KeyMatchOutcome check_key_matches_certificate(const CertifiedKey& key) {
     unsigned char* cert_spki = nullptr;
     int cert_len = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(cert), &cert_spki);
     X509_free(cert);
-    if (cert_len <= 0) return {KeyMatch::Failure, "invalid peer certificate: " + library_error("BadEncoding")};
-    bool same = key_spki == std::string_view(reinterpret_cast<char*>(cert_spki), static_cast<size_t>(cert_len));
+    if (cert_len <= 0)
+        return {KeyMatch::Failure, "invalid peer certificate: " + library_error("BadEncoding")};
+    bool same = key_spki ==
+                std::string_view(reinterpret_cast<char*>(cert_spki), static_cast<size_t>(cert_len));
     OPENSSL_free(cert_spki);
     return {same ? KeyMatch::Match : KeyMatch::Mismatch, {}};
 }
 
 size_t build_client_ca_store(ClientCaStore& store, CertificateChain certificates) {
-    if (!store.store) store.store = std::shared_ptr<void>(X509_STORE_new(), [](void* s) { X509_STORE_free(static_cast<X509_STORE*>(s)); });
+    if (!store.store)
+        store.store = std::shared_ptr<void>(
+            X509_STORE_new(), [](void* s) { X509_STORE_free(static_cast<X509_STORE*>(s)); });
     size_t added = 0;
     for (const std::string& der : certificates) {
         const auto* p = reinterpret_cast<const unsigned char*>(der.data());
         X509* cert = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
-        bool ok = cert && X509_STORE_add_cert(static_cast<X509_STORE*>(store.store.get()), cert) == 1;
+        bool ok =
+            cert && X509_STORE_add_cert(static_cast<X509_STORE*>(store.store.get()), cert) == 1;
         if (cert) X509_free(cert);
         ERR_clear_error();
         if (ok) {

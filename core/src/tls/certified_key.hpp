@@ -30,13 +30,15 @@ struct CertifiedKey {
 template <class T>
 using TlsResult = Result<T, CoreError>;
 
-TlsResult<CertificateChain> load_certificate_chain(const std::filesystem::path& path, const FileOpener& open);
+TlsResult<CertificateChain> load_certificate_chain(const std::filesystem::path& path,
+                                                   const FileOpener& open);
 
 // The chain of `cert_path` (its failure first), then the first private-key
 // section of `key_path` as a signing key: RSA, ECDSA on P-256 or P-384, or
 // Ed25519 (PKCS#8 only).
 TlsResult<CertifiedKey> load_private_key(const std::filesystem::path& cert_path,
-                                         const std::filesystem::path& key_path, const FileOpener& open);
+                                         const std::filesystem::path& key_path,
+                                         const FileOpener& open);
 
 enum class KeyMatch { Match, Mismatch, Undetermined, Failure };
 struct KeyMatchOutcome {

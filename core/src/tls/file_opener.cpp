@@ -1,11 +1,11 @@
 #include "tls/file_opener.hpp"
 
-#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ext/stdio_filebuf.h>
 
 namespace corvane::tls {
 namespace {
@@ -13,10 +13,12 @@ namespace {
 // A stream over an open descriptor (closed with the stream), read through an
 // 8 KiB buffer.
 class DescriptorStream : public std::istream {
-public:
-    explicit DescriptorStream(int fd) : std::istream(nullptr), buf_(fd, std::ios::in, 8192) { rdbuf(&buf_); }
+  public:
+    explicit DescriptorStream(int fd) : std::istream(nullptr), buf_(fd, std::ios::in, 8192) {
+        rdbuf(&buf_);
+    }
 
-private:
+  private:
     __gnu_cxx::stdio_filebuf<char> buf_;
 };
 

@@ -21,7 +21,6 @@ int base64_value(char c) {
     return -1;
 }
 
-
 // Decodes base64 with optional padding, ignoring white space.
 Result<std::string> decode_base64(std::string_view in) {
     std::string out;
@@ -62,7 +61,8 @@ std::pair<std::string_view, size_t> line_at(std::string_view text, size_t pos) {
 std::optional<std::string_view> boundary_label(std::string_view line, std::string_view prefix) {
     if (line.substr(0, prefix.size()) != prefix) return std::nullopt;
     line.remove_prefix(prefix.size());
-    if (line.size() < kDashes.size() || line.substr(line.size() - kDashes.size()) != kDashes) return std::nullopt;
+    if (line.size() < kDashes.size() || line.substr(line.size() - kDashes.size()) != kDashes)
+        return std::nullopt;
     return line.substr(0, line.size() - kDashes.size());
 }
 
@@ -90,11 +90,13 @@ Result<std::vector<PemBlock>> read_pem_blocks(std::string_view text) {
             pos = after;
             if (auto end = boundary_label(inner, kEnd)) {
                 if (*end != block.label)
-                    return fail("END line for " + std::string(*end) + " closes a " + block.label + " block");
+                    return fail("END line for " + std::string(*end) + " closes a " + block.label +
+                                " block");
                 ended = true;
                 break;
             }
-            if (boundary_label(inner, kBegin)) return fail("BEGIN line inside the " + block.label + " block");
+            if (boundary_label(inner, kBegin))
+                return fail("BEGIN line inside the " + block.label + " block");
             // Encapsulated headers ("Proc-Type: ...") come before the data.
             if (in_headers && inner.find(':') != std::string_view::npos) continue;
             in_headers = false;
@@ -102,7 +104,9 @@ Result<std::vector<PemBlock>> read_pem_blocks(std::string_view text) {
         }
         if (!ended) return fail("no END line for the " + block.label + " block");
         auto der = decode_base64(body);
-        if (!der) return fail(std::move(der).error().context("bad base64 data in the " + block.label + " block"));
+        if (!der)
+            return fail(
+                std::move(der).error().context("bad base64 data in the " + block.label + " block"));
         block.der = std::move(*der);
         block.text = std::string(text.substr(block_start, pos - block_start));
         blocks.push_back(std::move(block));
@@ -116,8 +120,8 @@ bool is_private_key_label(std::string_view label) {
 
 bool is_known_section_label(std::string_view label) {
     static constexpr std::array<std::string_view, 8> kLabels = {
-        "CERTIFICATE", "PUBLIC KEY", "RSA PRIVATE KEY", "PRIVATE KEY",
-        "EC PRIVATE KEY", "X509 CRL", "CERTIFICATE REQUEST", "ECHCONFIG"};
+        "CERTIFICATE",    "PUBLIC KEY", "RSA PRIVATE KEY",     "PRIVATE KEY",
+        "EC PRIVATE KEY", "X509 CRL",   "CERTIFICATE REQUEST", "ECHCONFIG"};
     for (std::string_view known : kLabels)
         if (known == label) return true;
     return false;
@@ -136,8 +140,10 @@ std::string byte_list(std::string_view bytes) {
 }
 
 std::string_view trim_ascii_space(std::string_view s) {
-    while (!s.empty() && (ascii::is_space(s.front()) || s.front() == '\f' || s.front() == '\v')) s.remove_prefix(1);
-    while (!s.empty() && (ascii::is_space(s.back()) || s.back() == '\f' || s.back() == '\v')) s.remove_suffix(1);
+    while (!s.empty() && (ascii::is_space(s.front()) || s.front() == '\f' || s.front() == '\v'))
+        s.remove_prefix(1);
+    while (!s.empty() && (ascii::is_space(s.back()) || s.back() == '\f' || s.back() == '\v'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -175,7 +181,8 @@ bool PemSectionReader::next(PemSection& out) {
                     break;
                 }
             }
-            if (trailer != kDashes.size() || pos < kBegin.size()) return fail("illegal section start: " + byte_list(view));
+            if (trailer != kDashes.size() || pos < kBegin.size())
+                return fail("illegal section start: " + byte_list(view));
             label = std::string(view.substr(kBegin.size(), pos - kBegin.size()));
             end_marker = std::string(kEnd) + *label + std::string(kDashes);
             base64.clear();
@@ -195,7 +202,8 @@ bool PemSectionReader::next(PemSection& out) {
         }
         if (label) {
             base64.append(trim_ascii_space(view));
-            if (base64.size() > max_section_) return fail("PEM section exceeds maximum allowed size of 256 MB");
+            if (base64.size() > max_section_)
+                return fail("PEM section exceeds maximum allowed size of 256 MB");
         }
         if (in_.eof()) break;
     }

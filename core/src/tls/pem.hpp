@@ -42,7 +42,7 @@ bool is_known_section_label(std::string_view label);
 inline constexpr size_t kMaxPemSectionBase64 = 268435456;
 
 class PemSectionReader {
-public:
+  public:
     explicit PemSectionReader(std::istream& in, size_t max_section = kMaxPemSectionBase64)
         : in_(in), max_section_(max_section) {}
     // The next known section; false at the end of the input. On failure
@@ -53,7 +53,7 @@ public:
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     bool fail(std::string text);
     std::istream& in_;
     size_t max_section_;

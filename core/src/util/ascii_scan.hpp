@@ -39,7 +39,9 @@ inline __m128i load_short(const char* p, size_t n) {
         std::memcpy(&b, p + n - 4, 4);
         lo = a | uint64_t(b) << (8 * (n - 4));
     } else {
-        const auto byte = [p](size_t i) { return uint64_t(static_cast<unsigned char>(p[i])) << (8 * i); };
+        const auto byte = [p](size_t i) {
+            return uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        };
         lo = byte(0) | byte(n / 2) | byte(n - 1);
     }
     return _mm_set_epi64x(int64_t(hi), int64_t(lo));
@@ -52,7 +54,8 @@ inline __m128i load_short(const char* p, size_t n) {
 // and, when `kAsciiOnly`, DEL and everything above it.
 template <bool kAsciiOnly, char... Stops>
 constexpr bool ends_run(unsigned char c) {
-    return c < 0x20 || (kAsciiOnly && c >= 0x7F) || ((c == static_cast<unsigned char>(Stops)) || ...);
+    return c < 0x20 || (kAsciiOnly && c >= 0x7F) ||
+           ((c == static_cast<unsigned char>(Stops)) || ...);
 }
 
 // The offset of the first byte at or after `from` that ends the run (see
@@ -97,7 +100,8 @@ inline size_t readable_bytes(const std::string& s) { return s.capacity() + 1; }
 // (at least `s.size()`) is how many bytes from `s.data()` on may be read: a
 // short text with room to read behind it is copied in one block.
 template <bool kAsciiOnly, char... Stops>
-[[gnu::always_inline]] inline size_t copy_run(std::string_view s, size_t from, char*& to, size_t readable) {
+[[gnu::always_inline]] inline size_t copy_run(std::string_view s, size_t from, char*& to,
+                                              size_t readable) {
     const char* const p = s.data();
     const size_t n = s.size();
 #if defined(__SSE2__)
@@ -106,7 +110,8 @@ template <bool kAsciiOnly, char... Stops>
     const auto stops = [](__m128i v) {
         __m128i hit;
         if constexpr (kAsciiOnly) {
-            hit = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+            hit = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                               _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
         } else {
             hit = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
         }

@@ -35,9 +35,9 @@ TEST(AsciiRunEnd, FindsTheFirstEndingByteAtEveryOffset) {
         bool ends_any_text;     // run_end<false, '"'>
     };
     const Case cases[] = {
-        {'\0', true, true},  {'\x1f', true, true}, {'\n', true, true},  {'"', true, true},
+        {'\0', true, true},  {'\x1f', true, true},  {'\n', true, true},    {'"', true, true},
         {'\\', true, false}, {'\x7f', true, false}, {'\x80', true, false}, {'\xff', true, false},
-        {' ', false, false}, {'~', false, false},  {'a', false, false},
+        {' ', false, false}, {'~', false, false},   {'a', false, false},
     };
     for (const Case& c : cases) {
         for (size_t len : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u}) {
@@ -47,9 +47,12 @@ TEST(AsciiRunEnd, FindsTheFirstEndingByteAtEveryOffset) {
                 if (at + 1 < len) s[at + 1] = '\x01';  // a later ending byte must not win
                 const size_t want_ascii = c.ends_plain_ascii ? at : (at + 1 < len ? at + 1 : len);
                 const size_t want_any = c.ends_any_text ? at : (at + 1 < len ? at + 1 : len);
-                EXPECT_EQ((run_end<true, '"', '\\'>(s, 0)), want_ascii) << int(c.byte) << " " << len << " " << at;
-                EXPECT_EQ((run_end<false, '"'>(s, 0)), want_any) << int(c.byte) << " " << len << " " << at;
-                EXPECT_EQ(checked_copy_run(s, 0), want_ascii) << int(c.byte) << " " << len << " " << at;
+                EXPECT_EQ((run_end<true, '"', '\\'>(s, 0)), want_ascii)
+                    << int(c.byte) << " " << len << " " << at;
+                EXPECT_EQ((run_end<false, '"'>(s, 0)), want_any)
+                    << int(c.byte) << " " << len << " " << at;
+                EXPECT_EQ(checked_copy_run(s, 0), want_ascii)
+                    << int(c.byte) << " " << len << " " << at;
             }
         }
     }

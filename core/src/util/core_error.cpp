@@ -7,9 +7,10 @@
 namespace corvane {
 
 // Completing each family runs its check that every kind has exactly one text.
-static_assert(sizeof(ConfigError) > 0 && sizeof(CoreError) > 0 && sizeof(CacheError) > 0 && sizeof(ServerError) > 0 &&
-              sizeof(BackendError) > 0 && sizeof(TlsError) > 0 && sizeof(RequestError) > 0 &&
-              sizeof(AdminApiError) > 0 && sizeof(MaintenanceError) > 0);
+static_assert(sizeof(ConfigError) > 0 && sizeof(CoreError) > 0 && sizeof(CacheError) > 0 &&
+              sizeof(ServerError) > 0 && sizeof(BackendError) > 0 && sizeof(TlsError) > 0 &&
+              sizeof(RequestError) > 0 && sizeof(AdminApiError) > 0 &&
+              sizeof(MaintenanceError) > 0);
 
 std::string render_template(std::string_view tmpl, std::initializer_list<std::string_view> args) {
     std::string out;

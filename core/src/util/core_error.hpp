@@ -17,8 +17,8 @@ namespace corvane {
 std::string render_template(std::string_view tmpl, std::initializer_list<std::string_view> args);
 
 // Payload renderings shared by the family.
-std::string path_text(const std::filesystem::path& p);     // invalid UTF-8 -> U+FFFD
-std::string io_error_text(int os_errno);                   // "No such file or directory (os error 2)"
+std::string path_text(const std::filesystem::path& p);  // invalid UTF-8 -> U+FFFD
+std::string io_error_text(int os_errno);                // "No such file or directory (os error 2)"
 std::string join_list(const std::vector<std::string>& items);  // "a, b"
 
 // One enumeration of the family: `Kind` lists the cases in declaration order,
@@ -54,8 +54,14 @@ inline constexpr auto config = std::to_array<std::string_view>({
     "JSON parse error: {}",
 });
 inline constexpr auto core = std::to_array<std::string_view>({
-    "Configuration error: {}", "Cache error: {}", "Server error: {}", "Backend error: {}",
-    "TLS error: {}",           "I/O error: {}",   "HTTP error: {}",   "{}",
+    "Configuration error: {}",
+    "Cache error: {}",
+    "Server error: {}",
+    "Backend error: {}",
+    "TLS error: {}",
+    "I/O error: {}",
+    "HTTP error: {}",
+    "{}",
 });
 inline constexpr auto cache = std::to_array<std::string_view>({
     "Cache entry too large: {} bytes (max: {} bytes)",
@@ -86,14 +92,19 @@ inline constexpr auto server = std::to_array<std::string_view>({
     "Backend '{}' not found in site '{}'",
 });
 inline constexpr auto backend = std::to_array<std::string_view>({
-    "Failed to connect to backend {} ({}): {}", "Backend {} is unhealthy",
-    "No healthy backends available in director {}", "Backend {} timeout: {}",
+    "Failed to connect to backend {} ({}): {}",
+    "Backend {} is unhealthy",
+    "No healthy backends available in director {}",
+    "Backend {} timeout: {}",
     "Backend {} response error: {}",
 });
 inline constexpr auto tls = std::to_array<std::string_view>({
-    "Failed to load certificate from {}: {}", "Failed to load private key from {}: {}",
-    "TLS configuration error: {}",            "TLS handshake failed: {}",
-    "Certificate validation failed: {}",      "SNI error for host {}: {}",
+    "Failed to load certificate from {}: {}",
+    "Failed to load private key from {}: {}",
+    "TLS configuration error: {}",
+    "TLS handshake failed: {}",
+    "Certificate validation failed: {}",
+    "SNI error for host {}: {}",
 });
 inline constexpr auto request = std::to_array<std::string_view>({
     "Invalid HTTP method",
@@ -108,47 +119,117 @@ inline constexpr auto request = std::to_array<std::string_view>({
     "Request smuggling rejected: {}",
 });
 inline constexpr auto admin_api = std::to_array<std::string_view>({
-    "Authentication required",     "IP address {} not allowed",
-    "Payload too large: {} bytes (max: {} bytes)", "Invalid JSON: {}",
-    "Invalid request: {}",         "Resource not found: {}",
-    "Operation failed: {} - {}",   "Service unavailable: {}",
+    "Authentication required",
+    "IP address {} not allowed",
+    "Payload too large: {} bytes (max: {} bytes)",
+    "Invalid JSON: {}",
+    "Invalid request: {}",
+    "Resource not found: {}",
+    "Operation failed: {} - {}",
+    "Service unavailable: {}",
 });
 inline constexpr auto maintenance = std::to_array<std::string_view>({
-    "Invalid maintenance configuration: {}", "Failed to read maintenance page from {}: {}",
-    "Async maintenance source not yet fetched", "Failed to fetch maintenance page from URL: {}",
+    "Invalid maintenance configuration: {}",
+    "Failed to read maintenance page from {}: {}",
+    "Async maintenance source not yet fetched",
+    "Failed to fetch maintenance page from URL: {}",
     "Failed to fetch maintenance page from backend: {}",
 });
 }  // namespace error_texts
 
 enum class ConfigErrorKind {
-    ReloadBusy, FileNotFound, Parse, Validation, MissingField, InvalidValue,
-    EnvVarNotFound, HotReloadRejected, Io, Toml, Json,
+    ReloadBusy,
+    FileNotFound,
+    Parse,
+    Validation,
+    MissingField,
+    InvalidValue,
+    EnvVarNotFound,
+    HotReloadRejected,
+    Io,
+    Toml,
+    Json,
     Count
 };
 enum class CoreErrorKind { Config, Cache, Server, Backend, Tls, Io, Http, Other, Count };
 enum class CacheErrorKind {
-    EntryTooLarge, KeyTooLong, MemoryPressure, UrlIndexFull, TooManyTags, TagTooLong,
-    InvalidTagFormat, CacheFull, EntryNotFound, Serialization, Persistence,
+    EntryTooLarge,
+    KeyTooLong,
+    MemoryPressure,
+    UrlIndexFull,
+    TooManyTags,
+    TagTooLong,
+    InvalidTagFormat,
+    CacheFull,
+    EntryNotFound,
+    Serialization,
+    Persistence,
     Count
 };
 enum class ServerErrorKind {
-    Bind, Tls, Connection, Request, Shutdown, ResponseBuild, RateLimitExceeded, AdminApi,
-    Handler, StatePoisoned, NoSiteForHost, BackendNotInSite,
+    Bind,
+    Tls,
+    Connection,
+    Request,
+    Shutdown,
+    ResponseBuild,
+    RateLimitExceeded,
+    AdminApi,
+    Handler,
+    StatePoisoned,
+    NoSiteForHost,
+    BackendNotInSite,
     Count
 };
-enum class BackendErrorKind { ConnectFailed, Unhealthy, NoHealthyBackends, Timeout, ResponseError, Count };
-enum class TlsErrorKind { CertificateLoad, PrivateKeyLoad, Config, Handshake, CertificateValidation, Sni, Count };
+enum class BackendErrorKind {
+    ConnectFailed,
+    Unhealthy,
+    NoHealthyBackends,
+    Timeout,
+    ResponseError,
+    Count
+};
+enum class TlsErrorKind {
+    CertificateLoad,
+    PrivateKeyLoad,
+    Config,
+    Handshake,
+    CertificateValidation,
+    Sni,
+    Count
+};
 enum class RequestErrorKind {
-    InvalidMethod, InvalidUri, HeaderTooLarge, TooManyHeaders, BodyTooLarge, BodyBudgetExhausted,
-    UriTooLong, Timeout, Malformed, SmugglingRejected,
+    InvalidMethod,
+    InvalidUri,
+    HeaderTooLarge,
+    TooManyHeaders,
+    BodyTooLarge,
+    BodyBudgetExhausted,
+    UriTooLong,
+    Timeout,
+    Malformed,
+    SmugglingRejected,
     Count
 };
 enum class AdminApiErrorKind {
-    AuthenticationRequired, IpNotAllowed, PayloadTooLarge, InvalidJson, InvalidRequest, NotFound,
-    OperationFailed, ServiceUnavailable,
+    AuthenticationRequired,
+    IpNotAllowed,
+    PayloadTooLarge,
+    InvalidJson,
+    InvalidRequest,
+    NotFound,
+    OperationFailed,
+    ServiceUnavailable,
     Count
 };
-enum class MaintenanceErrorKind { InvalidConfig, FileRead, SourceNotFetched, UrlFetch, BackendFetch, Count };
+enum class MaintenanceErrorKind {
+    InvalidConfig,
+    FileRead,
+    SourceNotFetched,
+    UrlFetch,
+    BackendFetch,
+    Count
+};
 
 using ConfigError = TypedError<ConfigErrorKind, error_texts::config>;
 using CoreError = TypedError<CoreErrorKind, error_texts::core>;
@@ -161,7 +242,9 @@ using AdminApiError = TypedError<AdminApiErrorKind, error_texts::admin_api>;
 using MaintenanceError = TypedError<MaintenanceErrorKind, error_texts::maintenance>;
 
 // Convenience constructors for the cases this program produces.
-inline ConfigError config_parse(std::string_view msg) { return ConfigError::make(ConfigErrorKind::Parse, {msg}); }
+inline ConfigError config_parse(std::string_view msg) {
+    return ConfigError::make(ConfigErrorKind::Parse, {msg});
+}
 inline ConfigError config_validation(std::string_view msg) {
     return ConfigError::make(ConfigErrorKind::Validation, {msg});
 }
@@ -174,7 +257,9 @@ ConfigError config_env_var_not_found(const std::vector<std::string>& names);
 // kept so callers can branch on it.
 struct LoadError {
     ConfigError config;
-    std::string display() const { return CoreError::make(CoreErrorKind::Config, {config.text}).text; }
+    std::string display() const {
+        return CoreError::make(CoreErrorKind::Config, {config.text}).text;
+    }
 };
 
 }  // namespace corvane

@@ -13,7 +13,7 @@
 namespace corvane {
 
 class Error {
-public:
+  public:
     explicit Error(std::string message) { chain_.push_back(std::move(message)); }
 
     // An error whose message the failing body has already written to standard
@@ -52,7 +52,7 @@ public:
     // that was already reported.
     std::string report() const;
 
-private:
+  private:
     std::vector<std::string> chain_;
     bool reported_ = false;
 };
@@ -68,7 +68,7 @@ inline Failure fail(std::string message) { return Failure{Error(std::move(messag
 // configuration code uses its own error records (`ConfigError`, `ReadError`).
 template <class T, class E = Error>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     Result(E e) : v_(std::in_place_index<1>, std::move(e)) {}
     template <class X = E, std::enable_if_t<std::is_same_v<X, Error>, int> = 0>
@@ -77,37 +77,61 @@ public:
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T& value() & { assert(ok()); return std::get<0>(v_); }
-    const T& value() const& { assert(ok()); return std::get<0>(v_); }
-    T&& value() && { assert(ok()); return std::get<0>(std::move(v_)); }
+    T& value() & {
+        assert(ok());
+        return std::get<0>(v_);
+    }
+    const T& value() const& {
+        assert(ok());
+        return std::get<0>(v_);
+    }
+    T&& value() && {
+        assert(ok());
+        return std::get<0>(std::move(v_));
+    }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
     T&& operator*() && { return std::move(*this).value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    E& error() & { assert(!ok()); return std::get<1>(v_); }
-    const E& error() const& { assert(!ok()); return std::get<1>(v_); }
-    E&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
+    E& error() & {
+        assert(!ok());
+        return std::get<1>(v_);
+    }
+    const E& error() const& {
+        assert(!ok());
+        return std::get<1>(v_);
+    }
+    E&& error() && {
+        assert(!ok());
+        return std::get<1>(std::move(v_));
+    }
 
-private:
+  private:
     std::variant<T, E> v_;
 };
 
 // A success holds nothing (and allocates nothing).
 template <>
 class [[nodiscard]] Result<void, Error> {
-public:
+  public:
     Result() = default;
     Result(Failure f) : err_(std::move(f.error)) {}
     Result(Error e) : err_(std::move(e)) {}
 
     bool ok() const { return !err_.has_value(); }
     explicit operator bool() const { return ok(); }
-    const Error& error() const& { assert(err_); return *err_; }
-    Error&& error() && { assert(err_); return std::move(*err_); }
+    const Error& error() const& {
+        assert(err_);
+        return *err_;
+    }
+    Error&& error() && {
+        assert(err_);
+        return std::move(*err_);
+    }
 
-private:
+  private:
     std::optional<Error> err_;
 };
 

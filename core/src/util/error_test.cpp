@@ -14,7 +14,8 @@ TEST(ErrorReport, Layouts) {
               "Error: Failed to create output file: /x/y\n\nCaused by:\n    No such file\n");
     Error two = Error("inner").context("middle").context("outer");
     EXPECT_EQ(two.report(), "Error: outer\n\nCaused by:\n    0: middle\n    1: inner\n");
-    EXPECT_EQ(Error("a\nb").context("outer").report(), "Error: outer\n\nCaused by:\n    a\n    b\n");
+    EXPECT_EQ(Error("a\nb").context("outer").report(),
+              "Error: outer\n\nCaused by:\n    a\n    b\n");
     EXPECT_EQ(Error("c\nd").context("m").context("o").report(),
               "Error: o\n\nCaused by:\n    0: m\n    1: c\n       d\n");
     EXPECT_EQ(two.joined(), "outer: middle: inner");
@@ -50,15 +51,20 @@ TEST(CoreErrorTexts, Table) {
          "docs/CONFIG_RELOAD_MATRIX.md for the full per-field matrix."},
         {ServerError::make(ServerErrorKind::BackendNotInSite, {"b1", "s1"}).text,
          "Backend 'b1' not found in site 's1'"},
-        {CoreError::make(CoreErrorKind::Server,
-                         {ServerError::make(ServerErrorKind::Request,
-                                            {RequestError::make(RequestErrorKind::InvalidMethod).text})
-                              .text})
+        {CoreError::make(
+             CoreErrorKind::Server,
+             {ServerError::make(ServerErrorKind::Request,
+                                {RequestError::make(RequestErrorKind::InvalidMethod).text})
+                  .text})
              .text,
          "Server error: Request error: Invalid HTTP method"},
         {config_io(2).text, "I/O error: No such file or directory (os error 2)"},
-        {TlsError::make(TlsErrorKind::CertificateLoad, {path_text("/etc/\xff" "a.pem"), "bad"}).text,
-         "Failed to load certificate from /etc/\xEF\xBF\xBD" "a.pem: bad"},
+        {TlsError::make(TlsErrorKind::CertificateLoad, {path_text("/etc/\xff"
+                                                                  "a.pem"),
+                                                        "bad"})
+             .text,
+         "Failed to load certificate from /etc/\xEF\xBF\xBD"
+         "a.pem: bad"},
         {CacheError::make(CacheErrorKind::CacheFull, {"1000000", "5"}).text,
          "Cache is full (entries: 1000000, memory: 5 bytes)"},
     };

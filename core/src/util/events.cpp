@@ -14,17 +14,23 @@ void dispatch(const Event& event) {
 
 void install_sink(Sink sink, Level min_level) {
     detail::g_sink.store(sink, std::memory_order_release);
-    detail::g_min_level.store(sink ? static_cast<int>(min_level) : static_cast<int>(Level::Error) + 1,
-                              std::memory_order_relaxed);
+    detail::g_min_level.store(
+        sink ? static_cast<int>(min_level) : static_cast<int>(Level::Error) + 1,
+        std::memory_order_relaxed);
 }
 
 std::string_view level_name(Level level) {
     switch (level) {
-        case Level::Trace: return "TRACE";
-        case Level::Debug: return "DEBUG";
-        case Level::Info: return "INFO";
-        case Level::Warn: return "WARN";
-        case Level::Error: return "ERROR";
+        case Level::Trace:
+            return "TRACE";
+        case Level::Debug:
+            return "DEBUG";
+        case Level::Info:
+            return "INFO";
+        case Level::Warn:
+            return "WARN";
+        case Level::Error:
+            return "ERROR";
     }
     return "?";
 }

@@ -27,7 +27,8 @@ std::optional<IpAddr> IpAddr::parse(std::string_view text) {
 
 std::optional<IpAddr> IpAddr::mapped_v4() const {
     static const uint8_t zeros[10] = {};
-    if (!v6 || std::memcmp(octets.data(), zeros, 10) != 0 || octets[10] != 0xFF || octets[11] != 0xFF)
+    if (!v6 || std::memcmp(octets.data(), zeros, 10) != 0 || octets[10] != 0xFF ||
+        octets[11] != 0xFF)
         return std::nullopt;
     return v4_from(octets[12], octets[13], octets[14], octets[15]);
 }
@@ -37,8 +38,9 @@ std::optional<IpAddr> IpAddr::mapped_v4() const {
 // prefix (the C library also writes the deprecated "::a.b.c.d" form).
 std::string IpAddr::text() const {
     char buf[INET6_ADDRSTRLEN] = {};
-    const bool mapped = v6 && std::all_of(octets.begin(), octets.begin() + 10, [](uint8_t b) { return b == 0; }) &&
-                        octets[10] == 0xff && octets[11] == 0xff;
+    const bool mapped =
+        v6 && std::all_of(octets.begin(), octets.begin() + 10, [](uint8_t b) { return b == 0; }) &&
+        octets[10] == 0xff && octets[11] == 0xff;
     if (!v6 || mapped) {
         inet_ntop(v6 ? AF_INET6 : AF_INET, octets.data(), buf, sizeof buf);
         return buf;
@@ -68,7 +70,8 @@ std::string IpAddr::text() const {
 
 namespace {
 std::optional<uint16_t> parse_port(std::string_view digits) {
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
     uint16_t port = 0;
     auto r = std::from_chars(digits.data(), digits.data() + digits.size(), port);
     if (r.ec != std::errc()) return std::nullopt;
@@ -115,7 +118,8 @@ std::optional<IpNetwork> IpNetwork::parse(std::string_view text) {
     if (slash == std::string_view::npos) return std::nullopt;
     auto ip = IpAddr::parse(text.substr(0, slash));
     std::string_view len = text.substr(slash + 1);
-    if (!ip || len.empty() || len.size() > 3 || len.find_first_not_of("0123456789") != std::string_view::npos)
+    if (!ip || len.empty() || len.size() > 3 ||
+        len.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     unsigned prefix = 0;
     std::from_chars(len.data(), len.data() + len.size(), prefix);

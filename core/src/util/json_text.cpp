@@ -36,24 +36,44 @@ EscapeOutcome decode_escape(std::string_view t, size_t at, std::string& out) {
     if (at + 1 >= n) return {n, "EOF while parsing a string"};
     size_t i = at + 2;
     switch (t[at + 1]) {
-        case '"': out += '"'; return {i, nullptr};
-        case '\\': out += '\\'; return {i, nullptr};
-        case '/': out += '/'; return {i, nullptr};
-        case 'b': out += '\b'; return {i, nullptr};
-        case 'f': out += '\f'; return {i, nullptr};
-        case 'n': out += '\n'; return {i, nullptr};
-        case 'r': out += '\r'; return {i, nullptr};
-        case 't': out += '\t'; return {i, nullptr};
-        case 'u': break;
-        default: return {i, "invalid escape"};
+        case '"':
+            out += '"';
+            return {i, nullptr};
+        case '\\':
+            out += '\\';
+            return {i, nullptr};
+        case '/':
+            out += '/';
+            return {i, nullptr};
+        case 'b':
+            out += '\b';
+            return {i, nullptr};
+        case 'f':
+            out += '\f';
+            return {i, nullptr};
+        case 'n':
+            out += '\n';
+            return {i, nullptr};
+        case 'r':
+            out += '\r';
+            return {i, nullptr};
+        case 't':
+            out += '\t';
+            return {i, nullptr};
+        case 'u':
+            break;
+        default:
+            return {i, "invalid escape"};
     }
     const int hi = hex4(t, i);
-    if (hi < 0) return {std::min(i + 4, n), i + 4 > n ? "EOF while parsing a string" : "invalid escape"};
+    if (hi < 0)
+        return {std::min(i + 4, n), i + 4 > n ? "EOF while parsing a string" : "invalid escape"};
     i += 4;
     char32_t cp = char32_t(hi);
     if (hi >= 0xDC00 && hi <= 0xDFFF) return {i, "lone leading surrogate in hex escape"};
     if (hi >= 0xD800 && hi <= 0xDBFF) {
-        if (i + 2 > n || t[i] != '\\' || t[i + 1] != 'u') return {std::min(i + 1, n), "unexpected end of hex escape"};
+        if (i + 2 > n || t[i] != '\\' || t[i + 1] != 'u')
+            return {std::min(i + 1, n), "unexpected end of hex escape"};
         const int lo = hex4(t, i + 2);
         if (lo < 0) return {std::min(i + 6, n), "invalid escape"};
         if (lo < 0xDC00 || lo > 0xDFFF) return {i + 6, "lone leading surrogate in hex escape"};
@@ -98,13 +118,20 @@ char* write_escape(char* at, char32_t cp) {
     static constexpr char hex[] = "0123456789abcdef";
     auto put = [&](std::string_view t) { return std::copy(t.begin(), t.end(), at); };
     switch (cp) {
-        case '"': return put("\\\"");
-        case '\\': return put("\\\\");
-        case '\b': return put("\\b");
-        case '\t': return put("\\t");
-        case '\n': return put("\\n");
-        case '\f': return put("\\f");
-        case '\r': return put("\\r");
+        case '"':
+            return put("\\\"");
+        case '\\':
+            return put("\\\\");
+        case '\b':
+            return put("\\b");
+        case '\t':
+            return put("\\t");
+        case '\n':
+            return put("\\n");
+        case '\f':
+            return put("\\f");
+        case '\r':
+            return put("\\r");
         default:
             at = put("\\u");
             for (int shift = 12; shift >= 0; shift -= 4) *at++ = hex[(cp >> shift) & 0xF];

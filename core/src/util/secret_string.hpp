@@ -17,7 +17,7 @@ void secure_zero(void* p, size_t n);
 void wipe(std::string& s);
 
 class SecretString {
-public:
+  public:
     SecretString() = default;
     explicit SecretString(std::string_view text) { assign(text); }
     SecretString(const SecretString&) = delete;
@@ -35,9 +35,11 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    friend bool operator==(const SecretString& a, const SecretString& b) { return a.view() == b.view(); }
+    friend bool operator==(const SecretString& a, const SecretString& b) {
+        return a.view() == b.view();
+    }
 
-private:
+  private:
     void release();
     void reserve(size_t n);
 

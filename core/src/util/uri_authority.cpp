@@ -1,16 +1,27 @@
 #include "util/uri_authority.hpp"
 
-#include "util/ip_addr.hpp"
 #include "util/ascii_class.hpp"
+#include "util/ip_addr.hpp"
 
 namespace corvane {
 namespace {
 
-bool is_unreserved(char c) { return ascii::is_alpha(c) || ascii::is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool is_unreserved(char c) {
+    return ascii::is_alpha(c) || ascii::is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 bool is_sub_delim(char c) {
     switch (c) {
-        case '!': case '$': case '&': case '\'': case '(': case ')':
-        case '*': case '+': case ',': case ';': case '=':
+        case '!':
+        case '$':
+        case '&':
+        case '\'':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case ',':
+        case ';':
+        case '=':
             return true;
         default:
             return false;
@@ -24,7 +35,8 @@ bool only_name_chars(std::string_view text, bool allow_colon) {
         char c = text[i];
         if (c == '%') {
             if (i + 2 >= text.size()) return false;
-            if (!ascii::is_hex_digit(text[i + 1]) || !ascii::is_hex_digit(text[i + 2])) return false;
+            if (!ascii::is_hex_digit(text[i + 1]) || !ascii::is_hex_digit(text[i + 2]))
+                return false;
             i += 2;
         } else if (!is_unreserved(c) && !is_sub_delim(c) && !(allow_colon && c == ':')) {
             return false;
@@ -63,7 +75,8 @@ std::optional<UriAuthority> UriAuthority::parse(std::string_view text) {
     size_t host_end;
     if (text.starts_with('[')) {
         size_t close = text.find(']');
-        if (close == std::string_view::npos || !is_ip_literal(text.substr(1, close - 1))) return std::nullopt;
+        if (close == std::string_view::npos || !is_ip_literal(text.substr(1, close - 1)))
+            return std::nullopt;
         host_end = close + 1;
     } else {
         host_end = text.find(':');

@@ -1,6 +1,7 @@
 #include "util/url_redaction.hpp"
 
 #include <array>
+
 #include "util/ascii_case.hpp"
 
 namespace corvane {
@@ -9,7 +10,8 @@ namespace {
 constexpr std::string_view kMarker = "[REDACTED]";
 
 constexpr std::array<std::string_view, 11> kSensitiveQueryNames = {
-    "key", "token", "apikey", "secret", "passwd", "api_key", "access_token", "password", "pwd", "sig", "signature",
+    "key",          "token",    "apikey", "secret", "passwd",    "api_key",
+    "access_token", "password", "pwd",    "sig",    "signature",
 };
 
 // Where the user information of the URL starting at `rest` (just after its
@@ -77,6 +79,8 @@ std::string redact_query_string(std::string_view text) {
     return out;
 }
 
-std::string redact_url_text(std::string_view text) { return redact_query_string(redact_url_credentials(text)); }
+std::string redact_url_text(std::string_view text) {
+    return redact_query_string(redact_url_credentials(text));
+}
 
 }  // namespace corvane

@@ -4,8 +4,9 @@
 // string rule of configuration redaction.
 //
 //   redact_url_credentials("redis://app:pw@cache:6379/0")  -> "redis://app:[REDACTED]@cache:6379/0"
-//   redact_query_string("https://h/p?api_key=k&x=1")         -> "https://h/p?api_key=[REDACTED]&x=1"
-//   redact_url_text(t) == redact_query_string(redact_url_credentials(t))
+//   redact_query_string("https://h/p?api_key=k&x=1")         ->
+//   "https://h/p?api_key=[REDACTED]&x=1" redact_url_text(t) ==
+//   redact_query_string(redact_url_credentials(t))
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,6 @@ std::string redact_url_credentials(std::string_view text);
 // "[REDACTED]". Pieces between "&" are kept as they are otherwise, empty
 // ones included.
 std::string redact_query_string(std::string_view text);
-
 
 // Whether `name` is one of the sensitive query parameter names.
 bool is_sensitive_query_name(std::string_view name);

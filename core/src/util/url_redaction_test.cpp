@@ -17,7 +17,8 @@ TEST(UrlRedaction, CredentialsOfEveryUrlAreHidden) {
         {"redis://:secret@cache:6379", "redis://:[REDACTED]@cache:6379"},
         {"redis://token@cache", "redis://[REDACTED]@cache"},
         {"redis://u:p@ss@cache/1", "redis://u:[REDACTED]@cache/1"},
-        {"a=http://x:1@h1 b=http://h2/p c=ftp://y@h3", "a=http://x:[REDACTED]@h1 b=http://h2/p c=ftp://[REDACTED]@h3"},
+        {"a=http://x:1@h1 b=http://h2/p c=ftp://y@h3",
+         "a=http://x:[REDACTED]@h1 b=http://h2/p c=ftp://[REDACTED]@h3"},
         {"ends with ://", "ends with ://"},
         {"no url here @ all", "no url here @ all"},
         {"", ""},
@@ -48,7 +49,8 @@ TEST(UrlRedaction, SensitiveQueryParametersAreHidden) {
         {"a?b?token=c", "a?b?token=c"},
     };
     for (const auto& c : cases) EXPECT_EQ(redact_query_string(c.in), c.out) << c.in;
-    EXPECT_EQ(redact_url_text("redis://u:pw@h/0?password=pw"), "redis://u:[REDACTED]@h/0?password=[REDACTED]");
+    EXPECT_EQ(redact_url_text("redis://u:pw@h/0?password=pw"),
+              "redis://u:[REDACTED]@h/0?password=[REDACTED]");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace corvane {
 
 template <class T>
 class [[nodiscard]] WipeOnExit {
-public:
+  public:
     explicit WipeOnExit(T& target) : target_(target) {}
     WipeOnExit(const WipeOnExit&) = delete;
     WipeOnExit& operator=(const WipeOnExit&) = delete;
@@ -24,7 +24,7 @@ public:
         wipe(target_);
     }
 
-private:
+  private:
     T& target_;
 };
 

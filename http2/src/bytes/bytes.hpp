@@ -18,7 +18,7 @@
 namespace corvane::h2 {
 
 class Bytes {
-public:
+  public:
     Bytes() = default;
     // Takes the vector's storage over (no copy).
     explicit Bytes(std::vector<uint8_t> owned);
@@ -50,7 +50,7 @@ public:
     friend bool operator==(const Bytes& a, const Bytes& b) { return a.view() == b.view(); }
     friend bool operator==(const Bytes& a, std::string_view b) { return a.view() == b; }
 
-private:
+  private:
     std::shared_ptr<const void> owner_;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;

@@ -34,10 +34,13 @@ ProtoError conn_error(Reason reason, std::string_view debug_data = {}) {
     return ProtoError::go_away(Bytes::from_static(debug_data), reason, Initiator::Library);
 }
 ProtoError protocol_error() { return conn_error(Reason::PROTOCOL_ERROR); }
-ProtoError stream_error(StreamId id) { return ProtoError::reset(id, Reason::PROTOCOL_ERROR, Initiator::Library); }
+ProtoError stream_error(StreamId id) {
+    return ProtoError::reset(id, Reason::PROTOCOL_ERROR, Initiator::Library);
+}
 
 // A loader's FrameError: its DEBUG event and a connection error PROTOCOL_ERROR.
-DecodeResult load_failed(std::string_view what, const FrameError& err, std::string_view suffix = ";") {
+DecodeResult load_failed(std::string_view what, const FrameError& err,
+                         std::string_view suffix = ";") {
     events::emit_with(Level::Debug, kTarget, [&] {
         std::string m = "connection error PROTOCOL_ERROR -- failed to load ";
         m += what;
@@ -58,7 +61,7 @@ DecodeResult loaded(std::string_view what, Loaded<T>&& result, std::string_view 
 
 // The texts of the header-block outcomes, which differ for CONTINUATION.
 struct BlockTexts {
-    std::string_view malformed;     // stream error, followed by the stream's form and ";"
+    std::string_view malformed;  // stream error, followed by the stream's form and ";"
     std::string_view way_too_large;
 };
 constexpr BlockTexts kFirstFrameTexts{
@@ -84,11 +87,13 @@ Frame to_frame(std::variant<Headers, PushPromise>&& frame) {
 // Loads `block.buffer` into the pending frame's header block and decides:
 // deliver, wait for CONTINUATION, or an error. `end_headers` is the flag of
 // the frame being handled.
-DecodeResult load_block(hpack::Decoder& decoder, size_t max_header_list_size, PendingHeaderBlock&& block,
-                        bool end_headers, std::optional<PendingHeaderBlock>& pending, const BlockTexts& texts) {
+DecodeResult load_block(hpack::Decoder& decoder, size_t max_header_list_size,
+                        PendingHeaderBlock&& block, bool end_headers,
+                        std::optional<PendingHeaderBlock>& pending, const BlockTexts& texts) {
     StreamId id = stream_of(block.frame);
     bool malformed = false;
-    auto err = load_hpack(block_of(block.frame), block.buffer, max_header_list_size, decoder, malformed, end_headers);
+    auto err = load_hpack(block_of(block.frame), block.buffer, max_header_list_size, decoder,
+                          malformed, end_headers);
     if (malformed && block.reset_when_done == PendingHeaderBlock::ResetWhenDone::No) {
         block.reset_when_done = PendingHeaderBlock::ResetWhenDone::Malformed;
     }
@@ -96,7 +101,8 @@ DecodeResult load_block(hpack::Decoder& decoder, size_t max_header_list_size, Pe
         switch (err->kind) {
             case FrameError::Kind::Hpack:
                 if (is_need_more(err->hpack) && !end_headers) break;  // wait for the rest
-                debug_with("connection error PROTOCOL_ERROR -- failed HPACK decoding; err=", *err, ";");
+                debug_with("connection error PROTOCOL_ERROR -- failed HPACK decoding; err=", *err,
+                           ";");
                 return protocol_error();
             case FrameError::Kind::HeaderListWayTooLarge:
                 debug(texts.way_too_large);
@@ -134,7 +140,8 @@ DecodeResult block_frame_failed(FrameError e) {
 
 // The checks that open a HEADERS or PUSH_PROMISE frame: a stream, and for a
 // padded frame its pad length, taken off the front of `payload` into `pad`.
-std::optional<FrameError> check_block_frame_start(const FrameHead& head, Bytes& payload, size_t& pad) {
+std::optional<FrameError> check_block_frame_start(const FrameHead& head, Bytes& payload,
+                                                  size_t& pad) {
     if (head.stream_id.is_zero()) return FrameError::Kind::InvalidStreamId;
     if (!(head.flags & flags::PADDED)) return std::nullopt;
     if (payload.empty()) return FrameError::Kind::MalformedMessage;
@@ -150,10 +157,12 @@ bool cut_padding(Bytes& payload, size_t pad) {
     return true;
 }
 
-DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, const FrameHead& head,
-                          Bytes payload, std::optional<PendingHeaderBlock>& pending) {
-    events::emit_with(Level::Trace, "muxwell::frame::headers",
-                      [&] { return "loading headers; flags=" + debug_string(HeadersFlags{head.flags}); });
+DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size,
+                          const FrameHead& head, Bytes payload,
+                          std::optional<PendingHeaderBlock>& pending) {
+    events::emit_with(Level::Trace, "muxwell::frame::headers", [&] {
+        return "loading headers; flags=" + debug_string(HeadersFlags{head.flags});
+    });
     auto fail = block_frame_failed;
     size_t pad = 0;
     if (auto err = check_block_frame_start(head, payload, pad)) return fail(*err);
@@ -166,17 +175,20 @@ DecodeResult load_headers(hpack::Decoder& decoder, size_t max_header_list_size, 
         frame.stream_dep = StreamDependency::parse(payload.data());
         // A stream depending on itself is reset, but its block is still
         // decoded so the HPACK table stays in step with the peer's.
-        if (frame.stream_dep->dependency_id == head.stream_id) reset = PendingHeaderBlock::ResetWhenDone::SelfDependency;
+        if (frame.stream_dep->dependency_id == head.stream_id)
+            reset = PendingHeaderBlock::ResetWhenDone::SelfDependency;
         payload.advance(5);
     }
     if (!cut_padding(payload, pad)) return fail(FrameError::Kind::TooMuchPadding);
     bool end_headers = (head.flags & flags::END_HEADERS) != 0;
-    return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, reset, {}},
+    return load_block(decoder, max_header_list_size,
+                      PendingHeaderBlock{std::move(frame), std::move(payload), 0, reset, {}},
                       end_headers, pending, kFirstFrameTexts);
 }
 
-DecodeResult load_push_promise(hpack::Decoder& decoder, size_t max_header_list_size, const FrameHead& head,
-                               Bytes payload, std::optional<PendingHeaderBlock>& pending) {
+DecodeResult load_push_promise(hpack::Decoder& decoder, size_t max_header_list_size,
+                               const FrameHead& head, Bytes payload,
+                               std::optional<PendingHeaderBlock>& pending) {
     auto fail = block_frame_failed;
     size_t pad = 0;
     if (auto err = check_block_frame_start(head, payload, pad)) return fail(*err);
@@ -188,7 +200,8 @@ DecodeResult load_push_promise(hpack::Decoder& decoder, size_t max_header_list_s
     payload.advance(4);
     if (!cut_padding(payload, pad)) return fail(FrameError::Kind::TooMuchPadding);
     bool end_headers = (head.flags & flags::END_HEADERS) != 0;
-    return load_block(decoder, max_header_list_size, PendingHeaderBlock{std::move(frame), std::move(payload), 0, {}, {}},
+    return load_block(decoder, max_header_list_size,
+                      PendingHeaderBlock{std::move(frame), std::move(payload), 0, {}, {}},
                       end_headers, pending, kFirstFrameTexts);
 }
 
@@ -202,17 +215,19 @@ DecodeResult load_priority_frame(const FrameHead& head, const Bytes& payload) {
                 debug("connection error PROTOCOL_ERROR -- invalid stream ID 0;");
                 return protocol_error();
             case FrameError::Kind::InvalidDependencyId:
-                debug_with("stream error PROTOCOL_ERROR -- PRIORITY invalid dependency ID; stream=", head.stream_id, ";");
+                debug_with("stream error PROTOCOL_ERROR -- PRIORITY invalid dependency ID; stream=",
+                           head.stream_id, ";");
                 return stream_error(head.stream_id);
-            default: return load_failed("PRIORITY", *err, ";;");
+            default:
+                return load_failed("PRIORITY", *err, ";;");
         }
     }
     return Frame(std::move(std::get<Priority>(result)));
 }
 
-DecodeResult load_continuation(hpack::Decoder& decoder, size_t max_header_list_size, size_t max_continuation_frames,
-                               const FrameHead& head, Bytes payload, size_t frame_len,
-                               std::optional<PendingHeaderBlock>& pending) {
+DecodeResult load_continuation(hpack::Decoder& decoder, size_t max_header_list_size,
+                               size_t max_continuation_frames, const FrameHead& head, Bytes payload,
+                               size_t frame_len, std::optional<PendingHeaderBlock>& pending) {
     if (!pending) {
         debug("connection error PROTOCOL_ERROR -- received unexpected CONTINUATION frame;");
         return protocol_error();
@@ -220,27 +235,34 @@ DecodeResult load_continuation(hpack::Decoder& decoder, size_t max_header_list_s
     PendingHeaderBlock block = std::move(*pending);
     pending.reset();
     if (stream_of(block.frame) != head.stream_id) {
-        debug("connection error PROTOCOL_ERROR -- CONTINUATION frame stream ID does not match previous frame stream ID;");
+        debug(
+            "connection error PROTOCOL_ERROR -- CONTINUATION frame stream ID does not match "
+            "previous frame stream ID;");
         return protocol_error();
     }
     bool end_headers = (head.flags & flags::END_HEADERS) != 0;
     if (end_headers) {
         block.continuation_count = 0;
     } else if (++block.continuation_count > max_continuation_frames) {
-        events::emit_with(Level::Debug, kTarget,
-                          [&] { return "too_many_continuations, max = " + std::to_string(max_continuation_frames); });
+        events::emit_with(Level::Debug, kTarget, [&] {
+            return "too_many_continuations, max = " + std::to_string(max_continuation_frames);
+        });
         return conn_error(Reason::ENHANCE_YOUR_CALM, "too_many_continuations");
     }
     if (block.buffer.empty()) {
         block.buffer = std::move(payload);
     } else {
-        if (block_of(block.frame).is_over_size && block.buffer.size() + frame_len > max_header_list_size) {
-            debug("connection error PROTOCOL_ERROR -- CONTINUATION frame header block size over ignorable limit;");
+        if (block_of(block.frame).is_over_size &&
+            block.buffer.size() + frame_len > max_header_list_size) {
+            debug(
+                "connection error PROTOCOL_ERROR -- CONTINUATION frame header block size over "
+                "ignorable limit;");
             return conn_error(Reason::COMPRESSION_ERROR);
         }
         block.append(payload);
     }
-    return load_block(decoder, max_header_list_size, std::move(block), end_headers, pending, kContinuationTexts);
+    return load_block(decoder, max_header_list_size, std::move(block), end_headers, pending,
+                      kContinuationTexts);
 }
 
 }  // namespace
@@ -269,43 +291,59 @@ void PendingHeaderBlock::append(const Bytes& payload) {
 size_t continuation_limit(size_t max_header_list_size, uint32_t max_frame_size) {
     size_t m = std::max<size_t>(1, max_header_list_size / std::max<uint32_t>(1, max_frame_size));
     size_t quarter = m / 4;
-    size_t sum = m > std::numeric_limits<size_t>::max() - quarter ? std::numeric_limits<size_t>::max() : m + quarter;
+    size_t sum = m > std::numeric_limits<size_t>::max() - quarter
+                     ? std::numeric_limits<size_t>::max()
+                     : m + quarter;
     return std::max<size_t>(5, sum);
 }
 
-DecodeResult decode_frame(hpack::Decoder& decoder, size_t max_header_list_size, size_t max_continuation_frames,
+DecodeResult decode_frame(hpack::Decoder& decoder, size_t max_header_list_size,
+                          size_t max_continuation_frames,
                           std::optional<PendingHeaderBlock>& pending, Bytes frame) {
     assert(frame.size() >= kHeadLen);
     const size_t len = frame.size();
-    events::emit_with(Level::Trace, kTarget, [&] { return "decoding frame from " + std::to_string(len) + "B"; });
+    events::emit_with(Level::Trace, kTarget,
+                      [&] { return "decoding frame from " + std::to_string(len) + "B"; });
 
     FrameHead head = FrameHead::parse(frame.data());
     Bytes payload = frame.slice(kHeadLen, len - kHeadLen);
     frame.clear();
 
     if (pending && head.kind != FrameKind::Continuation) {
-        debug_with("connection error PROTOCOL_ERROR -- expected CONTINUATION, got ", head.kind, ";");
+        debug_with("connection error PROTOCOL_ERROR -- expected CONTINUATION, got ", head.kind,
+                   ";");
         return protocol_error();
     }
     if (events::enabled(Level::Trace)) {
-        events::emit(Level::Trace, kTarget, "", {{"frame.kind", std::string(frame_kind_name(head.kind))}});
+        events::emit(Level::Trace, kTarget, "",
+                     {{"frame.kind", std::string(frame_kind_name(head.kind))}});
     }
 
     switch (head.kind) {
-        case FrameKind::Data: return loaded("DATA", load_data(head, std::move(payload)));
-        case FrameKind::Headers: return load_headers(decoder, max_header_list_size, head, std::move(payload), pending);
-        case FrameKind::Priority: return load_priority_frame(head, payload);
-        case FrameKind::Reset: return loaded("RESET", load_reset(head, payload));
-        case FrameKind::Settings: return loaded("SETTINGS", load_settings(head, payload));
+        case FrameKind::Data:
+            return loaded("DATA", load_data(head, std::move(payload)));
+        case FrameKind::Headers:
+            return load_headers(decoder, max_header_list_size, head, std::move(payload), pending);
+        case FrameKind::Priority:
+            return load_priority_frame(head, payload);
+        case FrameKind::Reset:
+            return loaded("RESET", load_reset(head, payload));
+        case FrameKind::Settings:
+            return loaded("SETTINGS", load_settings(head, payload));
         case FrameKind::PushPromise:
-            return load_push_promise(decoder, max_header_list_size, head, std::move(payload), pending);
-        case FrameKind::Ping: return loaded("PING", load_ping(head, payload));
-        case FrameKind::GoAway: return loaded("GO_AWAY", load_go_away(payload));
-        case FrameKind::WindowUpdate: return loaded("WINDOW_UPDATE", load_window_update(head, payload));
+            return load_push_promise(decoder, max_header_list_size, head, std::move(payload),
+                                     pending);
+        case FrameKind::Ping:
+            return loaded("PING", load_ping(head, payload));
+        case FrameKind::GoAway:
+            return loaded("GO_AWAY", load_go_away(payload));
+        case FrameKind::WindowUpdate:
+            return loaded("WINDOW_UPDATE", load_window_update(head, payload));
         case FrameKind::Continuation:
-            return load_continuation(decoder, max_header_list_size, max_continuation_frames, head, std::move(payload),
-                                     len, pending);
-        case FrameKind::Unknown: return std::monostate{};
+            return load_continuation(decoder, max_header_list_size, max_continuation_frames, head,
+                                     std::move(payload), len, pending);
+        case FrameKind::Unknown:
+            return std::monostate{};
     }
     return std::monostate{};
 }
@@ -343,8 +381,10 @@ void FramedRead::set_max_header_list_size(size_t size) {
 
 void FramedRead::set_max_frame_size(uint32_t size) {
     if (size < kDefaultMaxFrameSize || size > kMaxMaxFrameSize) {
-        std::fputs("assertion failed: DEFAULT_MAX_FRAME_SIZE as usize <= val && val <= MAX_MAX_FRAME_SIZE as usize\n",
-                   stderr);
+        std::fputs(
+            "assertion failed: DEFAULT_MAX_FRAME_SIZE as usize <= val && val <= MAX_MAX_FRAME_SIZE "
+            "as usize\n",
+            stderr);
         std::abort();
     }
     max_frame_size_ = size;
@@ -372,9 +412,11 @@ ReadResult FramedRead::next() {
         }
         Bytes frame = Bytes::copy_from(std::span(p, total));
         start_ += total;
-        DecodeResult r = decode_frame(decoder_, max_header_list_size_, max_continuation_frames_, pending_, std::move(frame));
+        DecodeResult r = decode_frame(decoder_, max_header_list_size_, max_continuation_frames_,
+                                      pending_, std::move(frame));
         if (auto* f = std::get_if<Frame>(&r)) {
-            if (events::enabled(Level::Debug)) events::emit(Level::Debug, kTarget, "received", {{"frame", debug_string(*f)}});
+            if (events::enabled(Level::Debug))
+                events::emit(Level::Debug, kTarget, "received", {{"frame", debug_string(*f)}});
             return std::move(*f);
         }
         if (auto* e = std::get_if<ProtoError>(&r)) return std::move(*e);

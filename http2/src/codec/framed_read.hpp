@@ -51,7 +51,8 @@ using DecodeResult = std::variant<std::monostate, Frame, ProtoError>;
 // Decodes one whole frame (its 9-byte head and payload). Updates `pending`
 // and the decoder's table, nothing else. Errors are Reset PROTOCOL_ERROR or
 // GoAway, both with the initiator Library.
-DecodeResult decode_frame(hpack::Decoder& decoder, size_t max_header_list_size, size_t max_continuation_frames,
+DecodeResult decode_frame(hpack::Decoder& decoder, size_t max_header_list_size,
+                          size_t max_continuation_frames,
                           std::optional<PendingHeaderBlock>& pending, Bytes frame);
 
 // max(5, m + m/4) with m = max(1, header-list limit / frame size), saturating.
@@ -62,7 +63,7 @@ struct ReadEnd {};      // the input ended
 using ReadResult = std::variant<Frame, ReadPending, ReadEnd, ProtoError>;
 
 class FramedRead {
-public:
+  public:
     static constexpr size_t kInitialBuffer = 8192;
     static constexpr size_t kDefaultMaxHeaderListSize = 16777216;
     static constexpr size_t kDefaultMaxContinuationFrames = 1280;
@@ -94,7 +95,7 @@ public:
     void set_max_frame_size(uint32_t size);  // 16384 to 16777215
     bool has_pending_block() const { return pending_.has_value(); }
 
-private:
+  private:
     hpack::Decoder decoder_;
     size_t max_header_list_size_ = kDefaultMaxHeaderListSize;
     size_t max_continuation_frames_ = kDefaultMaxContinuationFrames;

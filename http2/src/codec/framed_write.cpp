@@ -35,7 +35,8 @@ FramedWrite::FramedWrite(bool vectored_writes_efficient)
 }
 
 bool FramedWrite::has_capacity() const {
-    return std::holds_alternative<std::monostate>(tail_) && buf_.capacity() - buf_.size() >= accept_headroom_;
+    return std::holds_alternative<std::monostate>(tail_) &&
+           buf_.capacity() - buf_.size() >= accept_headroom_;
 }
 
 IoPoll FramedWrite::poll_writable(Transport& transport) {
@@ -58,7 +59,8 @@ std::optional<Data> FramedWrite::take_spent_data_frame() {
 
 std::optional<UserError> FramedWrite::buffer(Frame frame) {
     assert(has_capacity() && "a frame was buffered without capacity");
-    if (events::enabled(Level::Debug)) events::emit(Level::Debug, kTarget, "send", {{"frame", debug_string(frame)}});
+    if (events::enabled(Level::Debug))
+        events::emit(Level::Debug, kTarget, "send", {{"frame", debug_string(frame)}});
 
     return std::visit([this](auto& f) { return encode_frame(f); }, frame);
 }
@@ -70,20 +72,24 @@ std::optional<UserError> FramedWrite::encode_frame(Data& data) {
 }
 
 std::optional<UserError> FramedWrite::encode_frame(Headers& headers) {
-    encode_header_block(FrameKind::Headers, headers.stream_id, headers.flags, nullptr, std::move(headers.header_block));
+    encode_header_block(FrameKind::Headers, headers.stream_id, headers.flags, nullptr,
+                        std::move(headers.header_block));
     return std::nullopt;
 }
 
 std::optional<UserError> FramedWrite::encode_frame(PushPromise& promise) {
-    encode_header_block(FrameKind::PushPromise, promise.stream_id, promise.flags, &promise.promised_id,
-                        std::move(promise.header_block));
+    encode_header_block(FrameKind::PushPromise, promise.stream_id, promise.flags,
+                        &promise.promised_id, std::move(promise.header_block));
     return std::nullopt;
 }
 
-std::optional<UserError> FramedWrite::encode_frame(Priority&) { fatal("PRIORITY frames are never written"); }
+std::optional<UserError> FramedWrite::encode_frame(Priority&) {
+    fatal("PRIORITY frames are never written");
+}
 
 template <class Whole>
-std::optional<UserError> FramedWrite::encode_whole(const Whole& frame, std::string_view encoded_event) {
+std::optional<UserError> FramedWrite::encode_whole(const Whole& frame,
+                                                   std::string_view encoded_event) {
     encode(buf_, frame);
     if (events::enabled(Level::Trace)) {
         events::emit(Level::Trace, kTarget, encoded_event, {{"rem", std::to_string(unwritten())}});
@@ -91,11 +97,21 @@ std::optional<UserError> FramedWrite::encode_whole(const Whole& frame, std::stri
     return std::nullopt;
 }
 
-std::optional<UserError> FramedWrite::encode_frame(Settings& f) { return encode_whole(f, "encoded settings"); }
-std::optional<UserError> FramedWrite::encode_frame(Ping& f) { return encode_whole(f, "encoded ping"); }
-std::optional<UserError> FramedWrite::encode_frame(GoAway& f) { return encode_whole(f, "encoded go_away"); }
-std::optional<UserError> FramedWrite::encode_frame(WindowUpdate& f) { return encode_whole(f, "encoded window_update"); }
-std::optional<UserError> FramedWrite::encode_frame(Reset& f) { return encode_whole(f, "encoded reset"); }
+std::optional<UserError> FramedWrite::encode_frame(Settings& f) {
+    return encode_whole(f, "encoded settings");
+}
+std::optional<UserError> FramedWrite::encode_frame(Ping& f) {
+    return encode_whole(f, "encoded ping");
+}
+std::optional<UserError> FramedWrite::encode_frame(GoAway& f) {
+    return encode_whole(f, "encoded go_away");
+}
+std::optional<UserError> FramedWrite::encode_frame(WindowUpdate& f) {
+    return encode_whole(f, "encoded window_update");
+}
+std::optional<UserError> FramedWrite::encode_frame(Reset& f) {
+    return encode_whole(f, "encoded reset");
+}
 
 void FramedWrite::encode_data(Data&& frame) {
     const size_t n = frame.data.size();
@@ -124,8 +140,8 @@ size_t FramedWrite::fill_block(size_t head, const std::string& block, size_t pos
     return take;
 }
 
-void FramedWrite::encode_header_block(FrameKind kind, StreamId stream, uint8_t flag_bits, const StreamId* promised,
-                                      HeaderBlock&& block) {
+void FramedWrite::encode_header_block(FrameKind kind, StreamId stream, uint8_t flag_bits,
+                                      const StreamId* promised, HeaderBlock&& block) {
     std::string encoded = hpack_.encode(std::move(block));
     size_t head = buf_.size();
     encode_frame_head(buf_, 0, kind, flag_bits, stream);
@@ -151,7 +167,8 @@ bool FramedWrite::frame_continuation(HeaderContinuation& cont) {
 }
 
 bool FramedWrite::writer_empty() const {
-    if (auto* chained = std::get_if<ChainedData>(&tail_)) return unwritten() == 0 && chained->frame.data.empty();
+    if (auto* chained = std::get_if<ChainedData>(&tail_))
+        return unwritten() == 0 && chained->frame.data.empty();
     return unwritten() == 0;
 }
 
@@ -229,11 +246,13 @@ IoPoll FramedWrite::flush(Transport& transport) {
     for (;;) {
         while (!writer_empty()) {
             if (!deadline_boundaries_.empty() && deadline_expired()) {
-                return IoPoll::failed(IoError{IoErrorKind::TimedOut, "response send deadline expired during terminal write"});
+                return IoPoll::failed(IoError{
+                    IoErrorKind::TimedOut, "response send deadline expired during terminal write"});
             }
             auto* chained = std::get_if<ChainedData>(&tail_);
             if (events::enabled(Level::Trace)) {
-                events::emit(Level::Trace, kTarget, "", {{"queued_data_frame", chained ? "true" : "false"}});
+                events::emit(Level::Trace, kTarget, "",
+                             {{"queued_data_frame", chained ? "true" : "false"}});
             }
             ByteSlice head(reinterpret_cast<const uint8_t*>(buf_.data()) + read_pos_, unwritten());
             ByteSlice payload = chained ? chained->frame.data.span() : ByteSlice{};
@@ -250,7 +269,8 @@ IoPoll FramedWrite::flush(Transport& transport) {
             if (!w.is_ready()) return w;
             consume(w.n);
             if (w.n == 0) {
-                events::emit(Level::Trace, kTarget, "write returned zero, but non-zero bytes remaining");
+                events::emit(Level::Trace, kTarget,
+                             "write returned zero, but non-zero bytes remaining");
                 return IoPoll::failed(IoError{IoErrorKind::WriteZero, {}});
             }
         }

@@ -32,7 +32,7 @@
 namespace corvane::h2 {
 
 class FramedWrite {
-public:
+  public:
     static constexpr size_t kWriteBufferCapacity = 16384;
 
     // `vectored_writes_efficient`: the transport's answer, asked once.
@@ -72,12 +72,16 @@ public:
     // Bytes in the write buffer not yet written.
     size_t unwritten() const { return buf_.size() - read_pos_; }
     // A header block still has CONTINUATION frames to go.
-    bool has_pending_continuation() const { return std::holds_alternative<HeaderContinuation>(tail_); }
+    bool has_pending_continuation() const {
+        return std::holds_alternative<HeaderContinuation>(tail_);
+    }
     std::deque<DeadlineBoundary>& deadline_boundaries() { return deadline_boundaries_; }
     // The monotonic clock the deadline checks read (replaceable in tests).
-    void set_clock(std::function<std::chrono::steady_clock::time_point()> now) { now_ = std::move(now); }
+    void set_clock(std::function<std::chrono::steady_clock::time_point()> now) {
+        now_ = std::move(now);
+    }
 
-private:
+  private:
     struct ChainedData {
         Data frame;
     };
@@ -102,8 +106,8 @@ private:
     std::optional<UserError> encode_whole(const Whole& frame, std::string_view encoded_event);
 
     void encode_data(Data&& frame);
-    void encode_header_block(FrameKind kind, StreamId stream, uint8_t flag_bits, const StreamId* promised,
-                             HeaderBlock&& block);
+    void encode_header_block(FrameKind kind, StreamId stream, uint8_t flag_bits,
+                             const StreamId* promised, HeaderBlock&& block);
     // Frames as much of `cont` as one frame takes; true when the block is done.
     bool frame_continuation(HeaderContinuation& cont);
     // Copies what fits of block[pos..] behind the head at `head`; returns the bytes copied.

@@ -36,11 +36,15 @@ TEST(FramedWrite, FixedSizeFramesAndSettings) {
     Case cases[] = {
         {frame_size, "000006040000000000 000500004000"},
         {Settings::ack(), "000000040100000000"},
-        {all, "00002a040000000000 000100001000 000200000000 000300000064 000400200000 000500004000 000600004000 "
-              "000800000001"},
+        {all,
+         "00002a040000000000 000100001000 000200000000 000300000064 000400200000 000500004000 "
+         "000600004000 "
+         "000800000001"},
         {Ping{true, {1, 2, 3, 4, 5, 6, 7, 8}}, "000008060100000000 0102030405060708"},
-        {GoAway{StreamId(5), Reason::ENHANCE_YOUR_CALM, {}}, "000008070000000000 00000005 0000000b"},
-        {GoAway{StreamId(1), Reason(0xff), Bytes::copy_from("hi")}, "00000a070000000000 00000001 000000ff 6869"},
+        {GoAway{StreamId(5), Reason::ENHANCE_YOUR_CALM, {}},
+         "000008070000000000 00000005 0000000b"},
+        {GoAway{StreamId(1), Reason(0xff), Bytes::copy_from("hi")},
+         "00000a070000000000 00000001 000000ff 6869"},
         {WindowUpdate{StreamId(3), 65535}, "000004080000000003 0000ffff"},
         {Reset::make(StreamId(7), Reason::CANCEL), "000004030000000007 00000008"},
         {Data::make(StreamId(1), {}, true), "000000000100000001"},
@@ -87,7 +91,8 @@ TEST(FramedWrite, PayloadTooBig) {
     EXPECT_FALSE(w.buffer(Data::make(StreamId(1), Bytes::copy_from(std::string(16384, 'x')))));
     FakeTransport t;
     w.flush(t);
-    EXPECT_EQ(w.buffer(Data::make(StreamId(1), Bytes::copy_from(std::string(16385, 'x')))), UserError::PayloadTooBig);
+    EXPECT_EQ(w.buffer(Data::make(StreamId(1), Bytes::copy_from(std::string(16385, 'x')))),
+              UserError::PayloadTooBig);
     EXPECT_EQ(w.unwritten(), 0u);
     EXPECT_TRUE(w.has_capacity());
     EXPECT_EQ(user_error_text(UserError::PayloadTooBig), "payload too big");
@@ -96,7 +101,8 @@ TEST(FramedWrite, PayloadTooBig) {
 HeaderBlock block_of_fields(size_t n) {
     HeaderBlock b;
     b.pseudo = Pseudo::response(200);
-    for (size_t i = 0; i < n; ++i) b.fields.append("x-field-" + std::to_string(i), std::string(40, 'v'));
+    for (size_t i = 0; i < n; ++i)
+        b.fields.append("x-field-" + std::to_string(i), std::string(40, 'v'));
     return b;
 }
 
@@ -170,14 +176,16 @@ TEST(FramedWrite, FlushOverPartialPendingAndZeroWrites) {
     struct Case {
         bool vectored;
         size_t per_write;
-    } cases[] = {{true, 1}, {false, 1}, {true, 100}, {false, 100}, {true, SIZE_MAX}, {false, SIZE_MAX}};
+    } cases[] = {{true, 1},    {false, 1},       {true, 100},
+                 {false, 100}, {true, SIZE_MAX}, {false, SIZE_MAX}};
     for (const auto& c : cases) {
         FramedWrite w(c.vectored);
         std::string payload(3000, 'p');
         for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>('a' + i % 26);
         w.buffer(WindowUpdate{StreamId(0), 5});
         w.buffer(Data::make(StreamId(1), Bytes::copy_from(payload), true));
-        std::string expected = testing::unhex("000004080000000000 00000005 000bb8000100000001") + payload;
+        std::string expected =
+            testing::unhex("000004080000000000 00000005 000bb8000100000001") + payload;
 
         FakeTransport t;
         t.vectored = c.vectored;
@@ -218,7 +226,8 @@ TEST(FramedWrite, WriteErrorsComeBackUnchanged) {
 
 TEST(FramedWrite, PollWritableFlushesAFullBuffer) {
     FramedWrite w(true);
-    while (w.has_capacity()) w.buffer(Data::make(StreamId(1), Bytes::copy_from(std::string(200, 'x'))));
+    while (w.has_capacity())
+        w.buffer(Data::make(StreamId(1), Bytes::copy_from(std::string(200, 'x'))));
     FakeTransport t;
     t.script = {FakeTransport::Next::Pending};
     EXPECT_TRUE(w.poll_writable(t).is_pending());

@@ -13,8 +13,8 @@ constexpr std::string_view kTarget = "muxwell::frame::headers";
 void trace(std::string_view message) { events::emit(events::Level::Trace, kTarget, message); }
 
 bool is_connection_specific(std::string_view name) {
-    return name == "connection" || name == "transfer-encoding" || name == "upgrade" || name == "keep-alive" ||
-           name == "proxy-connection";
+    return name == "connection" || name == "transfer-encoding" || name == "upgrade" ||
+           name == "keep-alive" || name == "proxy-connection";
 }
 
 struct Loader {
@@ -41,7 +41,8 @@ struct Loader {
         }
         if (name == "te" && h.value.view() != "trailers") {
             if (events::enabled(events::Level::Trace)) {
-                trace("load_hpack; TE header not set to trailers; val=" + debug_string(ByteString{h.value.span()}));
+                trace("load_hpack; TE header not set to trailers; val=" +
+                      debug_string(ByteString{h.value.span()}));
             }
             malformed = true;
             return false;
@@ -75,13 +76,26 @@ struct Loader {
         Pseudo& p = block.pseudo;
         bool filled = false;
         switch (h.kind) {
-            case hpack::Header::Kind::Authority: filled = p.authority.has_value(); break;
-            case hpack::Header::Kind::Method: filled = p.method.has_value(); break;
-            case hpack::Header::Kind::Scheme: filled = p.scheme.has_value(); break;
-            case hpack::Header::Kind::Path: filled = p.path.has_value(); break;
-            case hpack::Header::Kind::Protocol: filled = p.protocol.has_value(); break;
-            case hpack::Header::Kind::Status: filled = p.status.has_value(); break;
-            case hpack::Header::Kind::Field: break;
+            case hpack::Header::Kind::Authority:
+                filled = p.authority.has_value();
+                break;
+            case hpack::Header::Kind::Method:
+                filled = p.method.has_value();
+                break;
+            case hpack::Header::Kind::Scheme:
+                filled = p.scheme.has_value();
+                break;
+            case hpack::Header::Kind::Path:
+                filled = p.path.has_value();
+                break;
+            case hpack::Header::Kind::Protocol:
+                filled = p.protocol.has_value();
+                break;
+            case hpack::Header::Kind::Status:
+                filled = p.status.has_value();
+                break;
+            case hpack::Header::Kind::Field:
+                break;
         }
         if (filled) {
             trace("load_hpack; header malformed -- repeated pseudo");
@@ -105,13 +119,26 @@ struct Loader {
     void store(hpack::Header&& h) {
         Pseudo& p = block.pseudo;
         switch (h.kind) {
-            case hpack::Header::Kind::Authority: p.authority = std::move(h.value); break;
-            case hpack::Header::Kind::Method: p.method = Method::from_bytes(h.value); break;
-            case hpack::Header::Kind::Scheme: p.scheme = std::move(h.value); break;
-            case hpack::Header::Kind::Path: p.path = std::move(h.value); break;
-            case hpack::Header::Kind::Protocol: p.protocol = std::move(h.value); break;
-            case hpack::Header::Kind::Status: p.status = h.status; break;
-            case hpack::Header::Kind::Field: break;
+            case hpack::Header::Kind::Authority:
+                p.authority = std::move(h.value);
+                break;
+            case hpack::Header::Kind::Method:
+                p.method = Method::from_bytes(h.value);
+                break;
+            case hpack::Header::Kind::Scheme:
+                p.scheme = std::move(h.value);
+                break;
+            case hpack::Header::Kind::Path:
+                p.path = std::move(h.value);
+                break;
+            case hpack::Header::Kind::Protocol:
+                p.protocol = std::move(h.value);
+                break;
+            case hpack::Header::Kind::Status:
+                p.status = h.status;
+                break;
+            case hpack::Header::Kind::Field:
+                break;
         }
     }
 
@@ -157,7 +184,8 @@ std::optional<FrameError> load_hpack(HeaderBlock& block, Bytes& src, size_t max_
     if (loader.malformed) malformed = true;
 
     if (err) {
-        if (events::enabled(events::Level::Trace)) trace("hpack decoding error; err=" + debug_string(*err));
+        if (events::enabled(events::Level::Trace))
+            trace("hpack decoding error; err=" + debug_string(*err));
         return FrameError::from_hpack(*err);
     }
     if (loader.way_too_large) {

@@ -26,7 +26,8 @@ namespace corvane::h2 {
 // name is then a malformed field and decoding goes on after it; in the last
 // fragment it is the decoder's NeedMore error.
 std::optional<FrameError> load_hpack(HeaderBlock& block, Bytes& src, size_t max_header_list_size,
-                                     hpack::Decoder& decoder, bool& malformed, bool last_fragment = true);
+                                     hpack::Decoder& decoder, bool& malformed,
+                                     bool last_fragment = true);
 
 // The size a pseudo-header counts for in the header list.
 size_t pseudo_size(const Pseudo& pseudo);

@@ -54,7 +54,8 @@ TEST(LoadHpack, OverSizeMarkAcrossFragments) {
 
 TEST(LoadHpack, AbuseLimitIsFourTimesTheLimitInclusive) {
     Load at;
-    EXPECT_FALSE(at.run(field_a(67) + field_a(67) + field_a(67) + field_a(67), 100));  // exactly 400
+    EXPECT_FALSE(
+        at.run(field_a(67) + field_a(67) + field_a(67) + field_a(67), 100));  // exactly 400
     EXPECT_TRUE(at.block.is_over_size);
 
     Load over;  // 401: stops, and the rest of the block is not decoded
@@ -75,7 +76,8 @@ TEST(LoadHpack, MalformedBlocksAreDecodedToTheEnd) {
         std::optional<FrameError> outcome;
         bool malformed;  // the mark the caller keeps, whatever the outcome
     } cases[] = {
-        {"000161 0162 88 400178 0179", FrameError::Kind::MalformedMessage, true},  // pseudo after a field
+        {"000161 0162 88 400178 0179", FrameError::Kind::MalformedMessage,
+         true},  // pseudo after a field
         {"88 88", FrameError::Kind::MalformedMessage, true},
         {"0002 7465 08 747261696c657273", std::nullopt, false},  // te: trailers
         {"0002 7465 08 547261696c657273", FrameError::Kind::MalformedMessage, true},  // Trailers
@@ -83,7 +85,8 @@ TEST(LoadHpack, MalformedBlocksAreDecodedToTheEnd) {
         {"0011 7472616e736665722d656e636f64696e67 00", FrameError::Kind::MalformedMessage, true},
         {"0007 75706772616465 00", FrameError::Kind::MalformedMessage, true},
         {"0010 70726f78792d636f6e6e656374696f6e 00", FrameError::Kind::MalformedMessage, true},
-        {"88 88 80", FrameError::from_hpack(HpackDecodeError::InvalidTableIndex), true},  // HPACK error wins
+        {"88 88 80", FrameError::from_hpack(HpackDecodeError::InvalidTableIndex),
+         true},  // HPACK error wins
     };
     for (const auto& c : cases) {
         Load l;

@@ -40,18 +40,20 @@ struct IoError {
     std::string message;  // empty: the kind's text stands alone
 
     // The message when there is one, else the kind's text.
-    std::string text() const { return message.empty() ? std::string(io_error_kind_text(kind)) : message; }
+    std::string text() const {
+        return message.empty() ? std::string(io_error_kind_text(kind)) : message;
+    }
     friend bool operator==(const IoError&, const IoError&) = default;
 };
 
 struct ProtoError {
     enum class Kind : uint8_t { Reset, GoAway, Io };
     Kind kind = Kind::GoAway;
-    StreamId stream_id;               // Reset
-    Reason reason;                    // Reset, GoAway
+    StreamId stream_id;  // Reset
+    Reason reason;       // Reset, GoAway
     Initiator initiator = Initiator::Library;
-    Bytes debug_data;                 // GoAway
-    IoError io;                       // Io
+    Bytes debug_data;  // GoAway
+    IoError io;        // Io
 
     static ProtoError reset(StreamId id, Reason reason, Initiator who) {
         return ProtoError{Kind::Reset, id, reason, who, {}, {}};

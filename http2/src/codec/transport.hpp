@@ -26,7 +26,7 @@ struct IoPoll {
 using ByteSlice = std::span<const uint8_t>;
 
 class Transport {
-public:
+  public:
     virtual ~Transport() = default;
     // Whether one vectored write carries several slices at once (a TLS
     // stream does not: it writes the first slice only).

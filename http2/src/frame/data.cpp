@@ -19,12 +19,13 @@ Loaded<Data> load_data(const FrameHead& head, Bytes payload) {
         payload = payload.slice(1, payload.size() - 1 - pad);
         pad_len = pad;
     }
-    return Data{head.stream_id, std::move(payload), static_cast<uint8_t>(head.flags & flags::DATA_MASK), pad_len};
+    return Data{head.stream_id, std::move(payload),
+                static_cast<uint8_t>(head.flags & flags::DATA_MASK), pad_len};
 }
 
 void encode_data_head(std::string& out, const Data& frame) {
-    encode_frame_head(out, static_cast<uint32_t>(frame.data.size()), FrameKind::Data, frame.flags & flags::END_STREAM,
-                      frame.stream_id);
+    encode_frame_head(out, static_cast<uint32_t>(frame.data.size()), FrameKind::Data,
+                      frame.flags & flags::END_STREAM, frame.stream_id);
 }
 
 void debug_fmt(DebugOut& out, const Data& frame) {

@@ -19,12 +19,24 @@ void debug_fmt(DebugOut& out, ByteString value) {
     t += "b\"";
     for (uint8_t c : value.bytes) {
         switch (c) {
-            case '"': t += "\\\""; break;
-            case '\\': t += "\\\\"; break;
-            case '\t': t += "\\t"; break;
-            case '\n': t += "\\n"; break;
-            case '\r': t += "\\r"; break;
-            case 0: t += "\\0"; break;
+            case '"':
+                t += "\\\"";
+                break;
+            case '\\':
+                t += "\\\\";
+                break;
+            case '\t':
+                t += "\\t";
+                break;
+            case '\n':
+                t += "\\n";
+                break;
+            case '\r':
+                t += "\\r";
+                break;
+            case 0:
+                t += "\\0";
+                break;
             default:
                 if (c >= 0x20 && c <= 0x7e) {
                     t += static_cast<char>(c);

@@ -5,7 +5,8 @@
 // form, one field per line indented by four spaces.
 //
 //   void debug_fmt(DebugOut& out, const Reset& r) {
-//       DebugStruct(out, "Reset").field("stream_id", r.stream_id).field("error_code", r.error_code);
+//       DebugStruct(out, "Reset").field("stream_id", r.stream_id).field("error_code",
+//       r.error_code);
 //   }
 //   debug_string(reset);        // plain
 //   debug_string(reset, true);  // alternate
@@ -25,9 +26,15 @@ struct DebugOut {
 // Decimal numbers and booleans.
 void debug_fmt(DebugOut& out, bool value);
 void debug_fmt(DebugOut& out, uint64_t value);
-inline void debug_fmt(DebugOut& out, uint32_t value) { debug_fmt(out, static_cast<uint64_t>(value)); }
-inline void debug_fmt(DebugOut& out, uint16_t value) { debug_fmt(out, static_cast<uint64_t>(value)); }
-inline void debug_fmt(DebugOut& out, uint8_t value) { debug_fmt(out, static_cast<uint64_t>(value)); }
+inline void debug_fmt(DebugOut& out, uint32_t value) {
+    debug_fmt(out, static_cast<uint64_t>(value));
+}
+inline void debug_fmt(DebugOut& out, uint16_t value) {
+    debug_fmt(out, static_cast<uint64_t>(value));
+}
+inline void debug_fmt(DebugOut& out, uint8_t value) {
+    debug_fmt(out, static_cast<uint64_t>(value));
+}
 
 // A byte string: b"...", printable ASCII as itself, \" \\ \t \n \r \0 escaped,
 // any other byte as \xNN.
@@ -53,7 +60,7 @@ void write_value(DebugOut& out, const void* value) {
 }  // namespace detail
 
 class DebugStruct {
-public:
+  public:
     DebugStruct(DebugOut& out, std::string_view name);
     ~DebugStruct() { finish(); }
     DebugStruct(const DebugStruct&) = delete;
@@ -68,7 +75,7 @@ public:
     }
     void finish();
 
-private:
+  private:
     void begin_field(std::string_view name);
     void end_field();
     DebugOut& out_;

@@ -18,7 +18,8 @@
 
 namespace corvane::h2 {
 
-using Frame = std::variant<Data, Headers, Priority, PushPromise, Settings, Ping, GoAway, WindowUpdate, Reset>;
+using Frame =
+    std::variant<Data, Headers, Priority, PushPromise, Settings, Ping, GoAway, WindowUpdate, Reset>;
 
 // The form of the record it holds.
 void debug_fmt(DebugOut& out, const Frame& frame);

@@ -10,17 +10,17 @@ namespace corvane::h2 {
 
 struct FrameError {
     enum class Kind : uint8_t {
-        BadFrameSize,              // PING or WINDOW_UPDATE of the wrong length, GOAWAY too short
-        TooMuchPadding,            // the pad length does not fit the payload
-        InvalidSettingValue,       // a SETTINGS value out of range
-        InvalidWindowUpdateValue,  // a WINDOW_UPDATE increment of 0
-        InvalidPayloadLength,      // PRIORITY, RST_STREAM, or a SETTINGS ACK with a payload
-        InvalidPayloadAckSettings, // SETTINGS length not a multiple of 6
-        InvalidStreamId,           // 0 where a stream is needed, or the reverse
-        MalformedMessage,          // header fields or padding/priority fields malformed
-        HeaderListWayTooLarge,     // over four times the header-list limit
-        InvalidDependencyId,       // a stream depending on itself
-        Hpack,                     // the HPACK decoder failed: see `hpack`
+        BadFrameSize,               // PING or WINDOW_UPDATE of the wrong length, GOAWAY too short
+        TooMuchPadding,             // the pad length does not fit the payload
+        InvalidSettingValue,        // a SETTINGS value out of range
+        InvalidWindowUpdateValue,   // a WINDOW_UPDATE increment of 0
+        InvalidPayloadLength,       // PRIORITY, RST_STREAM, or a SETTINGS ACK with a payload
+        InvalidPayloadAckSettings,  // SETTINGS length not a multiple of 6
+        InvalidStreamId,            // 0 where a stream is needed, or the reverse
+        MalformedMessage,           // header fields or padding/priority fields malformed
+        HeaderListWayTooLarge,      // over four times the header-list limit
+        InvalidDependencyId,        // a stream depending on itself
+        Hpack,                      // the HPACK decoder failed: see `hpack`
     };
 
     Kind kind;

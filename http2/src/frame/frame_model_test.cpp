@@ -11,10 +11,11 @@ TEST(FrameKind, TypeBytesAndNames) {
     struct Case {
         uint8_t type;
         std::string_view name;
-    } cases[] = {{0, "Data"},     {1, "Headers"},      {2, "Priority"},     {3, "Reset"},
-                 {4, "Settings"}, {5, "PushPromise"},  {6, "Ping"},         {7, "GoAway"},
+    } cases[] = {{0, "Data"},         {1, "Headers"},      {2, "Priority"}, {3, "Reset"},
+                 {4, "Settings"},     {5, "PushPromise"},  {6, "Ping"},     {7, "GoAway"},
                  {8, "WindowUpdate"}, {9, "Continuation"}, {10, "Unknown"}, {255, "Unknown"}};
-    for (const auto& c : cases) EXPECT_EQ(debug_string(frame_kind_from_byte(c.type)), c.name) << int(c.type);
+    for (const auto& c : cases)
+        EXPECT_EQ(debug_string(frame_kind_from_byte(c.type)), c.name) << int(c.type);
 }
 
 TEST(FrameHead, ParsesAndClearsTheReservedBit) {
@@ -42,7 +43,8 @@ TEST(Reason, NamesDescriptionsAndUnknownCodes) {
 
 TEST(DebugForms, Flags) {
     EXPECT_EQ(debug_string(DataFlags{0x09}), "(0x9: END_STREAM | PADDED)");
-    EXPECT_EQ(debug_string(HeadersFlags{0xff}), "(0xff: END_HEADERS | END_STREAM | PADDED | PRIORITY)");
+    EXPECT_EQ(debug_string(HeadersFlags{0xff}),
+              "(0xff: END_HEADERS | END_STREAM | PADDED | PRIORITY)");
     EXPECT_EQ(debug_string(HeadersFlags{0x5}), "(0x5: END_HEADERS | END_STREAM)");
     EXPECT_EQ(debug_string(HeadersFlags{0x0}), "(0x0)");
     EXPECT_EQ(debug_string(PushPromiseFlags{0x2c}), "(0x2c: END_HEADERS | PADDED)");
@@ -54,23 +56,28 @@ TEST(DebugForms, Records) {
     Settings s;
     s.initial_window_size = 65535;
     s.header_table_size = 0;
-    EXPECT_EQ(debug_string(Frame(s)), "Settings { flags: (0x0), header_table_size: 0, initial_window_size: 65535 }");
+    EXPECT_EQ(debug_string(Frame(s)),
+              "Settings { flags: (0x0), header_table_size: 0, initial_window_size: 65535 }");
 
     EXPECT_EQ(debug_string(Frame(GoAway{StreamId(3), Reason::NO_ERROR, {}})),
               "GoAway { error_code: NO_ERROR, last_stream_id: StreamId(3) }");
-    EXPECT_EQ(debug_string(Frame(GoAway{StreamId(0), Reason(14), Bytes::copy_from("a\"\\\t\n\r\x00\x7f\x80z"sv)})),
+    EXPECT_EQ(debug_string(Frame(
+                  GoAway{StreamId(0), Reason(14), Bytes::copy_from("a\"\\\t\n\r\x00\x7f\x80z"sv)})),
               "GoAway { error_code: Reason(0xe), last_stream_id: StreamId(0), debug_data: "
               "b\"a\\\"\\\\\\t\\n\\r\\0\\x7f\\x80z\" }");
 
-    EXPECT_EQ(debug_string(Frame(Data::make(StreamId(1), Bytes::copy_from("xyz"sv)))), "Data { stream_id: StreamId(1) }");
+    EXPECT_EQ(debug_string(Frame(Data::make(StreamId(1), Bytes::copy_from("xyz"sv)))),
+              "Data { stream_id: StreamId(1) }");
     Data padded{StreamId(1), {}, 0x09, 4};
-    EXPECT_EQ(debug_string(Frame(padded)), "Data { stream_id: StreamId(1), flags: (0x9: END_STREAM | PADDED), pad_len: 4 }");
+    EXPECT_EQ(debug_string(Frame(padded)),
+              "Data { stream_id: StreamId(1), flags: (0x9: END_STREAM | PADDED), pad_len: 4 }");
 
     Headers h = Headers::make(StreamId(5), Pseudo::response(200), {});
     h.header_block.pseudo.protocol = Bytes::copy_from("websocket"sv);
     h.stream_dep = StreamDependency{StreamId(3), 15, true};
     EXPECT_EQ(debug_string(Frame(std::move(h))),
-              "Headers { stream_id: StreamId(5), flags: (0x4: END_HEADERS), protocol: b\"websocket\", stream_dep: "
+              "Headers { stream_id: StreamId(5), flags: (0x4: END_HEADERS), protocol: "
+              "b\"websocket\", stream_dep: "
               "StreamDependency { dependency_id: StreamId(3), weight: 15, is_exclusive: true } }");
 
     EXPECT_EQ(debug_string(Frame(Ping{false, {1, 2, 3, 4, 5, 6, 7, 255}})),
@@ -80,9 +87,11 @@ TEST(DebugForms, Records) {
     EXPECT_EQ(debug_string(Frame(Reset::make(StreamId(7), Reason::CANCEL))),
               "Reset { stream_id: StreamId(7), error_code: CANCEL }");
     EXPECT_EQ(debug_string(Frame(PushPromise{StreamId(1), StreamId(2), {}, 0x4})),
-              "PushPromise { stream_id: StreamId(1), promised_id: StreamId(2), flags: (0x4: END_HEADERS) }");
+              "PushPromise { stream_id: StreamId(1), promised_id: StreamId(2), flags: (0x4: "
+              "END_HEADERS) }");
     EXPECT_EQ(debug_string(Frame(Priority{StreamId(3), StreamDependency{StreamId(1), 0, false}})),
-              "Priority { stream_id: StreamId(3), dependency: StreamDependency { dependency_id: StreamId(1), "
+              "Priority { stream_id: StreamId(3), dependency: StreamDependency { dependency_id: "
+              "StreamId(1), "
               "weight: 0, is_exclusive: false } }");
 }
 
@@ -104,7 +113,8 @@ TEST(DebugForms, AlternateFormIndentsNestedValues) {
 }
 
 TEST(DebugForms, FrameErrors) {
-    EXPECT_EQ(debug_string(FrameError::from_hpack(HpackDecodeError::InvalidTableIndex)), "Hpack(InvalidTableIndex)");
+    EXPECT_EQ(debug_string(FrameError::from_hpack(HpackDecodeError::InvalidTableIndex)),
+              "Hpack(InvalidTableIndex)");
     EXPECT_EQ(debug_string(FrameError::from_hpack(HpackDecodeError::NeedMoreStringUnderflow)),
               "Hpack(NeedMore(StringUnderflow))");
     EXPECT_EQ(debug_string(FrameError(FrameError::Kind::TooMuchPadding)), "TooMuchPadding");

@@ -13,7 +13,8 @@ Loaded<GoAway> load_go_away(const Bytes& payload) {
 void encode(std::string& out, const GoAway& frame) {
     events::emit_with(events::Level::Trace, "muxwell::frame::go_away",
                       [&] { return "encoding GO_AWAY; code=" + debug_string(frame.error_code); });
-    encode_frame_head(out, static_cast<uint32_t>(8 + frame.debug_data.size()), FrameKind::GoAway, 0, StreamId());
+    encode_frame_head(out, static_cast<uint32_t>(8 + frame.debug_data.size()), FrameKind::GoAway, 0,
+                      StreamId());
     append_u32(out, frame.last_stream_id.value());
     append_u32(out, frame.error_code.code());
     out.append(reinterpret_cast<const char*>(frame.debug_data.data()), frame.debug_data.size());

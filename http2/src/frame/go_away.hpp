@@ -1,8 +1,8 @@
 #pragma once
 // A GOAWAY frame.
-#include "bytes/bytes.hpp"
 #include <string>
 
+#include "bytes/bytes.hpp"
 #include "frame/debug_fmt.hpp"
 #include "frame/frame_error.hpp"
 #include "frame/head.hpp"

@@ -8,8 +8,8 @@ namespace corvane::h2 {
 
 std::string_view frame_kind_name(FrameKind kind) {
     static constexpr std::array<std::string_view, 11> kNames{
-        "Data", "Headers", "Priority", "Reset", "Settings", "PushPromise",
-        "Ping", "GoAway", "WindowUpdate", "Continuation", "Unknown"};
+        "Data", "Headers", "Priority",     "Reset",        "Settings", "PushPromise",
+        "Ping", "GoAway",  "WindowUpdate", "Continuation", "Unknown"};
     return kNames[static_cast<size_t>(kind)];
 }
 
@@ -31,7 +31,8 @@ void append_u16(std::string& out, uint16_t value) {
     out += static_cast<char>(value);
 }
 
-void encode_frame_head(std::string& out, uint32_t length, FrameKind kind, uint8_t flag_bits, StreamId stream) {
+void encode_frame_head(std::string& out, uint32_t length, FrameKind kind, uint8_t flag_bits,
+                       StreamId stream) {
     out += static_cast<char>(length >> 16);
     out += static_cast<char>(length >> 8);
     out += static_cast<char>(length);
@@ -68,7 +69,9 @@ void write_flags(DebugOut& out, uint8_t bits, const std::array<FlagName, N>& nam
 }  // namespace
 
 void debug_fmt(DebugOut& out, DataFlags f) {
-    write_flags(out, f.bits, std::array<FlagName, 2>{{{flags::END_STREAM, "END_STREAM"}, {flags::PADDED, "PADDED"}}});
+    write_flags(
+        out, f.bits,
+        std::array<FlagName, 2>{{{flags::END_STREAM, "END_STREAM"}, {flags::PADDED, "PADDED"}}});
 }
 
 void debug_fmt(DebugOut& out, HeadersFlags f) {
@@ -80,8 +83,9 @@ void debug_fmt(DebugOut& out, HeadersFlags f) {
 }
 
 void debug_fmt(DebugOut& out, PushPromiseFlags f) {
-    write_flags(out, f.bits,
-                std::array<FlagName, 2>{{{flags::END_HEADERS, "END_HEADERS"}, {flags::PADDED, "PADDED"}}});
+    write_flags(
+        out, f.bits,
+        std::array<FlagName, 2>{{{flags::END_HEADERS, "END_HEADERS"}, {flags::PADDED, "PADDED"}}});
 }
 
 void debug_fmt(DebugOut& out, SettingsFlags f) {

@@ -61,15 +61,24 @@ struct FrameHead {
 
 // Appends a frame head: payload length (24 bits), type, flags, stream. Any
 // type byte may be written, so tests cast unknown bytes to FrameKind.
-void encode_frame_head(std::string& out, uint32_t length, FrameKind kind, uint8_t flag_bits, StreamId stream);
+void encode_frame_head(std::string& out, uint32_t length, FrameKind kind, uint8_t flag_bits,
+                       StreamId stream);
 // Rewrites the length of the head that starts at `head` in `out`.
 void patch_frame_length(std::string& out, size_t head, uint32_t length);
 
 // Flag forms: (0x5: END_HEADERS | END_STREAM), (0x0).
-struct DataFlags { uint8_t bits; };
-struct HeadersFlags { uint8_t bits; };
-struct PushPromiseFlags { uint8_t bits; };
-struct SettingsFlags { uint8_t bits; };
+struct DataFlags {
+    uint8_t bits;
+};
+struct HeadersFlags {
+    uint8_t bits;
+};
+struct PushPromiseFlags {
+    uint8_t bits;
+};
+struct SettingsFlags {
+    uint8_t bits;
+};
 void debug_fmt(DebugOut& out, DataFlags f);
 void debug_fmt(DebugOut& out, HeadersFlags f);
 void debug_fmt(DebugOut& out, PushPromiseFlags f);

@@ -13,8 +13,9 @@ void debug_fmt(DebugOut& out, const StreamDependency& dep) {
         .field("is_exclusive", dep.is_exclusive);
 }
 
-Pseudo Pseudo::request(Method method, std::optional<std::string_view> scheme, std::optional<std::string_view> authority,
-                       std::string_view path_and_query, std::optional<std::string_view> protocol) {
+Pseudo Pseudo::request(Method method, std::optional<std::string_view> scheme,
+                       std::optional<std::string_view> authority, std::string_view path_and_query,
+                       std::optional<std::string_view> protocol) {
     Pseudo p;
     bool bare_connect = method.is_connect() && !protocol;
     if (!bare_connect) {
@@ -42,8 +43,9 @@ Headers Headers::make(StreamId id, Pseudo pseudo, HeaderMap fields) {
     h.stream_id = id;
     h.header_block.pseudo = std::move(pseudo);
     size_t size = 0;
-    fields.for_each_in_arrival_order(
-        [&](std::string_view name, const HeaderValue& v) { size += field_entry_size(name.size(), v.bytes.size()); });
+    fields.for_each_in_arrival_order([&](std::string_view name, const HeaderValue& v) {
+        size += field_entry_size(name.size(), v.bytes.size());
+    });
     h.header_block.fields = std::move(fields);
     h.header_block.field_size = size;
     h.flags = flags::END_HEADERS;
@@ -64,7 +66,8 @@ bool Headers::is_informational() const {
 void debug_fmt(DebugOut& out, const Headers& frame) {
     DebugStruct s(out, "Headers");
     s.field("stream_id", frame.stream_id).field("flags", HeadersFlags{frame.flags});
-    if (const auto& protocol = frame.header_block.pseudo.protocol) s.field("protocol", ByteString{protocol->span()});
+    if (const auto& protocol = frame.header_block.pseudo.protocol)
+        s.field("protocol", ByteString{protocol->span()});
     if (frame.stream_dep) s.field("stream_dep", *frame.stream_dep);
 }
 

@@ -39,7 +39,8 @@ struct Pseudo {
     // and no path; otherwise the path is `path_and_query`, or "*" for OPTIONS
     // and "/" for any other method when it is empty.
     static Pseudo request(Method method, std::optional<std::string_view> scheme,
-                          std::optional<std::string_view> authority, std::string_view path_and_query,
+                          std::optional<std::string_view> authority,
+                          std::string_view path_and_query,
                           std::optional<std::string_view> protocol = std::nullopt);
     static Pseudo response(uint16_t status);
     void set_scheme(std::string_view scheme) { this->scheme = Bytes::copy_from(scheme); }
@@ -48,10 +49,10 @@ struct Pseudo {
 
 // The decoded header block of a HEADERS or PUSH_PROMISE frame.
 struct HeaderBlock {
-    HeaderMap fields;          // regular fields in arrival order
+    HeaderMap fields;  // regular fields in arrival order
     Pseudo pseudo;
-    size_t field_size = 0;     // sum of the sizes of the stored regular fields
-    bool is_over_size = false; // over the header-list limit, or refused by the map; never cleared
+    size_t field_size = 0;      // sum of the sizes of the stored regular fields
+    bool is_over_size = false;  // over the header-list limit, or refused by the map; never cleared
 };
 
 struct Headers {
@@ -86,6 +87,8 @@ struct PushPromise {
 void debug_fmt(DebugOut& out, const PushPromise& frame);
 
 // The size of a regular field: name + value + 32.
-constexpr size_t field_entry_size(size_t name_len, size_t value_len) { return name_len + value_len + 32; }
+constexpr size_t field_entry_size(size_t name_len, size_t value_len) {
+    return name_len + value_len + 32;
+}
 
 }  // namespace corvane::h2

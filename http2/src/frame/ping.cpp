@@ -11,7 +11,9 @@ namespace {
 struct Payload {
     const std::array<uint8_t, 8>& bytes;
 };
-void debug_fmt(DebugOut& out, const Payload& p) { debug_list(out, std::span<const uint8_t>(p.bytes)); }
+void debug_fmt(DebugOut& out, const Payload& p) {
+    debug_list(out, std::span<const uint8_t>(p.bytes));
+}
 }  // namespace
 
 Loaded<Ping> load_ping(const FrameHead& head, const Bytes& payload) {

@@ -11,7 +11,9 @@ Loaded<Priority> load_priority(const FrameHead& head, const Bytes& payload) {
 }
 
 void debug_fmt(DebugOut& out, const Priority& frame) {
-    DebugStruct(out, "Priority").field("stream_id", frame.stream_id).field("dependency", frame.dependency);
+    DebugStruct(out, "Priority")
+        .field("stream_id", frame.stream_id)
+        .field("dependency", frame.dependency);
 }
 
 }  // namespace corvane::h2

@@ -12,7 +12,7 @@
 namespace corvane::h2 {
 
 class Reason {
-public:
+  public:
     constexpr Reason() = default;
     constexpr explicit Reason(uint32_t code) : code_(code) {}
 
@@ -39,7 +39,7 @@ public:
 
     friend constexpr auto operator<=>(Reason, Reason) = default;
 
-private:
+  private:
     uint32_t code_ = 0;
 };
 

@@ -48,7 +48,8 @@ struct Settings {
         if (initial_window_size) f(SettingKind::InitialWindowSize, *initial_window_size);
         if (max_frame_size) f(SettingKind::MaxFrameSize, *max_frame_size);
         if (max_header_list_size) f(SettingKind::MaxHeaderListSize, *max_header_list_size);
-        if (enable_connect_protocol) f(SettingKind::EnableConnectProtocol, *enable_connect_protocol);
+        if (enable_connect_protocol)
+            f(SettingKind::EnableConnectProtocol, *enable_connect_protocol);
     }
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -10,7 +10,7 @@
 namespace corvane::h2 {
 
 class StreamId {
-public:
+  public:
     static constexpr uint32_t kMax = 0x7fffffff;
 
     constexpr StreamId() = default;
@@ -18,7 +18,8 @@ public:
     constexpr explicit StreamId(uint32_t value) : value_(value & kMax) {}
     // The identifier in four big-endian wire bytes, reserved bit cleared.
     static constexpr StreamId from_wire(const uint8_t* p) {
-        return StreamId((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]);
+        return StreamId((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) |
+                        p[3]);
     }
     static constexpr StreamId zero() { return StreamId(); }
     static constexpr StreamId max() { return StreamId(kMax); }
@@ -31,7 +32,7 @@ public:
 
     friend constexpr auto operator<=>(StreamId, StreamId) = default;
 
-private:
+  private:
     uint32_t value_ = 0;
 };
 

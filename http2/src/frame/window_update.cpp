@@ -12,14 +12,17 @@ Loaded<WindowUpdate> load_window_update(const FrameHead& head, const Bytes& payl
 }
 
 void encode(std::string& out, const WindowUpdate& frame) {
-    events::emit_with(events::Level::Trace, "muxwell::frame::window_update",
-                      [&] { return "encoding WINDOW_UPDATE; id=" + debug_string(frame.stream_id); });
+    events::emit_with(events::Level::Trace, "muxwell::frame::window_update", [&] {
+        return "encoding WINDOW_UPDATE; id=" + debug_string(frame.stream_id);
+    });
     encode_frame_head(out, 4, FrameKind::WindowUpdate, 0, frame.stream_id);
     append_u32(out, frame.size_increment);
 }
 
 void debug_fmt(DebugOut& out, const WindowUpdate& frame) {
-    DebugStruct(out, "WindowUpdate").field("stream_id", frame.stream_id).field("size_increment", frame.size_increment);
+    DebugStruct(out, "WindowUpdate")
+        .field("stream_id", frame.stream_id)
+        .field("size_increment", frame.size_increment);
 }
 
 }  // namespace corvane::h2

@@ -1,9 +1,10 @@
 // Every encoded story of the hpack-test-case corpus decodes to the headers it
 // lists, with one decoder per story.
+#include "testing/corpus.hpp"
+
 #include <gtest/gtest.h>
 
 #include "hpack/decoder.hpp"
-#include "testing/corpus.hpp"
 #include "testing/hex.hpp"
 
 namespace corvane::h2::hpack {

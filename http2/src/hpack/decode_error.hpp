@@ -24,7 +24,8 @@ enum class HpackDecodeError : uint8_t {
 };
 
 constexpr bool is_need_more(HpackDecodeError e) {
-    return e == HpackDecodeError::NeedMoreUnexpectedEndOfStream || e == HpackDecodeError::NeedMoreIntegerUnderflow ||
+    return e == HpackDecodeError::NeedMoreUnexpectedEndOfStream ||
+           e == HpackDecodeError::NeedMoreIntegerUnderflow ||
            e == HpackDecodeError::NeedMoreStringUnderflow;
 }
 

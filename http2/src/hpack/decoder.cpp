@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "hpack/huffman.hpp"
 #include "http/field_rules.hpp"
 #include "http/method.hpp"
 #include "http/utf8.hpp"
-#include "hpack/huffman.hpp"
 #include "trace/events.hpp"
 
 namespace corvane::h2::hpack {
@@ -20,15 +20,26 @@ using E = HpackDecodeError;
 // block is never resized, so the strings stay valid while the decoder moves on.
 constexpr size_t kScratchBlock = 4096;
 
-enum class Repr { Indexed, LiteralWithIndexing, SizeUpdate, LiteralNeverIndexed, LiteralWithoutIndexing };
+enum class Repr {
+    Indexed,
+    LiteralWithIndexing,
+    SizeUpdate,
+    LiteralNeverIndexed,
+    LiteralWithoutIndexing
+};
 
 constexpr std::string_view repr_name(Repr r) {
     switch (r) {
-        case Repr::Indexed: return "Indexed";
-        case Repr::LiteralWithIndexing: return "LiteralWithIndexing";
-        case Repr::SizeUpdate: return "SizeUpdate";
-        case Repr::LiteralNeverIndexed: return "LiteralNeverIndexed";
-        case Repr::LiteralWithoutIndexing: return "LiteralWithoutIndexing";
+        case Repr::Indexed:
+            return "Indexed";
+        case Repr::LiteralWithIndexing:
+            return "LiteralWithIndexing";
+        case Repr::SizeUpdate:
+            return "SizeUpdate";
+        case Repr::LiteralNeverIndexed:
+            return "LiteralNeverIndexed";
+        case Repr::LiteralWithoutIndexing:
+            return "LiteralWithoutIndexing";
     }
     return "";
 }
@@ -43,7 +54,8 @@ constexpr Repr repr_of(uint8_t b) {
 
 // Reads an integer with an N-bit prefix at p[pos]; at most four continuation
 // bytes. On success advances `pos`.
-std::optional<E> decode_int(const uint8_t* p, size_t n, size_t& pos, unsigned prefix, size_t& value) {
+std::optional<E> decode_int(const uint8_t* p, size_t n, size_t& pos, unsigned prefix,
+                            size_t& value) {
     if (pos >= n) return E::NeedMoreIntegerUnderflow;
     const size_t mask = (size_t{1} << prefix) - 1;
     size_t v = p[pos] & mask;
@@ -68,7 +80,8 @@ std::optional<E> decode_int(const uint8_t* p, size_t n, size_t& pos, unsigned pr
 
 bool parse_status(std::span<const uint8_t> v, uint16_t& code) {
     if (v.size() != 3) return false;
-    if (v[0] < '1' || v[0] > '9' || v[1] < '0' || v[1] > '9' || v[2] < '0' || v[2] > '9') return false;
+    if (v[0] < '1' || v[0] > '9' || v[1] < '0' || v[1] > '9' || v[2] < '0' || v[2] > '9')
+        return false;
     code = static_cast<uint16_t>((v[0] - '0') * 100 + (v[1] - '0') * 10 + (v[2] - '0'));
     return true;
 }
@@ -96,16 +109,24 @@ std::variant<Header, E> header_from_literal(Bytes name, Bytes value) {
     std::string_view n = name.view();
     if (n[0] == ':') {
         Header::Kind kind;
-        if (n == ":authority") kind = Header::Kind::Authority;
-        else if (n == ":method") kind = Header::Kind::Method;
-        else if (n == ":scheme") kind = Header::Kind::Scheme;
-        else if (n == ":path") kind = Header::Kind::Path;
-        else if (n == ":protocol") kind = Header::Kind::Protocol;
-        else if (n == ":status") kind = Header::Kind::Status;
-        else return E::InvalidPseudoheader;
+        if (n == ":authority")
+            kind = Header::Kind::Authority;
+        else if (n == ":method")
+            kind = Header::Kind::Method;
+        else if (n == ":scheme")
+            kind = Header::Kind::Scheme;
+        else if (n == ":path")
+            kind = Header::Kind::Path;
+        else if (n == ":protocol")
+            kind = Header::Kind::Protocol;
+        else if (n == ":status")
+            kind = Header::Kind::Status;
+        else
+            return E::InvalidPseudoheader;
         return make_pseudo(kind, std::move(value), E::InvalidUtf8);
     }
-    if (!is_valid_field_name(name.span()) || !is_valid_field_value(value.span())) return E::InvalidUtf8;
+    if (!is_valid_field_name(name.span()) || !is_valid_field_value(value.span()))
+        return E::InvalidUtf8;
     return Header::field(std::move(name), std::move(value));
 }
 
@@ -120,7 +141,7 @@ std::variant<Header, E> header_with_indexed_name(const Header& entry, Bytes valu
 }  // namespace
 
 class Decoder::Scratch {
-public:
+  public:
     // Room for `n` bytes; returns where to write them.
     uint8_t* reserve(size_t n) {
         if (!block_ || cap_ - used_ < n) {
@@ -137,13 +158,14 @@ public:
         return b;
     }
 
-private:
+  private:
     std::shared_ptr<uint8_t[]> block_;
     size_t cap_ = 0;
     size_t used_ = 0;
 };
 
-Decoder::Decoder(size_t size) : last_max_update_(size), table_(size), scratch_(std::make_unique<Scratch>()) {}
+Decoder::Decoder(size_t size)
+    : last_max_update_(size), table_(size), scratch_(std::make_unique<Scratch>()) {}
 Decoder::~Decoder() = default;
 Decoder::Decoder(Decoder&&) noexcept = default;
 Decoder& Decoder::operator=(Decoder&&) noexcept = default;
@@ -225,8 +247,9 @@ std::optional<HpackDecodeError> Decoder::decode(Bytes& src, HeaderStep step, boo
                 if (auto err = decode_int(p, n, pos, 5, size)) return err;
                 if (size > last_max_update_) return E::InvalidMaxDynamicSize;
                 if (events::enabled(events::Level::Debug)) {
-                    events::emit(events::Level::Debug, kTarget, "Decoder changed max table size",
-                                 {{"from", std::to_string(table_.size())}, {"to", std::to_string(size)}});
+                    events::emit(
+                        events::Level::Debug, kTarget, "Decoder changed max table size",
+                        {{"from", std::to_string(table_.size())}, {"to", std::to_string(size)}});
                 }
                 table_.set_max_size(size);
                 src.advance(pos);

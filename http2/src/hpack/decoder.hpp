@@ -22,21 +22,23 @@ namespace corvane::h2::hpack {
 
 // A non-owning reference to the per-header step: returns true to stop.
 class HeaderStep {
-public:
+  public:
     // Binds any callable; a temporary lives for the call it is passed to.
     template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, HeaderStep>>>
     HeaderStep(F&& f)  // NOLINT: implicit on purpose
         : obj_(const_cast<void*>(static_cast<const void*>(&f))),
-          call_([](void* o, Header&& h) -> bool { return (*static_cast<std::remove_reference_t<F>*>(o))(std::move(h)); }) {}
+          call_([](void* o, Header&& h) -> bool {
+              return (*static_cast<std::remove_reference_t<F>*>(o))(std::move(h));
+          }) {}
     bool operator()(Header&& h) const { return call_(obj_, std::move(h)); }
 
-private:
+  private:
     void* obj_;
     bool (*call_)(void*, Header&&);
 };
 
 class Decoder {
-public:
+  public:
     explicit Decoder(size_t size);
     ~Decoder();
     Decoder(Decoder&&) noexcept;
@@ -62,7 +64,7 @@ public:
     const Table& table() const { return table_; }
     size_t last_max_update() const { return last_max_update_; }
 
-private:
+  private:
     class Scratch;
 
     std::optional<size_t> max_size_update_;

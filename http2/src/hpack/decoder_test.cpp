@@ -54,7 +54,9 @@ void run_sequence(size_t table_size, const std::vector<Block>& blocks) {
 }
 
 TEST(HpackDecoder, Rfc7541C2SingleRepresentations) {
-    run_sequence(4096, {{"400a637573746f6d2d6b65790d637573746f6d2d686561646572", {"custom-key: custom-header"}, 55}});
+    run_sequence(4096, {{"400a637573746f6d2d6b65790d637573746f6d2d686561646572",
+                         {"custom-key: custom-header"},
+                         55}});
     run_sequence(4096, {{"040c2f73616d706c652f70617468", {":path: /sample/path"}, 0}});
     run_sequence(4096, {{"100870617373776f726406736563726574", {"password: secret"}, 0}});
     run_sequence(4096, {{"82", {":method: GET"}, 0}});
@@ -63,13 +65,14 @@ TEST(HpackDecoder, Rfc7541C2SingleRepresentations) {
 const Lines kReq1 = {":method: GET", ":scheme: http", ":path: /", ":authority: www.example.com"};
 const Lines kReq2 = {":method: GET", ":scheme: http", ":path: /", ":authority: www.example.com",
                      "cache-control: no-cache"};
-const Lines kReq3 = {":method: GET", ":scheme: https", ":path: /index.html", ":authority: www.example.com",
-                     "custom-key: custom-value"};
+const Lines kReq3 = {":method: GET", ":scheme: https", ":path: /index.html",
+                     ":authority: www.example.com", "custom-key: custom-value"};
 
 TEST(HpackDecoder, Rfc7541C3RequestsWithoutHuffman) {
-    run_sequence(4096, {{"828684410f7777772e6578616d706c652e636f6d", kReq1, 57},
-                        {"828684be58086e6f2d6361636865", kReq2, 110},
-                        {"828785bf400a637573746f6d2d6b65790c637573746f6d2d76616c7565", kReq3, 164}});
+    run_sequence(4096,
+                 {{"828684410f7777772e6578616d706c652e636f6d", kReq1, 57},
+                  {"828684be58086e6f2d6361636865", kReq2, 110},
+                  {"828785bf400a637573746f6d2d6b65790c637573746f6d2d76616c7565", kReq3, 164}});
 }
 
 TEST(HpackDecoder, Rfc7541C4RequestsWithHuffman) {
@@ -78,31 +81,39 @@ TEST(HpackDecoder, Rfc7541C4RequestsWithHuffman) {
                         {"828785bf408825a849e95ba97d7f8925a849e95bb8e8b4bf", kReq3, 164}});
 }
 
-const Lines kResp1 = {":status: 302", "cache-control: private", "date: Mon, 21 Oct 2013 20:13:21 GMT",
-                      "location: https://www.example.com"};
-const Lines kResp2 = {":status: 307", "cache-control: private", "date: Mon, 21 Oct 2013 20:13:21 GMT",
-                      "location: https://www.example.com"};
-const Lines kResp3 = {":status: 200", "cache-control: private", "date: Mon, 21 Oct 2013 20:13:22 GMT",
-                      "location: https://www.example.com", "content-encoding: gzip",
+const Lines kResp1 = {":status: 302", "cache-control: private",
+                      "date: Mon, 21 Oct 2013 20:13:21 GMT", "location: https://www.example.com"};
+const Lines kResp2 = {":status: 307", "cache-control: private",
+                      "date: Mon, 21 Oct 2013 20:13:21 GMT", "location: https://www.example.com"};
+const Lines kResp3 = {":status: 200",
+                      "cache-control: private",
+                      "date: Mon, 21 Oct 2013 20:13:22 GMT",
+                      "location: https://www.example.com",
+                      "content-encoding: gzip",
                       "set-cookie: foo=ASDJKHQKBZXOQWEOPIUAXQWEOIU; max-age=3600; version=1"};
 
 TEST(HpackDecoder, Rfc7541C5ResponsesWithoutHuffmanEvicting) {
-    run_sequence(256, {{"4803333032580770726976617465611d4d6f6e2c203231204f637420323031332032303a31333a323120474d54"
+    run_sequence(256, {{"4803333032580770726976617465611d4d6f6e2c203231204f637420323031332032303a31"
+                        "333a323120474d54"
                         "6e1768747470733a2f2f7777772e6578616d706c652e636f6d",
                         kResp1, 222},
                        {"4803333037c1c0bf", kResp2, 222},
-                       {"88c1611d4d6f6e2c203231204f637420323031332032303a31333a323220474d54c05a04677a69707738666f6f"
-                        "3d4153444a4b48514b425a584f5157454f50495541585157454f49553b206d61782d6167653d333630303b207665"
+                       {"88c1611d4d6f6e2c203231204f637420323031332032303a31333a323220474d54c05a0467"
+                        "7a69707738666f6f"
+                        "3d4153444a4b48514b425a584f5157454f50495541585157454f49553b206d61782d616765"
+                        "3d333630303b207665"
                         "7273696f6e3d31",
                         kResp3, 215}});
 }
 
 TEST(HpackDecoder, Rfc7541C6ResponsesWithHuffmanEvicting) {
-    run_sequence(256, {{"488264025885aec3771a4b6196d07abe941054d444a8200595040b8166e082a62d1bff6e919d29ad171863c78f"
+    run_sequence(256, {{"488264025885aec3771a4b6196d07abe941054d444a8200595040b8166e082a62d1bff6e91"
+                        "9d29ad171863c78f"
                         "0b97c8e9ae82ae43d3",
                         kResp1, 222},
                        {"4883640effc1c0bf", kResp2, 222},
-                       {"88c16196d07abe941054d444a8200595040b8166e084a62d1bffc05a839bd9ab77ad94e7821dd7f2e6c7b335df"
+                       {"88c16196d07abe941054d444a8200595040b8166e084a62d1bffc05a839bd9ab77ad94e782"
+                        "1dd7f2e6c7b335df"
                         "dfcd5b3960d5af27087f3672c1ab270fb5291f9587316065c003ed4ee5b1063d5007",
                         kResp3, 215}});
 }
@@ -133,10 +144,10 @@ TEST(HpackHuffman, EdgeStrings) {
         std::string_view coded;
         std::optional<std::string_view> text;
     } cases[] = {
-        {"1f", "a"},              // 5 code bits and 3 bits of padding
-        {"ff", std::nullopt},     // a code cut off
+        {"1f", "a"},           // 5 code bits and 3 bits of padding
+        {"ff", std::nullopt},  // a code cut off
         {"fe", std::nullopt},
-        {"00", std::nullopt},     // "0" then three 0-bits that are no padding
+        {"00", std::nullopt},        // "0" then three 0-bits that are no padding
         {"ffffffff", std::nullopt},  // the start of end-of-string
         {"", ""},
         {"f1e3c2e5f23a6ba0ab90f4ff", "www.example.com"},
@@ -145,7 +156,8 @@ TEST(HpackHuffman, EdgeStrings) {
     for (const auto& c : cases) {
         std::string in = unhex(c.coded);
         std::vector<uint8_t> out(in.size() * 2 + 8);
-        ptrdiff_t n = huffman_decode(std::span(reinterpret_cast<const uint8_t*>(in.data()), in.size()), out.data());
+        ptrdiff_t n = huffman_decode(
+            std::span(reinterpret_cast<const uint8_t*>(in.data()), in.size()), out.data());
         if (!c.text) {
             EXPECT_EQ(n, -1) << c.coded;
         } else {
@@ -166,7 +178,8 @@ TEST(HpackHuffman, EveryByteRoundTrips) {
         huffman_encode(in, coded);
         EXPECT_EQ(coded.size(), huffman_encoded_len(in));
         std::vector<uint8_t> out(coded.size() * 2);
-        ptrdiff_t n = huffman_decode(std::span(reinterpret_cast<const uint8_t*>(coded.data()), coded.size()), out.data());
+        ptrdiff_t n = huffman_decode(
+            std::span(reinterpret_cast<const uint8_t*>(coded.data()), coded.size()), out.data());
         ASSERT_EQ(n, static_cast<ptrdiff_t>(text.size()));
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out.data()), n), text);
     }
@@ -175,14 +188,15 @@ TEST(HpackHuffman, EveryByteRoundTrips) {
 TEST(HpackDecoder, SizeUpdates) {
     {
         Decoder d(4096);
-        EXPECT_FALSE(decode_hex(d, "3fe11f").error);  // 4096
+        EXPECT_FALSE(decode_hex(d, "3fe11f").error);                                        // 4096
         EXPECT_EQ(decode_hex(d, "3fe21f").error, HpackDecodeError::InvalidMaxDynamicSize);  // 4097
     }
     {
         Decoder d(4096);  // two at the head, both applied
         EXPECT_FALSE(decode_hex(d, "20 3f11 82").error);
         EXPECT_EQ(d.table().max_size(), 48u);
-        EXPECT_EQ(decode_hex(d, "82 20").error, HpackDecodeError::InvalidMaxDynamicSize);  // after a header
+        EXPECT_EQ(decode_hex(d, "82 20").error,
+                  HpackDecodeError::InvalidMaxDynamicSize);  // after a header
     }
     {
         Decoder d(4096);  // an acknowledged larger local limit
@@ -232,10 +246,11 @@ TEST(HpackDecoder, ErrorsTable) {
         {"4004 3a666f6f 0161", HpackDecodeError::InvalidPseudoheader},  // :foo
         {"4001 41 0161", HpackDecodeError::InvalidUtf8},                // upper-case name
         {"4001 61 03 610a62", HpackDecodeError::InvalidUtf8},           // line feed in a value
-        {"0007 3a737461747573 03303939", HpackDecodeError::InvalidUtf8},      // :status 099, literal name
-        {"0007 3a737461747573 03323061", HpackDecodeError::InvalidUtf8},      // 20a
-        {"08 03303939", HpackDecodeError::InvalidStatusCode},                 // :status 099, indexed name
-        {"0005 3a70617468 02c328", HpackDecodeError::InvalidUtf8},            // :path not UTF-8
+        {"0007 3a737461747573 03303939",
+         HpackDecodeError::InvalidUtf8},  // :status 099, literal name
+        {"0007 3a737461747573 03323061", HpackDecodeError::InvalidUtf8},  // 20a
+        {"08 03303939", HpackDecodeError::InvalidStatusCode},       // :status 099, indexed name
+        {"0005 3a70617468 02c328", HpackDecodeError::InvalidUtf8},  // :path not UTF-8
     };
     for (const auto& c : cases) {
         Decoder d(4096);
@@ -248,7 +263,8 @@ TEST(HpackDecoder, AcceptedOddValues) {
     auto r = decode_hex(d, "4001 61 03 610962  4001 62 01e9  0007 3a6d6574686f64 06505552474521");
     EXPECT_FALSE(r.error);
     EXPECT_EQ(r.headers, (Lines{"a: a\tb", "b: \xe9", ":method: PURGE!"}));
-    EXPECT_EQ(decode_hex(d, "0007 3a6d6574686f64 0347 2045").error, HpackDecodeError::InvalidUtf8);  // "G E"
+    EXPECT_EQ(decode_hex(d, "0007 3a6d6574686f64 0347 2045").error,
+              HpackDecodeError::InvalidUtf8);  // "G E"
 }
 
 TEST(HpackDecoder, EmptyLiteralNameIsTakenAndReported) {

@@ -49,13 +49,20 @@ struct StaticLookup {
 
 std::optional<size_t> static_name_index(const Header& h) {
     switch (h.kind) {
-        case Header::Kind::Authority: return 1;
-        case Header::Kind::Method: return 2;
-        case Header::Kind::Path: return 4;
-        case Header::Kind::Scheme: return 6;
-        case Header::Kind::Status: return 8;
-        case Header::Kind::Protocol: return std::nullopt;
-        case Header::Kind::Field: break;
+        case Header::Kind::Authority:
+            return 1;
+        case Header::Kind::Method:
+            return 2;
+        case Header::Kind::Path:
+            return 4;
+        case Header::Kind::Scheme:
+            return 6;
+        case Header::Kind::Status:
+            return 8;
+        case Header::Kind::Protocol:
+            return std::nullopt;
+        case Header::Kind::Field:
+            break;
     }
     std::string_view name = h.name.view();
     for (size_t i = 15; i <= kStaticTableLen; ++i) {
@@ -89,7 +96,8 @@ StaticLookup static_lookup(const Header& h) {
         case Header::Kind::Field:
             if (r.name == 16 && v == "gzip, deflate") r.full = 16;
             break;
-        default: break;
+        default:
+            break;
     }
     return r;
 }
@@ -98,8 +106,8 @@ bool is_unindexed(const Header& h) {
     if (h.kind == Header::Kind::Path) return true;
     if (h.kind != Header::Kind::Field) return false;
     static constexpr std::array<std::string_view, 9> kNames{
-        "age", "authorization", "content-length", "cookie", "etag",
-        "if-modified-since", "if-none-match", "location", "set-cookie"};
+        "age",           "authorization", "content-length", "cookie", "etag", "if-modified-since",
+        "if-none-match", "location",      "set-cookie"};
     return std::find(kNames.begin(), kNames.end(), h.name.view()) != kNames.end();
 }
 
@@ -161,7 +169,8 @@ void write_decided(std::string& out, const Decided& d, const Header& h) {
 }
 
 // A further value of the name just written: a literal never entering the table.
-void write_further_value(std::string& out, const Decided& first, const Header& first_header, const HeaderValue& v) {
+void write_further_value(std::string& out, const Decided& first, const Header& first_header,
+                         const HeaderValue& v) {
     uint8_t pattern = v.sensitive ? 0x10 : 0x00;
     switch (first.decision) {
         case Decision::FullMatch:
@@ -246,7 +255,8 @@ std::string Encoder::encode(HeaderBlock block) {
     if (p.path) emit_one(Header::pseudo(Header::Kind::Path, *p.path));
     if (p.protocol) emit_one(Header::pseudo(Header::Kind::Protocol, *p.protocol));
     if (p.status) {
-        char digits[3] = {static_cast<char>('0' + *p.status / 100 % 10), static_cast<char>('0' + *p.status / 10 % 10),
+        char digits[3] = {static_cast<char>('0' + *p.status / 100 % 10),
+                          static_cast<char>('0' + *p.status / 10 % 10),
                           static_cast<char>('0' + *p.status % 10)};
         emit_one(Header::make_status(*p.status, Bytes::copy_from(std::string_view(digits, 3))));
     }

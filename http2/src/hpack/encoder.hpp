@@ -22,7 +22,7 @@
 namespace corvane::h2::hpack {
 
 class Encoder {
-public:
+  public:
     static constexpr size_t kTableSizeCeiling = 4096;
 
     Encoder() : table_(4096) {}
@@ -38,7 +38,7 @@ public:
 
     const EncoderTable& table() const { return table_; }
 
-private:
+  private:
     struct Single {
         size_t size;
     };

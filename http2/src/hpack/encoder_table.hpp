@@ -17,7 +17,7 @@
 namespace corvane::h2::hpack {
 
 class EncoderTable {
-public:
+  public:
     explicit EncoderTable(size_t max_size) : max_size_(max_size) {}
 
     // The HPACK index (62 + position) of an entry of the same name and value,
@@ -35,7 +35,7 @@ public:
     size_t max_size() const { return max_size_; }
     size_t len() const { return entries_.size(); }
 
-private:
+  private:
     static constexpr uint64_t kNone = UINT64_MAX;
     struct Entry {
         Header header;

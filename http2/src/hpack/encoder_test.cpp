@@ -11,14 +11,15 @@ namespace {
 
 using testing::hex;
 
-HeaderBlock request(std::string_view method, std::string_view scheme, std::optional<std::string_view> authority,
-                    std::string_view path) {
+HeaderBlock request(std::string_view method, std::string_view scheme,
+                    std::optional<std::string_view> authority, std::string_view path) {
     HeaderBlock b;
     b.pseudo = Pseudo::request(*Method::from_text(method), scheme, authority, path);
     return b;
 }
 
-HeaderBlock fields(std::initializer_list<std::pair<std::string_view, std::string_view>> list, bool sensitive = false) {
+HeaderBlock fields(std::initializer_list<std::pair<std::string_view, std::string_view>> list,
+                   bool sensitive = false) {
     HeaderBlock b;
     for (auto [n, v] : list) b.fields.append(n, v, sensitive);
     return b;
@@ -57,7 +58,8 @@ TEST(HpackEncoder, RepresentationBytes) {
     };
     for (const auto& c : cases) {
         Encoder e;
-        EXPECT_TRUE(encode_hex(e, fields({c.field}, c.sensitive)).starts_with(c.prefix)) << c.field.first;
+        EXPECT_TRUE(encode_hex(e, fields({c.field}, c.sensitive)).starts_with(c.prefix))
+            << c.field.first;
     }
     std::string out;
     encode_string(out, std::span(reinterpret_cast<const uint8_t*>("a"), 1));
@@ -67,7 +69,9 @@ TEST(HpackEncoder, RepresentationBytes) {
 TEST(HpackEncoder, FurtherValuesOfOneName) {
     Encoder e;
     std::string wire = encode_hex(e, fields({{"accept", "a"}, {"accept", "b"}}));
-    EXPECT_EQ(wire, "53811f" "0f2f818f");  // with indexing (19), then name index 62
+    EXPECT_EQ(wire,
+              "53811f"
+              "0f2f818f");  // with indexing (19), then name index 62
     EXPECT_EQ(e.table().len(), 1u);
 
     Encoder n;  // a name without a static index and too large for the table: named again
@@ -113,7 +117,8 @@ TEST(HpackEncoder, SensitiveValueAlreadyInTheTableIsIndexed) {
     Encoder e;
     e.encode(fields({{"x-token", "t"}}));
     EXPECT_EQ(encode_hex(e, fields({{"x-token", "t"}}, true)), "be");
-    EXPECT_EQ(encode_hex(e, fields({{"x-token", "u"}}, true)).substr(0, 2), "1f");  // name 62, never indexed
+    EXPECT_EQ(encode_hex(e, fields({{"x-token", "u"}}, true)).substr(0, 2),
+              "1f");  // name 62, never indexed
 }
 
 // Ours encodes, ours decodes: every raw-data story, block by block, with one

@@ -7,18 +7,27 @@ namespace corvane::h2::hpack {
 
 std::string_view pseudo_name(Header::Kind kind) {
     switch (kind) {
-        case Header::Kind::Field: return {};
-        case Header::Kind::Authority: return ":authority";
-        case Header::Kind::Method: return ":method";
-        case Header::Kind::Scheme: return ":scheme";
-        case Header::Kind::Path: return ":path";
-        case Header::Kind::Protocol: return ":protocol";
-        case Header::Kind::Status: return ":status";
+        case Header::Kind::Field:
+            return {};
+        case Header::Kind::Authority:
+            return ":authority";
+        case Header::Kind::Method:
+            return ":method";
+        case Header::Kind::Scheme:
+            return ":scheme";
+        case Header::Kind::Path:
+            return ":path";
+        case Header::Kind::Protocol:
+            return ":protocol";
+        case Header::Kind::Status:
+            return ":status";
     }
     return {};
 }
 
-std::string_view Header::name_text() const { return kind == Kind::Field ? name.view() : pseudo_name(kind); }
+std::string_view Header::name_text() const {
+    return kind == Kind::Field ? name.view() : pseudo_name(kind);
+}
 
 namespace {
 constexpr std::array<StaticEntry, kStaticTableLen> kStatic{{
@@ -99,7 +108,8 @@ Header static_header(size_t index) {
     if (index <= 5) return Header::pseudo(Header::Kind::Path, value);
     if (index <= 7) return Header::pseudo(Header::Kind::Scheme, value);
     if (index <= 14) {
-        auto code = static_cast<uint16_t>((e.value[0] - '0') * 100 + (e.value[1] - '0') * 10 + (e.value[2] - '0'));
+        auto code = static_cast<uint16_t>((e.value[0] - '0') * 100 + (e.value[1] - '0') * 10 +
+                                          (e.value[2] - '0'));
         return Header::make_status(code, value);
     }
     return Header::field(Bytes::from_static(e.name), value);

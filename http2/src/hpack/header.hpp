@@ -13,15 +13,17 @@ struct Header {
     enum class Kind : uint8_t { Field, Authority, Method, Scheme, Path, Protocol, Status };
 
     Kind kind = Kind::Field;
-    Bytes name;       // Field only, lower case
-    Bytes value;      // the field value, the pseudo-header's text, the method, or the status digits
-    uint16_t status = 0;      // Status only
-    bool sensitive = false;   // Field only: never indexed
+    Bytes name;   // Field only, lower case
+    Bytes value;  // the field value, the pseudo-header's text, the method, or the status digits
+    uint16_t status = 0;     // Status only
+    bool sensitive = false;  // Field only: never indexed
 
     static Header field(Bytes name, Bytes value, bool sensitive = false) {
         return Header{Kind::Field, std::move(name), std::move(value), 0, sensitive};
     }
-    static Header pseudo(Kind kind, Bytes value) { return Header{kind, {}, std::move(value), 0, false}; }
+    static Header pseudo(Kind kind, Bytes value) {
+        return Header{kind, {}, std::move(value), 0, false};
+    }
     // `digits` are the three ASCII digits of `code`.
     static Header make_status(uint16_t code, Bytes digits) {
         return Header{Kind::Status, {}, std::move(digits), code, false};

@@ -81,7 +81,7 @@ size_t huffman_table_count() { return kTables.count; }
 
 ptrdiff_t huffman_decode(std::span<const uint8_t> in, uint8_t* out) {
     uint8_t* o = out;
-    uint32_t acc = 0;    // pending bits in the low `pending` bits
+    uint32_t acc = 0;  // pending bits in the low `pending` bits
     unsigned pending = 0;
     size_t table = 0;
     for (uint8_t byte : in) {

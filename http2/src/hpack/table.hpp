@@ -11,7 +11,7 @@
 namespace corvane::h2::hpack {
 
 class Table {
-public:
+  public:
     explicit Table(size_t max_size) : max_size_(max_size) {}
 
     // Index 1 to 61 is the static table, 62 the newest dynamic entry. The
@@ -27,7 +27,7 @@ public:
     size_t max_size() const { return max_size_; }
     size_t len() const { return entries_.size(); }
 
-private:
+  private:
     void evict_oldest();
 
     std::deque<Header> entries_;

@@ -36,7 +36,8 @@ HeaderMap& HeaderMap::operator=(const HeaderMap& other) {
 
 void HeaderMap::rebuild_index() {
     index_ = std::make_unique<Index>();
-    for (uint32_t i = 0; i < heads_.size(); ++i) index_->by_name.emplace(fields_[heads_[i]].name.view(), i);
+    for (uint32_t i = 0; i < heads_.size(); ++i)
+        index_->by_name.emplace(fields_[heads_[i]].name.view(), i);
 }
 
 uint32_t HeaderMap::find(std::string_view name) const {
@@ -63,7 +64,8 @@ bool HeaderMap::append(Bytes name, HeaderValue value) {
     heads_.push_back(slot);
     tails_.push_back(slot);
     if (index_) {
-        index_->by_name.emplace(fields_[slot].name.view(), static_cast<uint32_t>(heads_.size() - 1));
+        index_->by_name.emplace(fields_[slot].name.view(),
+                                static_cast<uint32_t>(heads_.size() - 1));
     } else if (heads_.size() >= kIndexFrom) {
         rebuild_index();
     }
@@ -83,7 +85,8 @@ std::vector<const HeaderValue*> HeaderMap::get_all(std::string_view name) const 
     std::vector<const HeaderValue*> out;
     uint32_t pos = find(name);
     if (pos == kNone) return out;
-    for (uint32_t i = heads_[pos]; i != kNone; i = fields_[i].next) out.push_back(&fields_[i].value);
+    for (uint32_t i = heads_[pos]; i != kNone; i = fields_[i].next)
+        out.push_back(&fields_[i].value);
     return out;
 }
 
@@ -92,7 +95,9 @@ bool operator==(const HeaderMap& a, const HeaderMap& b) {
     for (size_t i = 0; i < a.fields_.size(); ++i) {
         const auto& x = a.fields_[i];
         const auto& y = b.fields_[i];
-        if (x.name != y.name || x.value.bytes != y.value.bytes || x.value.sensitive != y.value.sensitive) return false;
+        if (x.name != y.name || x.value.bytes != y.value.bytes ||
+            x.value.sensitive != y.value.sensitive)
+            return false;
     }
     return true;
 }

@@ -27,7 +27,7 @@ struct HeaderValue {
 };
 
 class HeaderMap {
-public:
+  public:
     // The most fields the map holds; append refuses more.
     static constexpr size_t kMaxFields = 32768;
 
@@ -71,7 +71,7 @@ public:
 
     friend bool operator==(const HeaderMap& a, const HeaderMap& b);
 
-private:
+  private:
     static constexpr uint32_t kNone = UINT32_MAX;
     struct Slot {
         Bytes name;
@@ -84,8 +84,8 @@ private:
     void rebuild_index();
 
     std::vector<Slot> fields_;
-    std::vector<uint32_t> heads_;  // first slot of each name
-    std::vector<uint32_t> tails_;  // last slot of each name
+    std::vector<uint32_t> heads_;   // first slot of each name
+    std::vector<uint32_t> tails_;   // last slot of each name
     std::unique_ptr<Index> index_;  // by name, once there are many names
 };
 

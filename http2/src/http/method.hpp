@@ -8,7 +8,7 @@
 namespace corvane::h2 {
 
 class Method {
-public:
+  public:
     static Method get() { return Method(Bytes::from_static("GET")); }
     static Method post() { return Method(Bytes::from_static("POST")); }
     static Method connect() { return Method(Bytes::from_static("CONNECT")); }
@@ -17,7 +17,9 @@ public:
     // A method from its text: a non-empty token (RFC 9110 tchar). Standard
     // methods share static text; nothing for an invalid token.
     static std::optional<Method> from_bytes(const Bytes& text);
-    static std::optional<Method> from_text(std::string_view text) { return from_bytes(Bytes::copy_from(text)); }
+    static std::optional<Method> from_text(std::string_view text) {
+        return from_bytes(Bytes::copy_from(text));
+    }
 
     std::string_view as_str() const { return text_.view(); }
     const Bytes& bytes() const { return text_; }
@@ -25,7 +27,7 @@ public:
 
     friend bool operator==(const Method& a, const Method& b) { return a.as_str() == b.as_str(); }
 
-private:
+  private:
     explicit Method(Bytes text) : text_(std::move(text)) {}
     Bytes text_;
 };

@@ -38,7 +38,8 @@ inline Story load_story(const std::filesystem::path& path) {
     for (const Json& c : doc.find("cases")->array) {
         CorpusCase cc;
         if (const Json* w = c.find("wire")) cc.wire_hex = w->string;
-        if (const Json* t = c.find("header_table_size")) cc.header_table_size = static_cast<size_t>(t->number);
+        if (const Json* t = c.find("header_table_size"))
+            cc.header_table_size = static_cast<size_t>(t->number);
         for (const Json& h : c.find("headers")->array) {
             for (const auto& [k, v] : h.object) cc.headers.emplace_back(k, v.string);
         }
@@ -53,12 +54,18 @@ inline HeaderBlock header_block_of(const CorpusCase& c) {
     HeaderBlock b;
     for (const auto& [n, v] : c.headers) {
         Bytes value = Bytes::copy_from(v);
-        if (n == ":method") b.pseudo.method = Method::from_text(v);
-        else if (n == ":scheme") b.pseudo.scheme = value;
-        else if (n == ":authority") b.pseudo.authority = value;
-        else if (n == ":path") b.pseudo.path = value;
-        else if (n == ":status") b.pseudo.status = static_cast<uint16_t>(std::stoi(v));
-        else b.fields.append(n, v);
+        if (n == ":method")
+            b.pseudo.method = Method::from_text(v);
+        else if (n == ":scheme")
+            b.pseudo.scheme = value;
+        else if (n == ":authority")
+            b.pseudo.authority = value;
+        else if (n == ":path")
+            b.pseudo.path = value;
+        else if (n == ":status")
+            b.pseudo.status = static_cast<uint16_t>(std::stoi(v));
+        else
+            b.fields.append(n, v);
     }
     return b;
 }
@@ -79,7 +86,8 @@ inline std::vector<std::filesystem::path> story_paths(const std::vector<std::str
 inline std::vector<std::string> encoded_story_dirs() {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(corpus_dir())) {
-        if (e.is_directory() && e.path().filename() != "raw-data") out.push_back(e.path().filename().string());
+        if (e.is_directory() && e.path().filename() != "raw-data")
+            out.push_back(e.path().filename().string());
     }
     std::sort(out.begin(), out.end());
     return out;

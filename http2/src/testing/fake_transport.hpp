@@ -10,7 +10,7 @@
 namespace corvane::h2::testing {
 
 class FakeTransport : public Transport {
-public:
+  public:
     enum class Next { Pending, Zero, Fail };
 
     bool vectored = true;
@@ -43,7 +43,7 @@ public:
         return IoPoll::ready();
     }
 
-private:
+  private:
     IoPoll accept(std::span<const ByteSlice> slices) {
         ++writes;
         max_slices_seen = std::max(max_slices_seen, slices.size());

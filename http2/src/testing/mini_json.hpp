@@ -28,7 +28,7 @@ struct Json {
 };
 
 class JsonParser {
-public:
+  public:
     explicit JsonParser(std::string_view text) : s_(text) {}
     Json parse() {
         Json v = value();
@@ -37,10 +37,12 @@ public:
         return v;
     }
 
-private:
+  private:
     [[noreturn]] void fail() { throw std::runtime_error("bad JSON at " + std::to_string(i_)); }
     void ws() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
+            ++i_;
     }
     char peek() {
         ws();
@@ -65,7 +67,10 @@ private:
                 std::string k = str();
                 expect(':');
                 v.object.emplace_back(std::move(k), value());
-                if (peek() == ',') { ++i_; continue; }
+                if (peek() == ',') {
+                    ++i_;
+                    continue;
+                }
                 expect('}');
                 return v;
             }
@@ -79,7 +84,10 @@ private:
             }
             for (;;) {
                 v.array.push_back(value());
-                if (peek() == ',') { ++i_; continue; }
+                if (peek() == ',') {
+                    ++i_;
+                    continue;
+                }
                 expect(']');
                 return v;
             }
@@ -89,11 +97,25 @@ private:
             v.string = str();
             return v;
         }
-        if (s_.substr(i_, 4) == "true") { i_ += 4; v.type = Json::Type::Bool; v.boolean = true; return v; }
-        if (s_.substr(i_, 5) == "false") { i_ += 5; v.type = Json::Type::Bool; return v; }
-        if (s_.substr(i_, 4) == "null") { i_ += 4; return v; }
+        if (s_.substr(i_, 4) == "true") {
+            i_ += 4;
+            v.type = Json::Type::Bool;
+            v.boolean = true;
+            return v;
+        }
+        if (s_.substr(i_, 5) == "false") {
+            i_ += 5;
+            v.type = Json::Type::Bool;
+            return v;
+        }
+        if (s_.substr(i_, 4) == "null") {
+            i_ += 4;
+            return v;
+        }
         size_t start = i_;
-        while (i_ < s_.size() && (std::string_view("+-.eE0123456789").find(s_[i_]) != std::string_view::npos)) ++i_;
+        while (i_ < s_.size() &&
+               (std::string_view("+-.eE0123456789").find(s_[i_]) != std::string_view::npos))
+            ++i_;
         if (start == i_) fail();
         v.type = Json::Type::Number;
         v.number = std::stod(std::string(s_.substr(start, i_ - start)));
@@ -134,14 +156,30 @@ private:
             if (i_ >= s_.size()) fail();
             char e = s_[i_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     uint32_t cp = hex4();
                     if (cp >= 0xd800 && cp < 0xdc00 && s_.substr(i_, 2) == "\\u") {
@@ -152,7 +190,8 @@ private:
                     put_utf8(out, cp);
                     break;
                 }
-                default: fail();
+                default:
+                    fail();
             }
         }
         expect('"');

@@ -14,8 +14,9 @@ void dispatch(const Event& event) {
 
 void install_sink(Sink sink, Level min_level) {
     detail::g_sink.store(sink, std::memory_order_release);
-    detail::g_min_level.store(sink ? static_cast<int>(min_level) : static_cast<int>(Level::Warn) + 1,
-                              std::memory_order_relaxed);
+    detail::g_min_level.store(
+        sink ? static_cast<int>(min_level) : static_cast<int>(Level::Warn) + 1,
+        std::memory_order_relaxed);
 }
 
 }  // namespace corvane::h2::events

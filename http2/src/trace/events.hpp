@@ -47,7 +47,8 @@ inline bool enabled(Level level) {
 inline void emit(Level level, std::string_view target, std::string_view message,
                  std::initializer_list<Field> fields = {}) {
     if (!enabled(level)) return;
-    detail::dispatch(Event{level, target, message, std::span<const Field>(fields.begin(), fields.size())});
+    detail::dispatch(
+        Event{level, target, message, std::span<const Field>(fields.begin(), fields.size())});
 }
 
 // Formats the message only when the level is enabled: `make` returns it.

@@ -31,9 +31,10 @@ TEST(Events, ReachTheInstalledSinkAtItsLevelOnly) {
     decode_frame(decoder, 16384, 5, pending, Bytes::copy_from(bad_data));
     events::install_sink(nullptr, events::Level::Trace);
     ASSERT_EQ(g_seen.size(), 1u);  // TRACE events stay below the level
-    EXPECT_EQ(g_seen[0],
-              "muxwell::codec::framed_read connection error PROTOCOL_ERROR -- failed to load DATA frame; "
-              "err=InvalidStreamId;");
+    EXPECT_EQ(
+        g_seen[0],
+        "muxwell::codec::framed_read connection error PROTOCOL_ERROR -- failed to load DATA frame; "
+        "err=InvalidStreamId;");
 }
 
 }  // namespace

@@ -11,19 +11,22 @@ std::string format_backend_health(const BackendDetail& d) {
     auto right12 = [](std::string_view t) { return align_right(t, 12); };
     auto latency = [](double ms) { return fixed(ms, 2, 12) + "ms"; };
 
-    std::string out = "\n" + paint("Backend:", sgr::bold) + " " + paint(escape_control_chars(d.name), sgr::bold) +
-                      "\n" + repeat("═", 50) + "\n\n";
+    std::string out = "\n" + paint("Backend:", sgr::bold) + " " +
+                      paint(escape_control_chars(d.name), sgr::bold) + "\n" + repeat("═", 50) +
+                      "\n\n";
     out += bold_line("Connection") + rule_light;
     out += label_line("Address:", escape_control_chars(d.address));
     out += label_line("TLS:", d.tls ? "Yes" : "No");
     out += label_line("Weight:", std::to_string(d.weight));
     out += label_line("Max Connections:", std::to_string(d.max_connections));
     out += "\n" + bold_line("Health") + rule_light;
-    out += label_line("Status:", d.healthy ? paint("HEALTHY", sgr::bold_green) : paint("UNHEALTHY", sgr::bold_red));
+    out += label_line("Status:", d.healthy ? paint("HEALTHY", sgr::bold_green)
+                                           : paint("UNHEALTHY", sgr::bold_red));
     out += "\n" + bold_line("Statistics") + rule_light;
     const BackendStatsDetail& s = d.stats;
     out += label_line("Requests:", right12(std::to_string(s.total_requests)));
-    out += label_line("Successful:", paint(right12(std::to_string(s.successful_requests)), sgr::green));
+    out += label_line("Successful:",
+                      paint(right12(std::to_string(s.successful_requests)), sgr::green));
     out += label_line("Failed:", s.failed_requests == 0
                                      ? right12("0")
                                      : paint(right12(std::to_string(s.failed_requests)), sgr::red));
@@ -46,7 +49,8 @@ std::string format_backend_health(const BackendDetail& d) {
 namespace {
 
 std::string status_cell(bool healthy) {
-    return healthy ? paint(align_left("● healthy", 20), sgr::green) : paint(align_left("○ unhealthy", 20), sgr::red);
+    return healthy ? paint(align_left("● healthy", 20), sgr::green)
+                   : paint(align_left("○ unhealthy", 20), sgr::red);
 }
 
 std::string error_cell(uint64_t errors, uint64_t requests) {
@@ -62,17 +66,21 @@ std::string error_cell(uint64_t errors, uint64_t requests) {
 }  // namespace
 
 std::string format_backend_table(const BackendListResponse& a) {
-    std::string out = table_head("Backends", paint(std::to_string(a.total), sgr::bold) + " / " +
-                                                 paint(std::to_string(a.healthy), sgr::green) + " healthy, " +
-                                                 paint(std::to_string(a.unhealthy), sgr::red) + " unhealthy");
-    out += "  " + paint(align_left("NAME", 15), sgr::dim) + " " + paint(align_left("STATUS", 12), sgr::dim) + " " +
-           paint(align_right("REQUESTS", 10), sgr::dim) + " " + paint(align_right("ERRORS", 10), sgr::dim) + " " +
+    std::string out =
+        table_head("Backends", paint(std::to_string(a.total), sgr::bold) + " / " +
+                                   paint(std::to_string(a.healthy), sgr::green) + " healthy, " +
+                                   paint(std::to_string(a.unhealthy), sgr::red) + " unhealthy");
+    out += "  " + paint(align_left("NAME", 15), sgr::dim) + " " +
+           paint(align_left("STATUS", 12), sgr::dim) + " " +
+           paint(align_right("REQUESTS", 10), sgr::dim) + " " +
+           paint(align_right("ERRORS", 10), sgr::dim) + " " +
            paint(align_right("AVG LATENCY", 12), sgr::dim) + "\n";
     out += "  " + repeat("─", 65) + "\n";
     for (const BackendSummary& b : a.backends) {
-        out += "  " + align_left(escape_control_chars(b.name), 15) + " " + status_cell(b.healthy) + " " +
-               align_right(std::to_string(b.total_requests), 10) + " " + error_cell(b.total_errors, b.total_requests) +
-               " " + align_right(fixed(b.avg_response_ms, 1) + "ms", 12) + "\n";
+        out += "  " + align_left(escape_control_chars(b.name), 15) + " " + status_cell(b.healthy) +
+               " " + align_right(std::to_string(b.total_requests), 10) + " " +
+               error_cell(b.total_errors, b.total_requests) + " " +
+               align_right(fixed(b.avg_response_ms, 1) + "ms", 12) + "\n";
     }
     out += "\n";
     return out;

@@ -38,8 +38,9 @@ void dim_line(std::string_view label, std::optional<std::string_view> argument =
 // Sends the request (busy rule: with the busy retry), reads the success
 // answer as R and prints `format` of it.
 template <class R>
-Body show_answer(net::HttpClient& client, const std::string& admin_url, AdminRequest req, std::string_view failure,
-                 std::function<std::string(const R&)> format, std::optional<BusyRule> busy = std::nullopt) {
+Body show_answer(net::HttpClient& client, const std::string& admin_url, AdminRequest req,
+                 std::string_view failure, std::function<std::string(const R&)> format,
+                 std::optional<BusyRule> busy = std::nullopt) {
     auto record = co_await fetch_answer<R>(client, admin_url, req, failure, busy);
     if (!record) co_return std::move(record).error();
     std::cout << format(*record) << std::flush;
@@ -50,8 +51,9 @@ Body show_answer(net::HttpClient& client, const std::string& admin_url, AdminReq
 // `success: false` is printed as it is and the command then fails (exit
 // status 1) without a further message.
 template <class R>
-Body show_outcome(net::HttpClient& client, const std::string& admin_url, AdminRequest req, std::string_view failure,
-                  std::function<std::string(const R&)> format, BusyRule busy) {
+Body show_outcome(net::HttpClient& client, const std::string& admin_url, AdminRequest req,
+                  std::string_view failure, std::function<std::string(const R&)> format,
+                  BusyRule busy) {
     auto record = co_await fetch_answer<R>(client, admin_url, req, failure, busy);
     if (!record) co_return std::move(record).error();
     std::cout << format(*record) << std::flush;
@@ -65,7 +67,8 @@ Body print_admin_status(net::HttpClient& client, std::string admin_url) {
     const AdminRequest stats_req{"GET", "/admin/stats"};
     auto answer = co_await send_admin(client, admin_url, stats_req);
     if (!answer) co_return std::move(answer).error();
-    if (!is_success(*answer)) co_return Error("Failed to get stats: " + status_text(answer->status));
+    if (!is_success(*answer))
+        co_return Error("Failed to get stats: " + status_text(answer->status));
     auto stats = decode_answer<CacheStats>(*answer, "Failed to parse stats");
     if (!stats) co_return std::move(stats).error();
 
@@ -81,14 +84,14 @@ Body print_admin_status(net::HttpClient& client, std::string admin_url) {
 
 Body print_backend_health(net::HttpClient& client, std::string admin_url, std::string name) {
     AdminRequest req{"GET", "/admin/backends/detail", {{"name", name}}};
-    co_return co_await show_answer<BackendDetail>(client, admin_url, std::move(req), "Failed to get backend health",
-                                                  format_backend_health);
+    co_return co_await show_answer<BackendDetail>(
+        client, admin_url, std::move(req), "Failed to get backend health", format_backend_health);
 }
 
 Body list_backends(net::HttpClient& client, std::string admin_url) {
     AdminRequest req{"GET", "/admin/backends"};
-    co_return co_await show_answer<BackendListResponse>(client, admin_url, std::move(req), "Failed to get backends",
-                                                        format_backend_table);
+    co_return co_await show_answer<BackendListResponse>(
+        client, admin_url, std::move(req), "Failed to get backends", format_backend_table);
 }
 
 Body purge_url(net::HttpClient& client, std::string admin_url, std::string url) {
@@ -96,7 +99,8 @@ Body purge_url(net::HttpClient& client, std::string admin_url, std::string url) 
     const AdminRequest req{"POST", "/admin/purge/url", {}, hard_purge_body("url", url)};
     auto answer = co_await send_with_busy_retry(client, admin_url, req);
     if (!answer) co_return std::move(answer).error();
-    if (!is_success(*answer)) co_return Error(purge_failure_message(answer->status, answer->body, url));
+    if (!is_success(*answer))
+        co_return Error(purge_failure_message(answer->status, answer->body, url));
     auto purged = decode_answer<PurgeResponse>(*answer);
     if (!purged) co_return std::move(purged).error();
     std::cout << format_purge_result(*purged, url) << std::flush;
@@ -109,27 +113,28 @@ Body ban_tag(net::HttpClient& client, std::string admin_url, std::string tag) {
     std::function<std::string(const PurgeResponse&)> format = [&tag](const PurgeResponse& r) {
         return format_ban_result(r, tag);
     };
-    co_return co_await show_answer<PurgeResponse>(client, admin_url, std::move(req), "Tag purge failed", format,
-                                                  BusyRule::standard);
+    co_return co_await show_answer<PurgeResponse>(client, admin_url, std::move(req),
+                                                  "Tag purge failed", format, BusyRule::standard);
 }
 
 Body list_bans(net::HttpClient& client, std::string admin_url) {
     AdminRequest req{"GET", "/admin/bans"};
-    co_return co_await show_answer<BanListResponse>(client, admin_url, std::move(req), "Failed to get bans",
-                                                    format_ban_table);
+    co_return co_await show_answer<BanListResponse>(client, admin_url, std::move(req),
+                                                    "Failed to get bans", format_ban_table);
 }
 
 Body list_dns_backends(net::HttpClient& client, std::string admin_url) {
     AdminRequest req{"GET", "/admin/discovery"};
-    co_return co_await show_answer<DnsDiscoveryListResponse>(client, admin_url, std::move(req),
-                                                             "Failed to get DNS discovery list", format_dns_list);
+    co_return co_await show_answer<DnsDiscoveryListResponse>(
+        client, admin_url, std::move(req), "Failed to get DNS discovery list", format_dns_list);
 }
 
 Body refresh_dns(net::HttpClient& client, std::string admin_url, std::string name) {
     dim_line("Refreshing DNS for:", name);
     AdminRequest req{"POST", "/admin/discovery/refresh", {{"name", name}}};
-    co_return co_await show_outcome<DnsRefreshResponse>(client, admin_url, std::move(req), "DNS refresh failed",
-                                                        format_dns_refresh, BusyRule::standard);
+    co_return co_await show_outcome<DnsRefreshResponse>(client, admin_url, std::move(req),
+                                                        "DNS refresh failed", format_dns_refresh,
+                                                        BusyRule::standard);
 }
 
 Body clear_cache(net::HttpClient& client, std::string admin_url, bool confirm) {
@@ -144,8 +149,9 @@ Body clear_cache(net::HttpClient& client, std::string admin_url, bool confirm) {
     }
     dim_line("Clearing cache...");
     AdminRequest req{"POST", "/admin/cache/clear", {}, std::string(R"({"confirm":true})")};
-    co_return co_await show_answer<CacheClearResponse>(client, admin_url, std::move(req), "Cache clear failed",
-                                                       format_cache_cleared, BusyRule::standard);
+    co_return co_await show_answer<CacheClearResponse>(client, admin_url, std::move(req),
+                                                       "Cache clear failed", format_cache_cleared,
+                                                       BusyRule::standard);
 }
 
 Body reload_config(net::HttpClient& client, std::string admin_url) {
@@ -161,8 +167,8 @@ Body reload_config(net::HttpClient& client, std::string admin_url) {
 Body create_snapshot(net::HttpClient& client, std::string admin_url) {
     dim_line("Creating cache snapshot...");
     AdminRequest req{"POST", "/admin/snapshot", {}, std::string("{}")};
-    co_return co_await show_outcome<SnapshotResponse>(client, admin_url, std::move(req), "Snapshot failed",
-                                                      format_snapshot, BusyRule::standard);
+    co_return co_await show_outcome<SnapshotResponse>(
+        client, admin_url, std::move(req), "Snapshot failed", format_snapshot, BusyRule::standard);
 }
 
 }  // namespace corvane::cli::admin

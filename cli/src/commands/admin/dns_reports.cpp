@@ -9,7 +9,8 @@ namespace corvane::cli::admin {
 namespace {
 
 std::string dns_block(const DnsBackendEntry& e) {
-    std::string out = label_line("Backend:", paint(escape_control_chars(e.backend_name), sgr::bold));
+    std::string out =
+        label_line("Backend:", paint(escape_control_chars(e.backend_name), sgr::bold));
     out += label_line("Target:", escape_control_chars(e.hostname) + ":" + std::to_string(e.port));
     if (!e.addresses.empty()) {
         out += "  " + paint("Resolved IPs:", sgr::dim) + "\n";
@@ -24,8 +25,9 @@ std::string dns_block(const DnsBackendEntry& e) {
         out += "  " + paint("Stats:", sgr::dim) + "\n";
         out += "  " + label_line("Resolves:", std::to_string(s.attempts));
         out += "  " + label_line("Successes:", paint(std::to_string(s.successes), sgr::green));
-        out += "  " + label_line("Failures:", s.failures == 0 ? std::string("0")
-                                                              : paint(std::to_string(s.failures), sgr::red));
+        out += "  " + label_line("Failures:", s.failures == 0
+                                                  ? std::string("0")
+                                                  : paint(std::to_string(s.failures), sgr::red));
         out += "  " + label_line("Changes:", std::to_string(s.changes));
     }
     out += "\n";
@@ -35,11 +37,15 @@ std::string dns_block(const DnsBackendEntry& e) {
 }  // namespace
 
 std::string format_dns_list(const DnsDiscoveryListResponse& a) {
-    std::string out = table_head("DNS Discovery Backends",
-                                 paint(std::to_string(a.count), sgr::bold) + " backends with DNS discovery");
-    if (a.backends.empty()) return out + "  " + paint("No backends configured with DNS discovery", sgr::dim) + "\n\n";
-    out += "  " + paint(align_left("BACKEND", 20), sgr::dim) + " " + paint(align_left("HOSTNAME", 25), sgr::dim) + " " +
-           paint(align_right("METHOD", 10), sgr::dim) + " " + paint(align_right("IPS", 10), sgr::dim) + "\n";
+    std::string out =
+        table_head("DNS Discovery Backends",
+                   paint(std::to_string(a.count), sgr::bold) + " backends with DNS discovery");
+    if (a.backends.empty())
+        return out + "  " + paint("No backends configured with DNS discovery", sgr::dim) + "\n\n";
+    out += "  " + paint(align_left("BACKEND", 20), sgr::dim) + " " +
+           paint(align_left("HOSTNAME", 25), sgr::dim) + " " +
+           paint(align_right("METHOD", 10), sgr::dim) + " " +
+           paint(align_right("IPS", 10), sgr::dim) + "\n";
     out += "  " + repeat("─", 70) + "\n";
     for (const DnsBackendEntry& e : a.backends) {
         out += "  " + align_left(escape_control_chars(e.backend_name), 20) + " " +
@@ -61,7 +67,8 @@ std::string format_dns_refresh(const DnsRefreshResponse& a) {
     if (!a.addresses.empty()) {
         out += "  " + paint("Addresses:", sgr::dim) + " " + std::to_string(a.addresses.size()) +
                (a.addresses.size() == 1 ? " resolved address:\n" : " resolved addresses:\n");
-        for (const std::string& addr : a.addresses) out += "    " + escape_control_chars(addr) + "\n";
+        for (const std::string& addr : a.addresses)
+            out += "    " + escape_control_chars(addr) + "\n";
     }
     out += "\n";
     return out;

@@ -12,16 +12,18 @@ std::string format_purge_result(const PurgeResponse& a, std::string_view url) {
     if (a.purged > 0) {
         out = paint("OK", sgr::bold_green) + " Purged " + std::to_string(a.purged) + " entries\n";
     } else {
-        out = paint("NO MATCH", sgr::bold_yellow) + " Nothing was cached under " + std::string(url) +
-              "; 0 entries purged\n";
+        out = paint("NO MATCH", sgr::bold_yellow) + " Nothing was cached under " +
+              std::string(url) + "; 0 entries purged\n";
     }
-    if (a.warning) out += "  " + paint("warning:", sgr::yellow) + " " + escape_control_chars(*a.warning) + "\n";
+    if (a.warning)
+        out +=
+            "  " + paint("warning:", sgr::yellow) + " " + escape_control_chars(*a.warning) + "\n";
     return out;
 }
 
 std::string format_ban_result(const PurgeResponse& a, std::string_view tag) {
-    return paint("OK", sgr::bold_green) + " Purged " + std::to_string(a.purged) + " entries with tag '" +
-           std::string(tag) + "'\n";
+    return paint("OK", sgr::bold_green) + " Purged " + std::to_string(a.purged) +
+           " entries with tag '" + std::string(tag) + "'\n";
 }
 
 std::string purge_failure_message(uint16_t status, std::string_view body, std::string_view url) {
@@ -29,13 +31,15 @@ std::string purge_failure_message(uint16_t status, std::string_view body, std::s
     const config::Value* code = doc && doc->is_table() ? doc->find("code") : nullptr;
     if (code && code->is_string() && code->as_string() == "HOST_REQUIRED") {
         const config::Value* message = doc->find("message");
-        const std::string server = message && message->is_string()
-                                       ? escape_control_chars(message->as_string())
-                                       : std::string("the server could not tell which host is meant");
-        const std::string example_path = !url.empty() && url.front() == '/' ? std::string(url) : "/path";
+        const std::string server =
+            message && message->is_string()
+                ? escape_control_chars(message->as_string())
+                : std::string("the server could not tell which host is meant");
+        const std::string example_path =
+            !url.empty() && url.front() == '/' ? std::string(url) : "/path";
         return "Purge refused: " + std::string(url) +
-               " names no host. Pass the full URL, for example https://www.example.com" + example_path +
-               ".\n  server: " + server;
+               " names no host. Pass the full URL, for example https://www.example.com" +
+               example_path + ".\n  server: " + server;
     }
     net::Response r;
     r.status = status;

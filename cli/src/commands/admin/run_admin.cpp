@@ -35,7 +35,8 @@ Result<void> sign(const ParsedArgs& args) {
             body = std::move(*read);
         }
     }
-    admin::sign_admin_request(*secret, args.get("method").value_or("POST"), args.get("path").value_or(""),
+    admin::sign_admin_request(*secret, args.get("method").value_or("POST"),
+                              args.get("path").value_or(""),
                               body ? std::optional<std::string_view>(*body) : std::nullopt);
     return {};
 }
@@ -85,7 +86,8 @@ CommandResult run_admin_dns_refresh(CommandContext& ctx) {
 }
 
 CommandResult run_admin_cache_clear(CommandContext& ctx) {
-    co_return co_await admin::clear_cache(ctx.call_client, ctx.args.admin_url, ctx.args.flag("confirm"));
+    co_return co_await admin::clear_cache(ctx.call_client, ctx.args.admin_url,
+                                          ctx.args.flag("confirm"));
 }
 
 CommandResult run_admin_config_reload(CommandContext& ctx) {

@@ -65,7 +65,8 @@ Result<SecretString> secret_from_raw(const SecretString& raw, const std::string&
                                      const std::string& empty_message) {
     std::string_view text = raw.view();
     if (!utf8::valid(text)) {
-        return Error("cannot read the signing secret from " + source_text + ": stream did not contain valid UTF-8");
+        return Error("cannot read the signing secret from " + source_text +
+                     ": stream did not contain valid UTF-8");
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     if (text.empty()) return Error(empty_message);
@@ -85,15 +86,20 @@ std::string hex_encode_lower(const unsigned char* bytes, size_t n) {
     return out;
 }
 
-SignatureHeaders compute_signature(const SecretString& secret, std::string_view method, std::string_view path,
-                                   std::optional<std::string_view> body, uint64_t timestamp_ms,
-                                   std::string nonce_hex) {
+SignatureHeaders compute_signature(const SecretString& secret, std::string_view method,
+                                   std::string_view path, std::optional<std::string_view> body,
+                                   uint64_t timestamp_ms, std::string nonce_hex) {
     SignatureHeaders h;
     h.timestamp = std::to_string(timestamp_ms);
     h.nonce = std::move(nonce_hex);
     h.content_sha256 = sha256_hex(body.value_or(std::string_view()));
     std::string canonical;
-    canonical.append(method).append("\n").append(path).append("\n").append(h.timestamp).append("\n");
+    canonical.append(method)
+        .append("\n")
+        .append(path)
+        .append("\n")
+        .append(h.timestamp)
+        .append("\n");
     canonical.append(h.nonce).append("\nsha256=").append(h.content_sha256);
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
@@ -124,8 +130,9 @@ void sign_admin_request(const SecretString& secret, std::string_view method, std
         // The system's random source failing is not recoverable here.
         std::abort();
     }
-    const auto headers = compute_signature(secret, method, path, body, ms < 0 ? 0 : static_cast<uint64_t>(ms),
-                                           hex_encode_lower(nonce, sizeof nonce));
+    const auto headers =
+        compute_signature(secret, method, path, body, ms < 0 ? 0 : static_cast<uint64_t>(ms),
+                          hex_encode_lower(nonce, sizeof nonce));
     std::cout << format_signature(headers, body.has_value()) << std::flush;
 }
 
@@ -146,14 +153,17 @@ Result<SecretString> resolve_signing_secret(const SecretSources& src) {
     }
     if (src.secret && !src.secret->empty()) {
         if (src.secret_typed_as_separate_argument) {
-            std::cerr << "warning: --secret puts the signing secret in `ps` output and shell history. Use "
-                         "CORVANE_SIGNING_SECRET, --signing-secret-file or --signing-secret-stdin.\n"
-                      << std::flush;
+            std::cerr
+                << "warning: --secret puts the signing secret in `ps` output and shell history. "
+                   "Use "
+                   "CORVANE_SIGNING_SECRET, --signing-secret-file or --signing-secret-stdin.\n"
+                << std::flush;
         }
         return src.secret->clone();
     }
     return Error(
-        "no signing secret: set CORVANE_SIGNING_SECRET, or pass --signing-secret-file or --signing-secret-stdin");
+        "no signing secret: set CORVANE_SIGNING_SECRET, or pass --signing-secret-file or "
+        "--signing-secret-stdin");
 }
 
 Result<std::string> read_body_file(const std::string& path) {

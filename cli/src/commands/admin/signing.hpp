@@ -26,9 +26,9 @@ struct SignatureHeaders {
 
 // The headers for a given timestamp and nonce (deterministic; for tests and
 // for `sign_admin_request`).
-SignatureHeaders compute_signature(const SecretString& secret, std::string_view method, std::string_view path,
-                                   std::optional<std::string_view> body, uint64_t timestamp_ms,
-                                   std::string nonce_hex);
+SignatureHeaders compute_signature(const SecretString& secret, std::string_view method,
+                                   std::string_view path, std::optional<std::string_view> body,
+                                   uint64_t timestamp_ms, std::string nonce_hex);
 
 // The printed headers and note lines.
 std::string format_signature(const SignatureHeaders& h, bool body_given);

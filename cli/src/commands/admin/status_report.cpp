@@ -14,7 +14,8 @@ std::string format_admin_status(const CacheStats& s, bool healthy) {
     const std::string rule_heavy = repeat("═", 40) + "\n";
     const std::string rule_light = repeat("─", 40) + "\n";
     std::string out = "\n" + bold_line("Corvane Server Status") + rule_heavy + "\n";
-    out += label_line("Status:", healthy ? paint("HEALTHY", sgr::bold_green) : paint("UNHEALTHY", sgr::bold_red));
+    out += label_line(
+        "Status:", healthy ? paint("HEALTHY", sgr::bold_green) : paint("UNHEALTHY", sgr::bold_red));
     out += "\n" + bold_line("Cache Statistics") + rule_light;
     out += label_line("Entries:", right12(std::to_string(s.entries)));
     out += label_line("Memory Used:", right12(format_bytes(s.memory_used)));
@@ -28,7 +29,8 @@ std::string format_admin_status(const CacheStats& s, bool healthy) {
         out += label_line("Resident:", right12(std::to_string(s.current_compressed_entries)));
         out += label_line("Ops (total):", right12(std::to_string(s.compressions_total)));
         out += label_line("Ratio:", fixed(s.compression_ratio, 2, 11) + "x");
-        out += label_line("Saved:", paint(right12(format_bytes(s.compression_bytes_saved)), sgr::green));
+        out += label_line("Saved:",
+                          paint(right12(format_bytes(s.compression_bytes_saved)), sgr::green));
     }
     out += "\n";
     return out;

@@ -40,13 +40,16 @@ Result<void> write_bundle_file(const std::string& path, std::string_view bytes) 
     };
     if (path.find('\0') != std::string::npos)
         return failure("file name contained an unexpected NUL byte");
-    if (path.empty() || path.back() == '/') return failure("the path names a directory, not a file");
+    if (path.empty() || path.back() == '/')
+        return failure("the path names a directory, not a file");
     // What is there now is looked at, never opened: a symbolic link is not
     // followed, and a FIFO or device is not written to.
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode))
-            return failure("the path is a symbolic link; it is not followed (remove it or choose another path)");
+            return failure(
+                "the path is a symbolic link; it is not followed (remove it or choose another "
+                "path)");
         if (!S_ISREG(st.st_mode)) return failure("the path exists and is not a regular file");
     } else if (errno != ENOENT) {
         return failure(io_error_text(errno));

@@ -178,8 +178,10 @@ TEST(BundleLogTail, HidesSecretsInEachLine) {
     };
     const Case cases[] = {
         // Header texts: the value runs to the end of its quoted text or line.
-        {"x ERROR upstream 401 Authorization: Bearer eyJabc.def", "x ERROR upstream 401 Authorization: [REDACTED]"},
-        {"x ERROR sent proxy-authorization: Basic dTpw", "x ERROR sent proxy-authorization: [REDACTED]"},
+        {"x ERROR upstream 401 Authorization: Bearer eyJabc.def",
+         "x ERROR upstream 401 Authorization: [REDACTED]"},
+        {"x ERROR sent proxy-authorization: Basic dTpw",
+         "x ERROR sent proxy-authorization: [REDACTED]"},
         {R"({"level":"ERROR","msg":"bad Cookie: sid=s3; theme=dark","n":1})",
          R"({"level":"ERROR","msg":"bad Cookie: [REDACTED]","n":1})"},
         {R"({"level":"ERROR","headers":{"set-cookie":"sid=s3; Path=/","accept":"*/*"}})",
@@ -193,11 +195,13 @@ TEST(BundleLogTail, HidesSecretsInEachLine) {
          R"({"level":"ERROR","token":"[REDACTED]","db_password":"[REDACTED]","API_KEY":"[REDACTED]"})"},
         // Queries and URL credentials, each URL on its own.
         {"x ERROR GET /p?key=k1&password=p1&x=1 and https://u:pw@h/ then ok",
-         "x ERROR GET /p?key=[REDACTED]&password=[REDACTED]&x=1 and https://u:[REDACTED]@h/ then ok"},
+         "x ERROR GET /p?key=[REDACTED]&password=[REDACTED]&x=1 and https://u:[REDACTED]@h/ then "
+         "ok"},
         {R"({"level":"ERROR","url":"redis://app:pw@cache:6379/0?x=1"})",
          R"({"level":"ERROR","url":"redis://app:[REDACTED]@cache:6379/0?x=1"})"},
         // Words that only look alike stay.
-        {"x ERROR cache key=GET:/a tokens: 3 keyboard: yes", "x ERROR cache key=GET:/a tokens: 3 keyboard: yes"},
+        {"x ERROR cache key=GET:/a tokens: 3 keyboard: yes",
+         "x ERROR cache key=GET:/a tokens: 3 keyboard: yes"},
         {"x ERROR token= empty", "x ERROR token= empty"},
     };
     for (const Case& c : cases) EXPECT_EQ(redact_log_line(c.line), c.shown) << c.line;
@@ -241,7 +245,8 @@ TEST(BundleFile, ReplacesOnlyRegularFilesAndFollowsNoLink) {
         auto written = write_bundle_file(r.path.string(), "x");
         ASSERT_FALSE(written) << r.path;
         EXPECT_EQ(written.error().message(), "writing bundle to " + r.path.string());
-        EXPECT_NE(written.error().joined().find(r.cause), std::string::npos) << written.error().joined();
+        EXPECT_NE(written.error().joined().find(r.cause), std::string::npos)
+            << written.error().joined();
     }
     EXPECT_EQ(contents(target), "keep");
     EXPECT_TRUE(fs::is_symlink(link));
@@ -249,9 +254,11 @@ TEST(BundleFile, ReplacesOnlyRegularFilesAndFollowsNoLink) {
 
     // Nothing but the files made here is left: no temporary file.
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.root())) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir.root()))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"b.tar.gz", "fifo", "link.tar.gz", "sub", "target.txt"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"b.tar.gz", "fifo", "link.tar.gz", "sub", "target.txt"}));
 }
 
 TEST(BundleConfigFiles, FollowsOnlyAnIncludeArray) {

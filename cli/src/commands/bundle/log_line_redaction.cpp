@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::string_view kMarker = "[REDACTED]";
 
-constexpr std::array<std::string_view, 4> kSecretHeaders = {
-    "authorization", "proxy-authorization", "cookie", "set-cookie"};
+constexpr std::array<std::string_view, 4> kSecretHeaders = {"authorization", "proxy-authorization",
+                                                            "cookie", "set-cookie"};
 
 enum class Kind { None, Header, Field };
 
@@ -50,8 +50,10 @@ std::string redact_runs_with_queries(std::string_view text) {
         size_t end = text.find_first_of(" \t\"'\\", start);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view run = text.substr(start, end - start);
-        if (run.find('?') != std::string_view::npos) out += redact_query_string(run);
-        else out += run;
+        if (run.find('?') != std::string_view::npos)
+            out += redact_query_string(run);
+        else
+            out += run;
         if (end < text.size()) out += text[end];
         start = end + 1;
     }
@@ -82,7 +84,8 @@ Extent value_extent(std::string_view s, size_t at, Kind kind) {
         while (i < s.size() && s[i] != '"') i += s[i] == '\\' ? 2 : 1;
         return {at, std::min(i, s.size())};
     }
-    while (i < s.size() && std::string_view(" \t\"'\\&,;)]}>").find(s[i]) == std::string_view::npos) ++i;
+    while (i < s.size() && std::string_view(" \t\"'\\&,;)]}>").find(s[i]) == std::string_view::npos)
+        ++i;
     return {at, i};
 }
 
@@ -105,8 +108,10 @@ std::string redact_log_line(std::string_view line) {
         // After the name: a closing quote (plain or escaped), blanks, the
         // separator, blanks.
         size_t at = end;
-        if (s.substr(at).starts_with("\\\"")) at += 2;
-        else if (at < s.size() && (s[at] == '"' || s[at] == '\'')) ++at;
+        if (s.substr(at).starts_with("\\\""))
+            at += 2;
+        else if (at < s.size() && (s[at] == '"' || s[at] == '\''))
+            ++at;
         while (at < s.size() && s[at] == ' ') ++at;
         if (kind == Kind::None || at >= s.size() || (s[at] != ':' && s[at] != '=')) {
             out.append(s.substr(i, end - i));

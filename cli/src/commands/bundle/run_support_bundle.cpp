@@ -10,8 +10,8 @@
 
 #include "base/call_limits.hpp"
 #include "base/config_paths.hpp"
-#include "base/kept_load.hpp"
 #include "base/console.hpp"
+#include "base/kept_load.hpp"
 #include "command/bodies.hpp"
 #include "commands/bundle/bundle_file.hpp"
 #include "commands/bundle/config_files.hpp"
@@ -96,7 +96,8 @@ class Collector {
     boost::asio::awaitable<std::variant<SectionBody, SectionFailure>> collect_metrics(
         std::string url) {
         net::ClientOptions options;
-        options.total_timeout = kAdminCallTimeout;  // the call client's, which the metrics request keeps
+        options.total_timeout =
+            kAdminCallTimeout;  // the call client's, which the metrics request keeps
         auto client = net::HttpClient::build(ctx_.executor, std::move(options));
         if (!client) co_return SectionFailure{"unreachable: " + client.error().joined()};
         co_return co_await collect_http_section(**client, std::move(url));
@@ -188,8 +189,9 @@ class Collector {
     }
 
     Result<void> finish() {
-        const std::string manifest = manifest_json(
-            redact_url_text(ctx_.args.admin_url), rfc3339_utc(std::chrono::system_clock::now()), log_.sections());
+        const std::string manifest =
+            manifest_json(redact_url_text(ctx_.args.admin_url),
+                          rfc3339_utc(std::chrono::system_clock::now()), log_.sections());
         if (auto r = add("bundle-manifest.json", manifest); !r) return r;
         const std::string out = ctx_.args.get("out").value_or(
             "corvane-support-bundle-" + file_name_stamp(std::chrono::system_clock::now()) +

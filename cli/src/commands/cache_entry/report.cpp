@@ -31,10 +31,12 @@ std::string_view cut_at_boundary(std::string_view s, size_t limit) {
 }
 
 class Report {
-public:
+  public:
     explicit Report(bool color) : color_(color) {}
 
-    std::string paint(std::string_view text, TextStyle style) const { return styled(text, style, color_); }
+    std::string paint(std::string_view text, TextStyle style) const {
+        return styled(text, style, color_);
+    }
     void line(const std::string& s) { out_ += s + "\n"; }
     void row(std::string_view label, const std::string& value) {
         out_ += paint(left20(label), sgr::dim) + " " + value + "\n";
@@ -44,7 +46,7 @@ public:
     }
     std::string take() { return std::move(out_); }
 
-private:
+  private:
     bool color_;
     std::string out_;
 };
@@ -52,7 +54,8 @@ private:
 }  // namespace
 
 std::string format_duration_secs(uint64_t s) {
-    if (s >= 86400) return std::to_string(s / 86400) + "d " + std::to_string((s % 86400) / 3600) + "h";
+    if (s >= 86400)
+        return std::to_string(s / 86400) + "d " + std::to_string((s % 86400) / 3600) + "h";
     if (s >= 3600) return std::to_string(s / 3600) + "h " + std::to_string((s % 3600) / 60) + "m";
     if (s >= 60) return std::to_string(s / 60) + "m " + std::to_string(s % 60) + "s";
     return std::to_string(s) + "s";
@@ -60,20 +63,22 @@ std::string format_duration_secs(uint64_t s) {
 
 std::string format_lookup_hint(std::string_view host, std::string_view scheme) {
     return "Looked up with host \"" + std::string(host) + "\" and scheme \"" + std::string(scheme) +
-           "\". An entry is stored under the Host header and the scheme of the request that created it, so a "
+           "\". An entry is stored under the Host header and the scheme of the request that "
+           "created it, so a "
            "lookup with other values finds nothing even when the URL is cached.\n"
-           "If the site is served under another name or over plain HTTP, repeat with --host <host[:port]> and "
+           "If the site is served under another name or over plain HTTP, repeat with --host "
+           "<host[:port]> and "
            "--scheme <http|https>, for example:\n"
            "  corvane-cli inspect <url> --host www.example.com --scheme http";
 }
 
-std::string format_cache_entry(const CacheEntryResponse& e, std::string_view url, std::string_view host,
-                               std::string_view method, bool color) {
+std::string format_cache_entry(const CacheEntryResponse& e, std::string_view url,
+                               std::string_view host, std::string_view method, bool color) {
     Report r(color);
     const auto esc = [](const std::string& s) { return escape_control_chars(s); };
     r.line("");
-    r.line(r.paint("Cache Entry: " + escape_control_chars(method) + " " + escape_control_chars(host) +
-                       escape_control_chars(url),
+    r.line(r.paint("Cache Entry: " + escape_control_chars(method) + " " +
+                       escape_control_chars(host) + escape_control_chars(url),
                    sgr::bold));
     r.line(repeat("─", 60));
     if (!e.found) {
@@ -90,10 +95,14 @@ std::string format_cache_entry(const CacheEntryResponse& e, std::string_view url
 
     std::string status = "unknown";
     if (e.status) {
-        if (*e.status == "fresh") status = r.paint("FRESH", sgr::bold_green);
-        else if (*e.status == "stale") status = r.paint("STALE", sgr::bold_yellow);
-        else if (*e.status == "expired") status = r.paint("EXPIRED", sgr::bold_red);
-        else status = esc(*e.status);
+        if (*e.status == "fresh")
+            status = r.paint("FRESH", sgr::bold_green);
+        else if (*e.status == "stale")
+            status = r.paint("STALE", sgr::bold_yellow);
+        else if (*e.status == "expired")
+            status = r.paint("EXPIRED", sgr::bold_red);
+        else
+            status = esc(*e.status);
     }
     r.row("Status:", status);
     if (e.status_code) {
@@ -105,7 +114,8 @@ std::string format_cache_entry(const CacheEntryResponse& e, std::string_view url
     r.section("Timing");
     if (e.age) r.row("Age:", format_duration_secs(*e.age));
     auto remaining = [&](int64_t v, TextStyle code) {
-        return v > 0 ? r.paint(format_duration_secs(static_cast<uint64_t>(v)), code) : r.paint("expired", sgr::red);
+        return v > 0 ? r.paint(format_duration_secs(static_cast<uint64_t>(v)), code)
+                     : r.paint("expired", sgr::red);
     };
     if (e.ttl_remaining) r.row("TTL Remaining:", remaining(*e.ttl_remaining, sgr::green));
     if (e.grace_remaining) r.row("Grace Remaining:", remaining(*e.grace_remaining, sgr::yellow));
@@ -116,14 +126,19 @@ std::string format_cache_entry(const CacheEntryResponse& e, std::string_view url
     if (e.content_length) r.row("Size:", format_bytes(*e.content_length));
     if (e.compressed) {
         if (*e.compressed) {
-            const uint64_t original = e.original_size.value_or(0), stored = e.content_length.value_or(0);
-            const double saved = original > 0 ? (1.0 - static_cast<double>(stored) / static_cast<double>(original)) * 100.0
-                                              : 0.0;
+            const uint64_t original = e.original_size.value_or(0),
+                           stored = e.content_length.value_or(0);
+            const double saved =
+                original > 0
+                    ? (1.0 - static_cast<double>(stored) / static_cast<double>(original)) * 100.0
+                    : 0.0;
             char pct[512];
             std::snprintf(pct, sizeof pct, "%.1f", saved);
-            r.row("Compression:", r.paint(e.compression_algorithm ? esc(*e.compression_algorithm) : "unknown", sgr::green) +
-                                      " (" + format_bytes(original) + " → " + format_bytes(stored) + ", " + pct +
-                                      "% saved)");
+            r.row("Compression:",
+                  r.paint(e.compression_algorithm ? esc(*e.compression_algorithm) : "unknown",
+                          sgr::green) +
+                      " (" + format_bytes(original) + " → " + format_bytes(stored) + ", " + pct +
+                      "% saved)");
         } else {
             r.row("Compression:", "none");
         }
@@ -146,7 +161,8 @@ std::string format_cache_entry(const CacheEntryResponse& e, std::string_view url
         r.section("Internal");
         // Cut on the raw key, then escape what is shown.
         const std::string& k = *e.storage_key;
-        const std::string shown = k.size() <= 40 ? esc(k) : esc(std::string(cut_at_boundary(k, 40))) + "...";
+        const std::string shown =
+            k.size() <= 40 ? esc(k) : esc(std::string(cut_at_boundary(k, 40))) + "...";
         r.row("Storage Key:", r.paint(shown, sgr::dim));
     }
     r.line("");

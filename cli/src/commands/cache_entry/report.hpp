@@ -17,8 +17,8 @@ std::string format_lookup_hint(std::string_view host, std::string_view scheme);
 
 // The report text; colours and dimming only when `color` is on. Text from
 // the admin API is escaped before it is shown.
-std::string format_cache_entry(const CacheEntryResponse& entry, std::string_view url, std::string_view host,
-                               std::string_view method, bool color);
+std::string format_cache_entry(const CacheEntryResponse& entry, std::string_view url,
+                               std::string_view host, std::string_view method, bool color);
 
 // Prints the report on standard output, coloured when colour output is on.
 void print_cache_entry(const CacheEntryResponse& entry, std::string_view url, std::string_view host,

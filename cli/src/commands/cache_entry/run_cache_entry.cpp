@@ -16,13 +16,15 @@ CommandResult run_inspect(CommandContext& ctx) {
     const std::string scheme = a.get("scheme").value_or("https");
     const std::string format = a.get("format").value_or("pretty");
 
-    AdminRequest req{"GET", "/admin/cache/entry", {{"url", url}, {"host", host}, {"method", method}, {"scheme", scheme}}};
+    AdminRequest req{"GET",
+                     "/admin/cache/entry",
+                     {{"url", url}, {"host", host}, {"method", method}, {"scheme", scheme}}};
     const std::string endpoint = a.admin_url + req.path;
     if (auto parsed = net::whatwg::parse(endpoint); !parsed)
         co_return fail(Error("Invalid admin URL").caused_by(parsed.error().message()));
 
     auto entry = co_await admin::fetch_answer<CacheEntryResponse>(ctx.call_client, a.admin_url, req,
-                                                                   "Failed to inspect cache entry");
+                                                                  "Failed to inspect cache entry");
     if (!entry) co_return fail(std::move(entry).error());
 
     if (format == "json") {

@@ -28,26 +28,30 @@ void print_group(std::string& to, std::string_view title, const Texts& findings)
 Texts of_kinds(const config::Findings& findings, std::initializer_list<FindingKind> kinds) {
     Texts out;
     for (const config::Finding& f : findings)
-        if (std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end()) out.push_back(f.message());
+        if (std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end())
+            out.push_back(f.message());
     return out;
 }
 
 }  // namespace
 
-CheckReport render_check_report(const std::string& path, const config::Config& cfg, const config::Findings& findings) {
+CheckReport render_check_report(const std::string& path, const config::Config& cfg,
+                                const config::Findings& findings) {
     const Texts security = of_kinds(findings, {FindingKind::InertSecurityControl});
     const std::array<Group, 7> groups = {{
-        {"configured field(s) parse but do nothing", of_kinds(findings, {FindingKind::InertSetting})},
+        {"configured field(s) parse but do nothing",
+         of_kinds(findings, {FindingKind::InertSetting})},
         {"bot-TTL retention shortfall(s)", of_kinds(findings, {FindingKind::BotTtlRetention})},
         {"persistence recovery warning(s)", of_kinds(findings, {FindingKind::PersistenceRecovery})},
         {"cache-tag capacity warning(s)", of_kinds(findings, {FindingKind::CacheTagCapacity})},
         {"cookie spelling warning(s)", of_kinds(findings, {FindingKind::CookieSpelling})},
         {"operator warning(s)", of_kinds(findings, {FindingKind::Operator})},
-        {"site or TLS warning(s)", of_kinds(findings, {FindingKind::DuplicateSite, FindingKind::Tls})},
+        {"site or TLS warning(s)",
+         of_kinds(findings, {FindingKind::DuplicateSite, FindingKind::Tls})},
     }};
     CheckReport report;
-    report.body = "Configuration loads (" + path + "): " + std::to_string(cfg.backends.size()) + " backends, " +
-                 std::to_string(cfg.sites.size()) + " sites\n";
+    report.body = "Configuration loads (" + path + "): " + std::to_string(cfg.backends.size()) +
+                  " backends, " + std::to_string(cfg.sites.size()) + " sites\n";
     size_t total = 0;
     for (const Group& g : groups) {
         print_group(report.body, g.title, g.findings);
@@ -55,15 +59,18 @@ CheckReport render_check_report(const std::string& path, const config::Config& c
     }
     if (!security.empty()) {
         print_group(report.acknowledged,
-                    "inert security control(s) acknowledged with [security].i_understand_inert_controls — they "
+                    "inert security control(s) acknowledged with "
+                    "[security].i_understand_inert_controls — they "
                     "protect nothing",
                     security);
-        report.closing = "\nConfiguration loads, with " + std::to_string(total + security.size()) + " finding(s) above (" +
-                      std::to_string(security.size()) + " acknowledged inert security control(s)).\n";
+        report.closing = "\nConfiguration loads, with " + std::to_string(total + security.size()) +
+                         " finding(s) above (" + std::to_string(security.size()) +
+                         " acknowledged inert security control(s)).\n";
     } else if (total == 0) {
         report.closing = "\nConfiguration OK.\n";
     } else {
-        report.closing = "\nConfiguration loads, with " + std::to_string(total) + " finding(s) above.\n";
+        report.closing =
+            "\nConfiguration loads, with " + std::to_string(total) + " finding(s) above.\n";
     }
     return report;
 }

@@ -11,7 +11,9 @@ namespace {
 
 std::atomic<bool> g_colour{false};
 
-void write_event(const events::Event& event) { write_stderr(format_event_line(event, g_colour.load())); }
+void write_event(const events::Event& event) {
+    write_stderr(format_event_line(event, g_colour.load()));
+}
 
 }  // namespace
 
@@ -19,8 +21,9 @@ std::string format_event_line(const events::Event& event, bool colour) {
     std::string_view name = events::level_name(event.level);
     std::string level(name.size() < 5 ? 5 - name.size() : 0, ' ');
     level += name;
-    std::string line = colour ? paint_always(level, event.level == events::Level::Error ? sgr::red : sgr::yellow)
-                              : level;
+    std::string line =
+        colour ? paint_always(level, event.level == events::Level::Error ? sgr::red : sgr::yellow)
+               : level;
     line += ' ';
     line += escape_control_chars(event.message);
     for (const events::Field& field : event.fields) {

@@ -27,9 +27,10 @@ std::variant<config::Config, std::string> load_configuration(const std::string& 
 // configuration is released. A file not found or a failed load writes its
 // message to standard error and returns 1 without calling `use`. `findings`
 // as for `load_configuration`.
-int with_configuration(const std::optional<std::string>& config_arg, bool validate,
-                       const std::function<int(const std::string& path, const config::Config&)>& use,
-                       config::Findings* findings = nullptr);
+int with_configuration(
+    const std::optional<std::string>& config_arg, bool validate,
+    const std::function<int(const std::string& path, const config::Config&)>& use,
+    config::Findings* findings = nullptr);
 
 // Flushes both output streams and ends the process with `status`.
 [[noreturn]] void end_process(int status);

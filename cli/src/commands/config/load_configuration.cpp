@@ -16,9 +16,10 @@ std::variant<config::Config, std::string> load_configuration(const std::string& 
     return std::move(loaded).value();
 }
 
-int with_configuration(const std::optional<std::string>& config_arg, bool validate,
-                       const std::function<int(const std::string& path, const config::Config&)>& use,
-                       config::Findings* findings) {
+int with_configuration(
+    const std::optional<std::string>& config_arg, bool validate,
+    const std::function<int(const std::string& path, const config::Config&)>& use,
+    config::Findings* findings) {
     std::optional<std::string> path = find_config_file(config_arg);
     if (!path) {
         write_stderr(no_config_file_message());

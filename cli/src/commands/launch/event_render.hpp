@@ -12,7 +12,8 @@ namespace corvane::cli {
 // The output of one event with `clock` as its time stamp text ("%H:%M:%S").
 // Fails, printing nothing, when the event's data must be JSON and is not.
 // Text from the stream is escaped for the terminal.
-Result<std::string> render_launch_event(std::string_view name, std::string_view data, std::string_view clock);
+Result<std::string> render_launch_event(std::string_view name, std::string_view data,
+                                        std::string_view clock);
 
 // The local wall-clock time as "%H:%M:%S" (the TZ variable honoured).
 std::string local_clock_text();

@@ -9,7 +9,7 @@ namespace corvane::cli {
 namespace {
 
 class RenderLaunchEvent : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("NO_COLOR", "1", 1);
         ::unsetenv("CLICOLOR_FORCE");
@@ -39,10 +39,12 @@ TEST_F(RenderLaunchEvent, EachEventPlain) {
         {"clearing_cache", "not json", "[12:34:56] → Clearing cache...\n"},
         {"cache_cleared", R"({"entries_removed":7,"bytes_freed":1536})",
          "[12:34:56] ✓ Cache cleared (7 entries, 1.5 KB bytes)\n"},
-        {"cache_cleared", R"({"bytes_freed":-5})", "[12:34:56] ✓ Cache cleared (null entries, 0 B bytes)\n"},
+        {"cache_cleared", R"({"bytes_freed":-5})",
+         "[12:34:56] ✓ Cache cleared (null entries, 0 B bytes)\n"},
         {"warming_started", R"({"total_urls":3})", "[12:34:56] ⚡ Warming 3 URLs...\n"},
         {"url_completed", "not json", ""},
-        {"url_failed", R"({"url":"https://a/x","error":"timeout"})", "\n[12:34:56] ✗ Failed: https://a/x - timeout\n"},
+        {"url_failed", R"({"url":"https://a/x","error":"timeout"})",
+         "\n[12:34:56] ✗ Failed: https://a/x - timeout\n"},
         {"url_failed", R"({"url":5})", "\n[12:34:56] ✗ Failed: ? - Unknown error\n"},
         {"awaiting_approval", R"({"warmed_count":98,"failed_count":2})",
          "\n[12:34:56] ⏸ Warming complete - awaiting approval\n  → 98 warmed, 2 failed\n"
@@ -68,11 +70,13 @@ TEST_F(RenderLaunchEvent, ProgressRewritesOneLine) {
     std::string full = "[";
     for (int i = 0; i < 30; ++i) full += "█";
     full += "]";
-    EXPECT_EQ(render("progress", R"({"percent":130,"completed":5})"), "\r[12:34:56] ↻ " + full + " 130.0% (5/1)  ");
+    EXPECT_EQ(render("progress", R"({"percent":130,"completed":5})"),
+              "\r[12:34:56] ↻ " + full + " 130.0% (5/1)  ");
     std::string empty = "[";
     for (int i = 0; i < 30; ++i) empty += "░";
     empty += "]";
-    EXPECT_EQ(render("progress", R"({"percent":-20})"), "\r[12:34:56] ↻ " + empty + " -20.0% (0/1)  ");
+    EXPECT_EQ(render("progress", R"({"percent":-20})"),
+              "\r[12:34:56] ↻ " + empty + " -20.0% (0/1)  ");
 }
 
 TEST_F(RenderLaunchEvent, DataThatIsNotJsonFailsAndPrintsNothing) {
@@ -83,7 +87,8 @@ TEST_F(RenderLaunchEvent, DataThatIsNotJsonFailsAndPrintsNothing) {
 }
 
 TEST_F(RenderLaunchEvent, TextFromTheStreamIsEscaped) {
-    EXPECT_EQ(render("error", R"({"message":"a\u001b[2Jb\u202e"})"), "[12:34:56] ⚠ Error: a\\u{1b}[2Jb\\u{202e}\n");
+    EXPECT_EQ(render("error", R"({"message":"a\u001b[2Jb\u202e"})"),
+              "[12:34:56] ⚠ Error: a\\u{1b}[2Jb\\u{202e}\n");
     EXPECT_EQ(render("odd\x1b", "x\ny"), "[12:34:56] ? odd\\u{1b}: x\\u{a}y\n");
 }
 
@@ -92,10 +97,12 @@ TEST_F(RenderLaunchEvent, ColoursWhenEnabled) {
     ::setenv("CLICOLOR_FORCE", "1", 1);
     reset_color_decision();
     EXPECT_EQ(render("completed", R"({"duration_seconds":1,"urls_warmed":2,"urls_failed":0})"),
-              "\n\x1b[2m[12:34:56]\x1b[0m \x1b[1;32m✓\x1b[0m Launch completed!\n  \x1b[2m→\x1b[0m Duration: 1s, "
+              "\n\x1b[2m[12:34:56]\x1b[0m \x1b[1;32m✓\x1b[0m Launch completed!\n  \x1b[2m→\x1b[0m "
+              "Duration: 1s, "
               "Warmed: \x1b[32m2\x1b[0m, Failed: 0\n");
     EXPECT_EQ(render("progress", R"({"percent":0,"completed":0,"total":2,"failed":1})"),
-              "\r\x1b[2m[12:34:56]\x1b[0m \x1b[36m↻\x1b[0m \x1b[36m[░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░]\x1b[0m 0.0% (0/2)  "
+              "\r\x1b[2m[12:34:56]\x1b[0m \x1b[36m↻\x1b[0m "
+              "\x1b[36m[░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░]\x1b[0m 0.0% (0/2)  "
               "\x1b[31m1 failed\x1b[0m");
 }
 

@@ -17,8 +17,10 @@ namespace corvane::cli {
 Error launch_failure(std::string_view what, const net::Response& answer);
 
 template <class R>
-boost::asio::awaitable<Result<R>> send_launch_change(net::HttpClient& client, std::string_view admin_url,
-                                                     const AdminRequest& request, std::string_view what) {
+boost::asio::awaitable<Result<R>> send_launch_change(net::HttpClient& client,
+                                                     std::string_view admin_url,
+                                                     const AdminRequest& request,
+                                                     std::string_view what) {
     auto answer = co_await send_with_busy_retry(client, admin_url, request, BusyRule::standard);
     if (!answer) co_return std::move(answer).error();
     if (!is_success(*answer)) co_return launch_failure(what, *answer);

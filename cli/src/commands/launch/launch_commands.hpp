@@ -23,6 +23,7 @@ LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::
 LaunchBody show_launch_status(std::string admin_url, net::HttpClient& client);
 LaunchBody watch_launch(std::string admin_url, net::HttpClient& stream_client);
 LaunchBody complete_launch(std::string admin_url, net::HttpClient& client);
-LaunchBody abort_launch(std::optional<std::string> reason, std::string admin_url, net::HttpClient& client);
+LaunchBody abort_launch(std::optional<std::string> reason, std::string admin_url,
+                        net::HttpClient& client);
 
 }  // namespace corvane::cli

@@ -23,11 +23,13 @@ std::string labelled(std::string_view label, std::string_view value) {
     return "  " + paint(label, sgr::dim) + " " + std::string(value) + "\n";
 }
 
-std::string arrow(std::string_view rest) { return "  " + paint("→", sgr::dim) + " " + std::string(rest) + "\n"; }
+std::string arrow(std::string_view rest) {
+    return "  " + paint("→", sgr::dim) + " " + std::string(rest) + "\n";
+}
 
 std::string outcome(bool success, std::string_view message) {
-    return (success ? paint("OK", sgr::bold_green) : paint("ERROR", sgr::bold_red)) + " " + std::string(message) +
-           "\n";
+    return (success ? paint("OK", sgr::bold_green) : paint("ERROR", sgr::bold_red)) + " " +
+           std::string(message) + "\n";
 }
 
 std::string state_text(const std::string& state) {
@@ -61,7 +63,8 @@ std::string launch_status_report(const LaunchStatusResponse& s) {
         const auto& p = *s.progress;
         out += "\n" + heading("Progress", "─");
         out += "  " + status_bar(p.percent, 40) + " " + fixed1(p.percent) + "%\n\n";
-        out += labelled("Completed:", paint(std::to_string(p.completed), sgr::green) + " / " + std::to_string(p.total));
+        out += labelled("Completed:", paint(std::to_string(p.completed), sgr::green) + " / " +
+                                          std::to_string(p.total));
         if (p.failed > 0) out += labelled("Failed:", paint(std::to_string(p.failed), sgr::red));
     }
     return out + "\n";
@@ -73,7 +76,8 @@ std::string launch_complete_report(const LaunchCompleteResponse& a) {
     const std::string message = escape_control_chars(a.message);
     if (!a.success) return outcome(false, message) + "\n";
     std::string out = "\n" + outcome(true, message);
-    if (a.urls_warmed) out += arrow(paint(std::to_string(*a.urls_warmed), sgr::green) + " URLs warmed");
+    if (a.urls_warmed)
+        out += arrow(paint(std::to_string(*a.urls_warmed), sgr::green) + " URLs warmed");
     if (a.urls_failed && *a.urls_failed > 0)
         out += arrow(paint(std::to_string(*a.urls_failed), sgr::red) + " URLs failed");
     if (a.duration_seconds) out += arrow(std::to_string(*a.duration_seconds) + "s duration");
@@ -81,7 +85,8 @@ std::string launch_complete_report(const LaunchCompleteResponse& a) {
 }
 
 std::string aborting_line(const std::optional<std::string>& reason) {
-    return paint("Aborting launch mode:", sgr::dim) + " " + (reason ? *reason : "Manual abort via CLI") + "\n";
+    return paint("Aborting launch mode:", sgr::dim) + " " +
+           (reason ? *reason : "Manual abort via CLI") + "\n";
 }
 
 std::string launch_abort_report(const LaunchAbortResponse& a) {
@@ -89,27 +94,33 @@ std::string launch_abort_report(const LaunchAbortResponse& a) {
 }
 
 std::string urls_read_line(size_t count, std::string_view path) {
-    return "  " + paint("✓", sgr::green) + " Read " + std::to_string(count) + " URLs from " + std::string(path) + "\n";
+    return "  " + paint("✓", sgr::green) + " Read " + std::to_string(count) + " URLs from " +
+           std::string(path) + "\n";
 }
 
-std::string fetching_sitemap_line(std::string_view url) { return arrow("Fetching sitemap: " + std::string(url)); }
+std::string fetching_sitemap_line(std::string_view url) {
+    return arrow("Fetching sitemap: " + std::string(url));
+}
 
 std::string sitemap_parsed_line(size_t count) {
-    return "  " + paint("✓", sgr::green) + " Parsed " + std::to_string(count) + " URLs from sitemap\n";
+    return "  " + paint("✓", sgr::green) + " Parsed " + std::to_string(count) +
+           " URLs from sitemap\n";
 }
 
 std::string launch_start_summary(size_t total, std::optional<bool> auto_complete) {
     std::string out = "\n" + heading("Starting Launch Mode", "═");
     out += labelled("Total URLs:", std::to_string(total));
-    out += labelled("Auto-complete:", !auto_complete ? "Server default" : *auto_complete ? "Yes" : "No");
+    out += labelled("Auto-complete:", !auto_complete   ? "Server default"
+                                      : *auto_complete ? "Yes"
+                                                       : "No");
     return out + "\n";
 }
 
 std::string launch_start_report(const LaunchStartResponse& a) {
     if (!a.success) return outcome(false, escape_control_chars(a.message)) + "\n";
     return outcome(true, "Launch mode started successfully") +
-           arrow(std::to_string(a.total_urls) + " URLs queued for warming") + "\n  " + paint("Tip:", sgr::cyan) +
-           " Use 'corvane-cli launch watch' to monitor progress\n\n";
+           arrow(std::to_string(a.total_urls) + " URLs queued for warming") + "\n  " +
+           paint("Tip:", sgr::cyan) + " Use 'corvane-cli launch watch' to monitor progress\n\n";
 }
 
 }  // namespace corvane::cli

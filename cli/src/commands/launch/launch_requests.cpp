@@ -26,22 +26,23 @@ LaunchBody complete_launch(std::string admin_url, net::HttpClient& client) {
     write_stdout(completing_line());
     flush_stdout();
     const AdminRequest request{"POST", "/admin/launch/complete"};
-    auto answer =
-        co_await send_launch_change<LaunchCompleteResponse>(client, admin_url, request, "Launch complete failed");
+    auto answer = co_await send_launch_change<LaunchCompleteResponse>(client, admin_url, request,
+                                                                      "Launch complete failed");
     if (!answer) co_return std::move(answer).error();
     write_stdout(launch_complete_report(*answer));
     co_return refused_unless(answer->success, "The launch could not be completed");
 }
 
-LaunchBody abort_launch(std::optional<std::string> reason, std::string admin_url, net::HttpClient& client) {
+LaunchBody abort_launch(std::optional<std::string> reason, std::string admin_url,
+                        net::HttpClient& client) {
     write_stdout(aborting_line(reason));
     flush_stdout();
     AdminRequest request{"POST", "/admin/launch/abort"};
     config::Value body = config::Value::table();
     body.set("reason", reason ? config::Value(*reason) : config::Value::null());
     request.json_body = config::write_json(body, config::JsonStyle::Compact);
-    auto answer =
-        co_await send_launch_change<LaunchAbortResponse>(client, admin_url, request, "Launch abort failed");
+    auto answer = co_await send_launch_change<LaunchAbortResponse>(client, admin_url, request,
+                                                                   "Launch abort failed");
     if (!answer) co_return std::move(answer).error();
     write_stdout(launch_abort_report(*answer));
     co_return refused_unless(answer->success, "The launch could not be aborted");

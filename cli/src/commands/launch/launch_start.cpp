@@ -18,7 +18,8 @@ void append(UrlList& to, const std::vector<std::string>& from) {
 }
 }  // namespace
 
-LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::HttpClient& client) {
+LaunchBody start_launch(LaunchStartOptions options, std::string admin_url,
+                        net::HttpClient& client) {
     // Held compactly: a URL file may list millions.
     UrlList urls;
     if (options.urls_file) {
@@ -29,20 +30,23 @@ LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::
     }
     if (options.sitemap) {
         const std::string& sitemap = *options.sitemap;
-        if (auto checked = check_sitemap_url(sitemap); !checked) co_return std::move(checked).error();
+        if (auto checked = check_sitemap_url(sitemap); !checked)
+            co_return std::move(checked).error();
         write_stdout(fetching_sitemap_line(sitemap));
         flush_stdout();
         GatheredSitemap found = co_await gather_sitemap_urls(sitemap);
         if (found.urls.empty() && found.every_fetch_refused)
-            co_return fail("No URLs found in sitemap: " + sitemap +
-                           "\nEvery sitemap document was refused: its host resolves to a private/reserved "
-                           "address.\nFetching internal URLs is not allowed.");
+            co_return fail(
+                "No URLs found in sitemap: " + sitemap +
+                "\nEvery sitemap document was refused: its host resolves to a private/reserved "
+                "address.\nFetching internal URLs is not allowed.");
         if (found.urls.empty() && found.root_failure)
-            co_return fail("No URLs found in sitemap: " + sitemap + "\nThe sitemap could not be fetched: " +
-                           *found.root_failure);
+            co_return fail("No URLs found in sitemap: " + sitemap +
+                           "\nThe sitemap could not be fetched: " + *found.root_failure);
         if (found.urls.empty())
             co_return fail("No URLs found in sitemap: " + sitemap +
-                           "\nThe document was fetched but yielded no page URLs (empty, not a sitemap, or every "
+                           "\nThe document was fetched but yielded no page URLs (empty, not a "
+                           "sitemap, or every "
                            "child sitemap failed to load).");
         write_stdout(sitemap_parsed_line(found.urls.size()));
         append(urls, found.urls);
@@ -55,7 +59,8 @@ LaunchBody start_launch(LaunchStartOptions options, std::string admin_url, net::
     flush_stdout();
     AdminRequest request{"POST", "/admin/launch/start"};
     request.json_body = urls.take_start_body(options.auto_complete);
-    auto answer = co_await send_launch_change<LaunchStartResponse>(client, admin_url, request, "Launch start failed");
+    auto answer = co_await send_launch_change<LaunchStartResponse>(client, admin_url, request,
+                                                                   "Launch start failed");
     if (!answer) co_return std::move(answer).error();
     write_stdout(launch_start_report(*answer));
     co_return refused_unless(answer->success, "The launch could not be started");

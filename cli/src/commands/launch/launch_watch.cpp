@@ -11,16 +11,20 @@ namespace corvane::cli {
 LaunchBody watch_launch(std::string admin_url, net::HttpClient& stream_client) {
     std::string rule;
     for (int i = 0; i < 50; ++i) rule += "═";
-    write_stdout("\n" + paint("Watching Launch Progress", sgr::bold) + "\n" + rule + "\n  " + paint("→", sgr::dim) +
-                 " Press Ctrl+C to stop\n\n");
+    write_stdout("\n" + paint("Watching Launch Progress", sgr::bold) + "\n" + rule + "\n  " +
+                 paint("→", sgr::dim) + " Press Ctrl+C to stop\n\n");
     flush_stdout();
     EventStreamConsumer consumer;
-    consumer.on_connected = [] { write_stderr(paint("Connected to launch event stream.", sgr::green) + "\n"); };
+    consumer.on_connected = [] {
+        write_stderr(paint("Connected to launch event stream.", sgr::green) + "\n");
+    };
     consumer.on_event = [](const SseEvent& event) {
         auto text = render_launch_event(event.event, event.data, local_clock_text());
         if (!text) {
-            write_stderr(paint("Skipping an event the CLI could not render: " + text.error().joined(), sgr::yellow) +
-                         "\n");
+            write_stderr(
+                paint("Skipping an event the CLI could not render: " + text.error().joined(),
+                      sgr::yellow) +
+                "\n");
             return;
         }
         // One write per event, so its lines are never split by other output.

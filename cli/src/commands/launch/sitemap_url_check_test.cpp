@@ -1,6 +1,6 @@
-#include "commands/launch/sitemap_source.hpp"
-
 #include <gtest/gtest.h>
+
+#include "commands/launch/sitemap_source.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -17,31 +17,54 @@ TEST(CheckSitemapUrl, RefusesBeforeAnyFetch) {
         {"http://100.64.0.1/s.xml", {}},
         {"http://10.1.2.3.example.com/s.xml", {}},  // a name that starts like an address
         {"http://10.1.2.3/s.xml",
-         {"SSRF protection: sitemap URL points to private/internal IP 10.1.2.3: http://10.1.2.3/s.xml" + note}},  // not internal for this check; the fetch guard refuses it
+         {"SSRF protection: sitemap URL points to private/internal IP 10.1.2.3: "
+          "http://10.1.2.3/s.xml" +
+          note}},  // not internal for this check; the fetch guard refuses it
         {"ftp://example.com/s.xml",
-         {"Sitemap URL scheme 'ftp' not allowed. Only http/https are permitted: ftp://example.com/s.xml"}},
-        {"http://LocalHost/s.xml", {"SSRF protection: sitemap URL points to localhost: http://LocalHost/s.xml" + note}},
-        {"http://ip6-localhost:81/", {"SSRF protection: sitemap URL points to localhost: http://ip6-localhost:81/" + note}},
+         {"Sitemap URL scheme 'ftp' not allowed. Only http/https are permitted: "
+          "ftp://example.com/s.xml"}},
+        {"http://LocalHost/s.xml",
+         {"SSRF protection: sitemap URL points to localhost: http://LocalHost/s.xml" + note}},
+        {"http://ip6-localhost:81/",
+         {"SSRF protection: sitemap URL points to localhost: http://ip6-localhost:81/" + note}},
         {"http://127.0.0.1/s.xml",
-         {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: http://127.0.0.1/s.xml" + note}},
+         {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+          "http://127.0.0.1/s.xml" +
+          note}},
         {"http://[::1]:8080/s.xml",
-         {"SSRF protection: sitemap URL points to private/internal IP ::1: http://[::1]:8080/s.xml" + note}},
-        {"https://192.168.1.10/", {"SSRF protection: sitemap URL points to private/internal IP 192.168.1.10: "
-                                   "https://192.168.1.10/" + note}},
+         {"SSRF protection: sitemap URL points to private/internal IP ::1: "
+          "http://[::1]:8080/s.xml" +
+          note}},
+        {"https://192.168.1.10/",
+         {"SSRF protection: sitemap URL points to private/internal IP 192.168.1.10: "
+          "https://192.168.1.10/" +
+          note}},
         {"file:///etc/passwd",
-         {"Sitemap URL scheme 'file' not allowed. Only http/https are permitted: file:///etc/passwd"}},
+         {"Sitemap URL scheme 'file' not allowed. Only http/https are permitted: "
+          "file:///etc/passwd"}},
         // Host numbers are addresses, whatever their form.
-        {"http://0x7f000001/", {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
-                                "http://0x7f000001/" + note}},
-        {"http://2130706433/s.xml", {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
-                                     "http://2130706433/s.xml" + note}},
-        {"http://0177.0.0.1/", {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
-                                "http://0177.0.0.1/" + note}},
-        {"http://127.1/", {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
-                           "http://127.1/" + note}},
-        {"http://[0:0::1]/", {"SSRF protection: sitemap URL points to private/internal IP ::1: "
-                              "http://[0:0::1]/" + note}},
-        {"http://%6Cocalhost/", {"SSRF protection: sitemap URL points to localhost: http://%6Cocalhost/" + note}},
+        {"http://0x7f000001/",
+         {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+          "http://0x7f000001/" +
+          note}},
+        {"http://2130706433/s.xml",
+         {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+          "http://2130706433/s.xml" +
+          note}},
+        {"http://0177.0.0.1/",
+         {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+          "http://0177.0.0.1/" +
+          note}},
+        {"http://127.1/",
+         {"SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+          "http://127.1/" +
+          note}},
+        {"http://[0:0::1]/",
+         {"SSRF protection: sitemap URL points to private/internal IP ::1: "
+          "http://[0:0::1]/" +
+          note}},
+        {"http://%6Cocalhost/",
+         {"SSRF protection: sitemap URL points to localhost: http://%6Cocalhost/" + note}},
         // A special URL always has a host: the extra slash is skipped.
         {"http:///example.com/s.xml", {}},
     };
@@ -57,8 +80,8 @@ TEST(CheckSitemapUrl, RefusesBeforeAnyFetch) {
     const auto bad = check_sitemap_url("not a url");
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().message(), "Invalid sitemap URL: not a url");
-    EXPECT_EQ(bad.error().chain(),
-              (std::vector<std::string>{"Invalid sitemap URL: not a url", "missing-scheme-non-relative-URL"}));
+    EXPECT_EQ(bad.error().chain(), (std::vector<std::string>{"Invalid sitemap URL: not a url",
+                                                             "missing-scheme-non-relative-URL"}));
 }
 
 }  // namespace

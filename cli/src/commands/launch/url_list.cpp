@@ -49,13 +49,14 @@ Error validation_failure(const std::string& path, Error cause) {
 }
 
 std::string too_large_text(const std::string& path, std::string_view size, uint64_t max_bytes) {
-    return "File '" + path + "' is too large: " + std::string(size) + " bytes (max: " + std::to_string(max_bytes) +
+    return "File '" + path + "' is too large: " + std::string(size) +
+           " bytes (max: " + std::to_string(max_bytes) +
            " bytes = " + std::to_string(max_bytes / (1024 * 1024)) +
            " MB).\nConsider splitting the file or using a smaller dataset.";
 }
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -64,7 +65,7 @@ public:
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 }  // namespace
@@ -78,7 +79,8 @@ void UrlList::add(std::string_view url) {
     }
     std::string& block = blocks_.back();
     const size_t need = block.size() + url.size();
-    if (need > block.capacity()) block.reserve(std::max(need, std::min(kBlockBytes, 2 * block.capacity())));
+    if (need > block.capacity())
+        block.reserve(std::max(need, std::min(kBlockBytes, 2 * block.capacity())));
     block.append(url);
     lengths_.push_back(uint32_t(url.size()));
     bytes_ += url.size();
@@ -119,12 +121,14 @@ std::string UrlList::take_start_body(std::optional<bool> auto_complete) {
         }
         if (i) body += ',';
         body += '"';
-        config::append_escaped(body, std::string_view(blocks_[block]).substr(at, lengths_[i]), config::EscapeStyle::Json);
+        config::append_escaped(body, std::string_view(blocks_[block]).substr(at, lengths_[i]),
+                               config::EscapeStyle::Json);
         body += '"';
         at += lengths_[i];
     }
     body += ']';
-    if (auto_complete) body += *auto_complete ? ",\"auto_complete\":true" : ",\"auto_complete\":false";
+    if (auto_complete)
+        body += *auto_complete ? ",\"auto_complete\":true" : ",\"auto_complete\":false";
     body += '}';
     *this = UrlList();
     return body;
@@ -141,7 +145,9 @@ std::vector<std::string> parse_inline_urls(std::string_view text) {
     size_t start = 0;
     while (true) {
         const size_t comma = text.find(',', start);
-        add_entry(out, text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start),
+        add_entry(out,
+                  text.substr(start, comma == std::string_view::npos ? std::string_view::npos
+                                                                     : comma - start),
                   false);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
@@ -152,9 +158,11 @@ std::vector<std::string> parse_inline_urls(std::string_view text) {
 Result<UrlList> read_url_file(const std::string& path, uint64_t max_bytes) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return validation_failure(path, Error(io_error_text(errno)).context("Failed to get metadata for file: " + path));
+        return validation_failure(
+            path, Error(io_error_text(errno)).context("Failed to get metadata for file: " + path));
     if (static_cast<uint64_t>(st.st_size) > max_bytes)
-        return validation_failure(path, Error(too_large_text(path, std::to_string(st.st_size), max_bytes)));
+        return validation_failure(
+            path, Error(too_large_text(path, std::to_string(st.st_size), max_bytes)));
 
     const auto read_failure = [&](std::string cause) {
         return Error(std::move(cause)).context("Failed to read URLs file: " + path);
@@ -170,12 +178,14 @@ Result<UrlList> read_url_file(const std::string& path, uint64_t max_bytes) {
     bool valid_utf8 = true;
     char buf[64 * 1024];
     const auto take_lines = [&](bool at_end) {
-        const size_t used = for_each_url_line(pending, at_end, [&](std::string_view url) { urls.add(url); });
+        const size_t used =
+            for_each_url_line(pending, at_end, [&](std::string_view url) { urls.add(url); });
         pending.erase(0, used);
     };
     while (true) {
         const uint64_t room = max_bytes + 1 - total;
-        const ssize_t n = ::read(fd.get(), buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, room)));
+        const ssize_t n =
+            ::read(fd.get(), buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, room)));
         if (n < 0) {
             if (errno == EINTR) continue;
             return read_failure(io_error_text(errno));
@@ -183,8 +193,9 @@ Result<UrlList> read_url_file(const std::string& path, uint64_t max_bytes) {
         if (n == 0) break;
         total += uint64_t(n);
         if (total > max_bytes)
-            return validation_failure(path, Error(too_large_text(path, "more than " + std::to_string(max_bytes),
-                                                                 max_bytes)));
+            return validation_failure(
+                path,
+                Error(too_large_text(path, "more than " + std::to_string(max_bytes), max_bytes)));
         // Lines end at a line feed, which no UTF-8 sequence holds: each whole
         // line is checked on its own.
         const std::string_view piece(buf, size_t(n));
@@ -192,11 +203,15 @@ Result<UrlList> read_url_file(const std::string& path, uint64_t max_bytes) {
         const size_t last_lf = pending.size() + piece_lf;
         pending.append(piece);
         if (piece_lf == std::string_view::npos) continue;
-        if (valid_utf8 && !utf8::valid(std::string_view(pending).substr(0, last_lf + 1))) valid_utf8 = false;
-        if (valid_utf8) take_lines(false);
-        else pending.clear();
+        if (valid_utf8 && !utf8::valid(std::string_view(pending).substr(0, last_lf + 1)))
+            valid_utf8 = false;
+        if (valid_utf8)
+            take_lines(false);
+        else
+            pending.clear();
     }
-    if (!valid_utf8 || !utf8::valid(pending)) return read_failure("stream did not contain valid UTF-8");
+    if (!valid_utf8 || !utf8::valid(pending))
+        return read_failure("stream did not contain valid UTF-8");
     take_lines(true);
     return urls;
 }

@@ -19,7 +19,7 @@ inline constexpr uint64_t kMaxUrlFileBytes = 104'857'600;
 // own size, and becomes the start request's body block by block, each block
 // released once written.
 class UrlList {
-public:
+  public:
     void add(std::string_view url);
     size_t size() const { return lengths_.size(); }
     bool empty() const { return lengths_.empty(); }
@@ -30,7 +30,7 @@ public:
     // JSON form; the list is left empty.
     std::string take_start_body(std::optional<bool> auto_complete);
 
-private:
+  private:
     std::vector<std::string> blocks_;
     std::vector<uint32_t> lengths_;
     uint64_t bytes_ = 0;

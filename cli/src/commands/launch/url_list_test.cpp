@@ -1,8 +1,8 @@
 #include "commands/launch/url_list.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,17 +37,19 @@ TEST(UrlLines, LineEndsCommentsAndWhiteSpace) {
 }
 
 TEST(InlineUrls, SplitsAtCommasAndDropsEmptyPieces) {
-    EXPECT_EQ(parse_inline_urls(", ,https://a/1,, \t ,https://a/2 , ,"), (Urls{"https://a/1", "https://a/2"}));
+    EXPECT_EQ(parse_inline_urls(", ,https://a/1,, \t ,https://a/2 , ,"),
+              (Urls{"https://a/1", "https://a/2"}));
     EXPECT_EQ(parse_inline_urls(""), Urls{});
     EXPECT_EQ(parse_inline_urls(" x "), Urls{"x"});
 }
 
 class UrlFile : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("corvane-urlfile-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("corvane-urlfile-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -70,7 +72,8 @@ TEST_F(UrlFile, LinesAcrossReadPiecesAreWhole) {
     std::string text;
     for (int i = 0; text.size() < 300'000; ++i) {
         text += (i % 7 == 0) ? "# comment " + std::to_string(i) + "\r\n" : "";
-        text += "  https://example.com/caf\xC3\xA9/" + std::string(size_t(i % 97), 'p') + std::to_string(i);
+        text += "  https://example.com/caf\xC3\xA9/" + std::string(size_t(i % 97), 'p') +
+                std::to_string(i);
         text += (i % 3 == 0) ? "\r\n" : "\n";
     }
     text += "https://example.com/last";
@@ -81,10 +84,13 @@ TEST_F(UrlFile, LinesAcrossReadPiecesAreWhole) {
 
 // The start request's body is the list written as the JSON writer writes it.
 TEST(UrlListBody, IsTheCompactJsonOfTheList) {
-    Urls given = {"https://a/1", "https://a/\"q\"\\", std::string(1500'000, 'u'), "https://a/\x01\xC2\x9B"};
+    Urls given = {"https://a/1", "https://a/\"q\"\\", std::string(1500'000, 'u'),
+                  "https://a/\x01\xC2\x9B"};
     // Enough short ones to grow the first block to its full size and start more.
-    for (int i = 0; i < 2700; ++i) given.insert(given.begin() + 1, "https://a/" + std::to_string(i) + std::string(400, 'p'));
-    for (std::optional<bool> auto_complete : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+    for (int i = 0; i < 2700; ++i)
+        given.insert(given.begin() + 1, "https://a/" + std::to_string(i) + std::string(400, 'p'));
+    for (std::optional<bool> auto_complete :
+         {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
         UrlList list;
         config::Value array = config::Value::array();
         for (const std::string& url : given) {
@@ -95,7 +101,8 @@ TEST(UrlListBody, IsTheCompactJsonOfTheList) {
         config::Value body = config::Value::table();
         body.set("urls", std::move(array));
         if (auto_complete) body.set("auto_complete", config::Value(*auto_complete));
-        EXPECT_EQ(list.take_start_body(auto_complete), config::write_json(body, config::JsonStyle::Compact));
+        EXPECT_EQ(list.take_start_body(auto_complete),
+                  config::write_json(body, config::JsonStyle::Compact));
         EXPECT_TRUE(list.empty());
     }
 }
@@ -120,8 +127,9 @@ TEST_F(UrlFile, SizeLimitIsCheckedBeforeReading) {
     EXPECT_EQ(refused.error().chain(),
               (std::vector<std::string>{
                   "URLs file validation failed: " + over,
-                  "File '" + over + "' is too large: 104857601 bytes (max: 104857600 bytes = 100 MB).\n"
-                                    "Consider splitting the file or using a smaller dataset."}));
+                  "File '" + over +
+                      "' is too large: 104857601 bytes (max: 104857600 bytes = 100 MB).\n"
+                      "Consider splitting the file or using a smaller dataset."}));
 }
 
 TEST_F(UrlFile, PipesAreHeldToTheSameLimit) {
@@ -153,7 +161,8 @@ TEST_F(UrlFile, PipesAreHeldToTheSameLimit) {
         writer.join();
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().chain().at(0), "URLs file validation failed: " + fifo);
-        EXPECT_EQ(refused.error().chain().at(1).rfind("File '" + fifo + "' is too large: more than 1000 bytes", 0),
+        EXPECT_EQ(refused.error().chain().at(1).rfind(
+                      "File '" + fifo + "' is too large: more than 1000 bytes", 0),
                   0u);
     }
 }
@@ -162,9 +171,10 @@ TEST_F(UrlFile, Failures) {
     const std::string missing = (dir / "missing").string();
     auto r = read_url_file(missing);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().chain(), (std::vector<std::string>{"URLs file validation failed: " + missing,
-                                                           "Failed to get metadata for file: " + missing,
-                                                           "No such file or directory (os error 2)"}));
+    EXPECT_EQ(r.error().chain(),
+              (std::vector<std::string>{"URLs file validation failed: " + missing,
+                                        "Failed to get metadata for file: " + missing,
+                                        "No such file or directory (os error 2)"}));
 
     const std::string latin1 = write("latin1", "https://a/caf\xE9\n");
     r = read_url_file(latin1);

@@ -48,8 +48,9 @@ static_assert(std::ranges::all_of(kKeyPatterns, [](const KeyPattern& k) { return
 // callbacks, no error texts, a plain `false` wherever the text leaves the
 // expected shape.
 class CompactEventReader {
-public:
-    explicit CompactEventReader(std::string_view data) : p_(data.data()), end_(data.data() + data.size()) {}
+  public:
+    explicit CompactEventReader(std::string_view data)
+        : p_(data.data()), end_(data.data() + data.size()) {}
 
     [[gnu::always_inline]] bool read(RequestEvent& event) {
         if (!take('{')) return false;
@@ -78,7 +79,7 @@ public:
     // Where the reader stands (after the object, once `read` succeeded).
     const char* position() const { return p_; }
 
-private:
+  private:
     [[gnu::always_inline]] bool take(char ch) {
         if (p_ == end_ || *p_ != ch) return false;
         ++p_;
@@ -139,10 +140,12 @@ private:
     [[gnu::always_inline]] bool field(RequestEvent& event, RequestEventFieldId id) {
         switch (id) {
 #define CORVANE_COMPACT_READ(name, presence) \
-    case kEventField_##name: return value(event.name);
+    case kEventField_##name:                 \
+        return value(event.name);
             CORVANE_REQUEST_EVENT_FIELDS(CORVANE_COMPACT_READ)
 #undef CORVANE_COMPACT_READ
-            default: __builtin_unreachable();  // ids come from the field table
+            default:
+                __builtin_unreachable();  // ids come from the field table
         }
     }
 
@@ -188,7 +191,7 @@ private:
     // Up to seven digits, no leading zero, ended by the next member or the
     // end of the object (so no fraction, exponent or sign).
     template <class Int>
-        requires std::is_unsigned_v<Int>
+    requires std::is_unsigned_v<Int>
     [[gnu::always_inline]] bool value(Int& out) {
         const char* q = p_;
         uint64_t v = 0;
@@ -201,7 +204,8 @@ private:
                 v = v * 10 + uint64_t(q[digits] - '0');
             }
         }
-        if (digits == 0 || (digits > 1 && *q == '0') || v > std::numeric_limits<Int>::max()) return false;
+        if (digits == 0 || (digits > 1 && *q == '0') || v > std::numeric_limits<Int>::max())
+            return false;
         q += digits;
         if (q == end_ || (*q != ',' && *q != '}')) return false;
         out = Int(v);
@@ -213,8 +217,12 @@ private:
     // line by a copy of the reader: the main loop's cursor never has its
     // address taken, so it stays in a register however many bytes the
     // loop writes.
-    [[gnu::always_inline]] bool value(std::vector<std::string>& out) { return by_copy(&CompactEventReader::list, out); }
-    [[gnu::always_inline]] bool value(HeaderMap& out) { return by_copy(&CompactEventReader::map, out); }
+    [[gnu::always_inline]] bool value(std::vector<std::string>& out) {
+        return by_copy(&CompactEventReader::list, out);
+    }
+    [[gnu::always_inline]] bool value(HeaderMap& out) {
+        return by_copy(&CompactEventReader::map, out);
+    }
 
     template <class T>
     [[gnu::always_inline]] bool by_copy(bool (CompactEventReader::*read)(T&), T& out) {

@@ -13,7 +13,8 @@ bool JsonCursor::read_string_rest(std::string& out, const char* at) {
             return true;
         }
         if (*at != '\\') {
-            return fail_syntax("control character (\\u0000-\\u001F) found while parsing a string", at + 1);
+            return fail_syntax("control character (\\u0000-\\u001F) found while parsing a string",
+                               at + 1);
         }
         const std::string_view text(begin_, size_t(end_ - begin_));
         const json::EscapeOutcome escape = json::decode_escape(text, size_t(at - begin_), out);
@@ -44,7 +45,8 @@ bool JsonCursor::at_value_end(char close, const char* eof) {
     skip_ws();
     if (p_ == end_) return fail_syntax(eof, end_);
     if (*p_ == close) return true;
-    if (*p_ != ',') return fail_syntax(close == '}' ? "expected `,` or `}`" : "expected `,` or `]`", p_ + 1);
+    if (*p_ != ',')
+        return fail_syntax(close == '}' ? "expected `,` or `}`" : "expected `,` or `]`", p_ + 1);
     ++p_;
     skip_ws();
     if (p_ == end_) return fail_syntax("EOF while parsing a value", end_);
@@ -55,13 +57,20 @@ bool JsonCursor::at_value_end(char close, const char* eof) {
 bool JsonCursor::skip_value() {
     if (p_ == end_) return fail_syntax("EOF while parsing a value", end_);
     switch (*p_) {
-        case '"': return read_string(skipped_);
-        case '{': return read_object([this](std::string_view) { return skip_value(); });
-        case '[': return read_array([this] { return skip_value(); });
-        case 't': return literal("true");
-        case 'f': return literal("false");
-        case 'n': return literal("null");
-        default: break;
+        case '"':
+            return read_string(skipped_);
+        case '{':
+            return read_object([this](std::string_view) { return skip_value(); });
+        case '[':
+            return read_array([this] { return skip_value(); });
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            break;
     }
     if (*p_ != '-' && (*p_ < '0' || *p_ > '9')) return fail_syntax("expected value", p_ + 1);
     const std::string_view text(begin_, size_t(end_ - begin_));
@@ -95,8 +104,8 @@ bool JsonCursor::invalid_integer(std::string_view expected) {
     std::string found;
     bool integer = false;
     if (!describe_found(found, integer)) return false;
-    return fail(std::string(integer ? "invalid value: " : "invalid type: ") + found + ", expected " +
-                std::string(expected));
+    return fail(std::string(integer ? "invalid value: " : "invalid type: ") + found +
+                ", expected " + std::string(expected));
 }
 
 bool JsonCursor::fail(std::string problem) {

@@ -26,7 +26,7 @@
 namespace corvane::cli {
 
 class JsonCursor {
-public:
+  public:
     // Containers nested deeper than this fail with "recursion limit exceeded".
     static constexpr unsigned kMaxDepth = 128;
 
@@ -88,12 +88,14 @@ public:
         }
         if (digits == 8 || digits == 0) {  // a long number, or near the end of the text
             for (; q != end_ && *q >= '0' && *q <= '9'; ++q, ++digits) {
-                if (__builtin_mul_overflow(v, 10u, &v) || __builtin_add_overflow(v, uint64_t(*q - '0'), &v)) {
+                if (__builtin_mul_overflow(v, 10u, &v) ||
+                    __builtin_add_overflow(v, uint64_t(*q - '0'), &v)) {
                     return false;
                 }
             }
         }
-        if (digits > 1 && q[-int(digits)] == '0') return fail_syntax("invalid number", q - digits + 2);
+        if (digits > 1 && q[-int(digits)] == '0')
+            return fail_syntax("invalid number", q - digits + 2);
         if (v > max || (q != end_ && (*q == '.' || *q == 'e' || *q == 'E'))) return false;
         out = v;
         p_ = q;
@@ -160,7 +162,7 @@ public:
     // Anything but the end of the text at the cursor: "trailing characters".
     bool expect_end() { return p_ == end_ || fail_syntax("trailing characters", p_ + 1); }
 
-private:
+  private:
     bool read_string_rest(std::string& out, const char* at);
     bool read_key(std::string_view& key) {
         const char* start = p_ + 1;
@@ -174,12 +176,16 @@ private:
     }
     bool read_escaped_key(std::string_view& key, const char* at);
     bool literal(std::string_view word);
-    bool enter() { return ++depth_ <= kMaxDepth || fail_syntax("recursion limit exceeded", p_ + 1); }
+    bool enter() {
+        return ++depth_ <= kMaxDepth || fail_syntax("recursion limit exceeded", p_ + 1);
+    }
     bool describe_found(std::string& found, bool& integer);
     // Compact JSON after a member or an element: a comma and at once the
     // next one (not white space, not the closing bracket); steps over the comma.
     bool next_follows(char close) {
-        if (end_ - p_ < 2 || p_[0] != ',' || static_cast<unsigned char>(p_[1]) <= ' ' || p_[1] == close) return false;
+        if (end_ - p_ < 2 || p_[0] != ',' || static_cast<unsigned char>(p_[1]) <= ' ' ||
+            p_[1] == close)
+            return false;
         ++p_;
         return true;
     }

@@ -22,7 +22,8 @@ char* detail::write_string_rest(char* at, const std::string& text, size_t i) {
             if (n == 0) {  // cannot happen for text read from JSON; keep the output valid
                 cp = 0xFFFD;
                 n = 1;
-            } else if (!json::unsafe_on_a_terminal(cp)) {  // the C1 controls, bidirectional formatting
+            } else if (!json::unsafe_on_a_terminal(
+                           cp)) {  // the C1 controls, bidirectional formatting
                 at = std::copy_n(text.data() + i, n, at);
                 i += n;
                 continue;

@@ -1,4 +1,5 @@
 #include "commands/log/log_filters.hpp"
+
 #include "util/ascii_case.hpp"
 
 namespace corvane::cli {
@@ -52,7 +53,8 @@ bool passes(const LogFilters& f, const RequestEvent& e) {
     if (f.method && !ascii::equal_ignoring_case(e.method, *f.method)) return false;
     if (f.min_duration && e.duration_ms < *f.min_duration) return false;
     if (f.client_ip && !contains(e.client_ip, *f.client_ip)) return false;
-    if (f.backend && !(e.backend && ascii::equal_ignoring_case(*e.backend, *f.backend))) return false;
+    if (f.backend && !(e.backend && ascii::equal_ignoring_case(*e.backend, *f.backend)))
+        return false;
     if (f.exclude_pass && ascii::equal_ignoring_case(e.cache_status, "pass")) return false;
     return true;
 }

@@ -1,8 +1,9 @@
 #include "commands/log/parallel_request_log.hpp"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <sched.h>
 #include <utility>
 
 #include "commands/log/request_event_run.hpp"
@@ -18,15 +19,16 @@ struct ParallelRequestLog::Batch {
         enum Kind : uint8_t { event_in_bytes, event_copied, run_in_bytes } kind;
         size_t offset, length;
     };
-    std::string bytes;         // the piece of the body
-    std::string copied;        // the data of events that did not lie whole in it
-    std::vector<Span> spans;   // in stream order
-    bool cap_passed = false;   // the receive buffer was drained
-    std::string out;           // the output text
+    std::string bytes;        // the piece of the body
+    std::string copied;       // the data of events that did not lie whole in it
+    std::vector<Span> spans;  // in stream order
+    bool cap_passed = false;  // the receive buffer was drained
+    std::string out;          // the output text
     bool done = false;
 
     std::string_view text(const Span& span) const {
-        return std::string_view(span.kind == Span::event_copied ? copied : bytes).substr(span.offset, span.length);
+        return std::string_view(span.kind == Span::event_copied ? copied : bytes)
+            .substr(span.offset, span.length);
     }
 
     void clear() {
@@ -104,20 +106,24 @@ void ParallelRequestLog::cut(Batch& batch) {
     // Runs of whole events are left for later; only the events that span
     // pieces are cut here.
     const auto in_bytes = [&](std::string_view text) {
-        return text.data() >= batch.bytes.data() && text.data() + text.size() <= batch.bytes.data() + batch.bytes.size();
+        return text.data() >= batch.bytes.data() &&
+               text.data() + text.size() <= batch.bytes.data() + batch.bytes.size();
     };
     const SseEventHandler gather = [&](const SseEvent& event) {
         if (!is_request_event(event)) return;
         if (in_bytes(event.data)) {
-            batch.spans.push_back(
-                {Batch::Span::event_in_bytes, size_t(event.data.data() - batch.bytes.data()), event.data.size()});
+            batch.spans.push_back({Batch::Span::event_in_bytes,
+                                   size_t(event.data.data() - batch.bytes.data()),
+                                   event.data.size()});
         } else {
-            batch.spans.push_back({Batch::Span::event_copied, batch.copied.size(), event.data.size()});
+            batch.spans.push_back(
+                {Batch::Span::event_copied, batch.copied.size(), event.data.size()});
             batch.copied.append(event.data);
         }
     };
     const SseReceiver::RunHandler defer = [&](std::string_view run) {
-        batch.spans.push_back({Batch::Span::run_in_bytes, size_t(run.data() - batch.bytes.data()), run.size()});
+        batch.spans.push_back(
+            {Batch::Span::run_in_bytes, size_t(run.data() - batch.bytes.data()), run.size()});
     };
     batch.cap_passed = !receiver_.receive(batch.bytes, gather, defer);
 }
@@ -131,7 +137,8 @@ void ParallelRequestLog::work() {
         // worker cuts the batch after it. Each piece is read by one core only.
         const auto to_cut = [&] { return !cutting_ && cut_ < in_flight_.size(); };
         ++idle_;
-        work_ready_.wait(lock, [&] { return to_cut() || (stopping_ && cut_ == in_flight_.size()); });
+        work_ready_.wait(lock,
+                         [&] { return to_cut() || (stopping_ && cut_ == in_flight_.size()); });
         --idle_;
         if (!to_cut()) return;  // stopping: everything was cut
         Batch& batch = *in_flight_[cut_];

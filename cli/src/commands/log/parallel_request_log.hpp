@@ -26,7 +26,7 @@
 namespace corvane::cli {
 
 class ParallelRequestLog {
-public:
+  public:
     // Receives output in stream order, one piece at a time.
     using Writer = std::function<void(std::string_view)>;
 
@@ -52,7 +52,7 @@ public:
     // cores the receiving thread leaves room for a second worker.
     static unsigned default_workers();
 
-private:
+  private:
     struct Batch;
     void cut(Batch& batch);
     void work();
@@ -72,8 +72,8 @@ private:
     // In stream order; the first `cut_` are cut (and being read, or done).
     std::deque<std::unique_ptr<Batch>> in_flight_;
     size_t cut_ = 0;
-    bool cutting_ = false;  // a worker is cutting batch `cut_`
-    size_t idle_ = 0;       // workers waiting for a batch to cut
+    bool cutting_ = false;                       // a worker is cutting batch `cut_`
+    size_t idle_ = 0;                            // workers waiting for a batch to cut
     std::vector<std::unique_ptr<Batch>> spare_;  // written batches kept for reuse
     bool writing_ = false;                       // a worker is writing output
     bool stopping_ = false;

@@ -68,7 +68,8 @@ TEST(ParallelRequestLog, OutputKeepsStreamOrderWhateverTheWorkersAndPieces) {
         expected = one.joined();
     }
     for (int i = 0; i < 400; ++i) {
-        ASSERT_NE(expected.find("\"request_id\":\"r" + std::to_string(i) + "\""), std::string::npos) << i;
+        ASSERT_NE(expected.find("\"request_id\":\"r" + std::to_string(i) + "\""), std::string::npos)
+            << i;
     }
 
     std::mt19937 rng(7);

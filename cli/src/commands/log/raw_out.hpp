@@ -47,7 +47,8 @@ inline constexpr size_t kUintBound = 20;
 inline char* write_uint_by_pairs(char* at, uint64_t n) {
     static constexpr auto pairs = [] {
         std::array<char, 200> p{};
-        for (size_t i = 0; i < 100; ++i) p[2 * i] = char('0' + i / 10), p[2 * i + 1] = char('0' + i % 10);
+        for (size_t i = 0; i < 100; ++i)
+            p[2 * i] = char('0' + i / 10), p[2 * i + 1] = char('0' + i % 10);
         return p;
     }();
     char* const end = at + decimal_digits(n);

@@ -20,7 +20,7 @@ static_assert(kEventFieldCount <= 32, "the fields seen are kept in one 32-bit ma
 // (no two keys share both): finding a key costs a multiplication, one table
 // read and one comparison, with no branch that depends on which key it is.
 class RequestEventFieldIndex {
-public:
+  public:
     // Finds the hash multiplier for the keys of `kRequestEventFields`.
     RequestEventFieldIndex();
 
@@ -50,7 +50,7 @@ public:
         return find(key, head);
     }
 
-private:
+  private:
     static constexpr size_t kSlotBits = 6;
     static constexpr uint8_t kEmpty = 0xFF;
 
@@ -64,7 +64,9 @@ private:
         if (i == kEmpty || heads_[i] != head) return -1;
         const std::string_view known = kRequestEventFields[i].key;
         if (known.size() != key.size()) return -1;
-        if (key.size() > 8 && !json_scan::same_bytes(known.data() + 8, key.data() + 8, key.size() - 8)) return -1;
+        if (key.size() > 8 &&
+            !json_scan::same_bytes(known.data() + 8, key.data() + 8, key.size() - 8))
+            return -1;
         return i;
     }
 
@@ -85,10 +87,13 @@ inline void reset_absent_fields(RequestEvent& event, uint32_t seen) {
         const int i = 31 - std::countl_zero(absent);
         switch (RequestEventFieldId(i)) {
 #define CORVANE_RESET_FIELD(name, presence) \
-    case kEventField_##name: reset_field(event.name); break;
+    case kEventField_##name:                \
+        reset_field(event.name);            \
+        break;
             CORVANE_REQUEST_EVENT_FIELDS(CORVANE_RESET_FIELD)
 #undef CORVANE_RESET_FIELD
-            default: break;
+            default:
+                break;
         }
         absent &= ~(uint32_t(1) << i);
     }
@@ -104,7 +109,8 @@ struct RequestEventKeyOrder {
     // Every entry is a field (the last one's successor the first), so a
     // guess needs no range check.
     constexpr RequestEventKeyOrder() {
-        for (size_t i = 0; i <= kEventFieldCount; ++i) next[i] = uint8_t((i + 1) % kEventFieldCount);
+        for (size_t i = 0; i <= kEventFieldCount; ++i)
+            next[i] = uint8_t((i + 1) % kEventFieldCount);
     }
 };
 inline constinit thread_local RequestEventKeyOrder t_request_event_key_order;

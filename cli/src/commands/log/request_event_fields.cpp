@@ -17,7 +17,7 @@ bool read(std::string& out, JsonCursor& c) {
 }
 
 template <class Int>
-    requires std::is_unsigned_v<Int>
+requires std::is_unsigned_v<Int>
 bool read(Int& out, JsonCursor& c) {
     uint64_t v;
     if (c.read_uint(std::numeric_limits<Int>::max(), v)) {
@@ -68,9 +68,8 @@ using P = RequestEventField::Presence;
 
 }  // namespace
 
-const std::array<RequestEventField, kEventFieldCount> kRequestEventFields{{
-    CORVANE_REQUEST_EVENT_FIELDS(CORVANE_EVENT_FIELD)
-}};
+const std::array<RequestEventField, kEventFieldCount> kRequestEventFields{
+    {CORVANE_REQUEST_EVENT_FIELDS(CORVANE_EVENT_FIELD)}};
 
 #undef CORVANE_EVENT_FIELD
 

@@ -42,7 +42,7 @@ enum RequestEventFieldId : uint8_t {
 #define CORVANE_EVENT_FIELD_ID(name, presence) kEventField_##name,
     CORVANE_REQUEST_EVENT_FIELDS(CORVANE_EVENT_FIELD_ID)
 #undef CORVANE_EVENT_FIELD_ID
-    kEventFieldCount
+        kEventFieldCount
 };
 
 struct RequestEventField {

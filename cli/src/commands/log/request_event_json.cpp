@@ -13,15 +13,10 @@ size_t bound(const std::string& s) { return json_out::string_bound(s); }
 char* write(char* at, const std::string& s) { return json_out::write_string(at, s); }
 
 template <class Int>
-    requires std::is_unsigned_v<Int>
-size_t bound(Int) {
-    return json_out::kUintBound;
-}
+requires std::is_unsigned_v<Int> size_t bound(Int) { return json_out::kUintBound; }
 template <class Int>
-    requires std::is_unsigned_v<Int>
-char* write(char* at, Int n) {
-    return json_out::write_uint(at, n);
-}
+requires std::is_unsigned_v<Int>
+char* write(char* at, Int n) { return json_out::write_uint(at, n); }
 
 size_t bound(const std::vector<std::string>& list) {
     size_t n = 2;
@@ -77,12 +72,13 @@ void append_request_event_json(std::string& out, const RequestEvent& event) {
     // the keys are constants copied with a few moves, the values written by
     // the overload for their type, without a call through a table.
     size_t room = 1;
-#define CORVANE_JSON_BOUND(name, presence) room += sizeof(CORVANE_JSON_KEY(name)) - 1 + bound(event.name);
+#define CORVANE_JSON_BOUND(name, presence) \
+    room += sizeof(CORVANE_JSON_KEY(name)) - 1 + bound(event.name);
     CORVANE_REQUEST_EVENT_FIELDS(CORVANE_JSON_BOUND)
 #undef CORVANE_JSON_BOUND
     raw_out::append_record(out, room, [&](char* const start) {
         char* at = start;
-#define CORVANE_JSON_WRITE(name, presence) \
+#define CORVANE_JSON_WRITE(name, presence)                \
     at = json_out::write_raw(at, CORVANE_JSON_KEY(name)); \
     at = write(at, event.name);
         CORVANE_REQUEST_EVENT_FIELDS(CORVANE_JSON_WRITE)

@@ -26,7 +26,7 @@ constexpr size_t kPaintBound = 24;
 // whole event (see raw_out.hpp): every piece below writes at `at` and
 // returns the end of what it wrote.
 class Painter {
-public:
+  public:
     explicit Painter(bool colour) : colour_(colour) {}
     // Starts a painted piece: the style's SGR sequence when colour is on.
     char* open(char* at, TextStyle style) const {
@@ -43,7 +43,7 @@ public:
         return close(write_raw(open(at, style), text), style);
     }
 
-private:
+  private:
     bool colour_;
 };
 
@@ -177,7 +177,8 @@ bool ascii_upper(std::string_view s, std::array<char, 8>& out, size_t& len) {
 // below: up to seven bytes of letters and their count in the eighth byte,
 // or 0 when the upper case cannot be an ASCII word of at most seven letters.
 uint64_t upper_key(const std::string& s) {
-    if (std::endian::native == std::endian::little && s.size() <= 7 && ascii::readable_bytes(s) >= 8) {
+    if (std::endian::native == std::endian::little && s.size() <= 7 &&
+        ascii::readable_bytes(s) >= 8) {
         // Plain ASCII, the usual case: eight bytes upper-cased at once.
         constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = kOnes * 0x80;
         uint64_t w;
@@ -185,7 +186,8 @@ uint64_t upper_key(const std::string& s) {
         w &= (uint64_t{1} << (8 * s.size())) - 1;
         if ((w & kHighs) == 0) {
             // 0x80 in the bytes from 'a' to 'z'; moved to 0x20, the case bit.
-            const uint64_t lower = (w + kOnes * (0x80 - 'a')) & ~(w + kOnes * (0x80 - 'z' - 1)) & kHighs;
+            const uint64_t lower =
+                (w + kOnes * (0x80 - 'a')) & ~(w + kOnes * (0x80 - 'z' - 1)) & kHighs;
             return (w ^ (lower >> 2)) | uint64_t(s.size()) << 56;
         }
     }
@@ -207,8 +209,11 @@ char* cache_status(char* at, const Painter& paint, const std::string& cache_stat
         TextStyle style;
     };
     static constexpr Look looks[] = {
-        {"HIT", sgr::bold_green},        {"MISS", sgr::yellow}, {"PASS", sgr::blue},
-        {"STALE", sgr::yellow},          {"EXPIRED", sgr::dim | sgr::yellow},
+        {"HIT", sgr::bold_green},
+        {"MISS", sgr::yellow},
+        {"PASS", sgr::blue},
+        {"STALE", sgr::yellow},
+        {"EXPIRED", sgr::dim | sgr::yellow},
         {"ERROR", sgr::bold_red},
     };
     // Every word compared, without a branch on which one matches.
@@ -231,14 +236,17 @@ char* cache_status(char* at, const Painter& paint, const std::string& cache_stat
 // The most bytes of the line besides the event's texts: six painted pieces,
 // five numbers, the widest padding of the method and the path, and the
 // fixed words, blanks and punctuation (fewer than 64 bytes).
-constexpr size_t kLineBound = 6 * kPaintBound + 5 * raw_out::kUintBound + kMethodWidth + kPathWidth + 64;
+constexpr size_t kLineBound =
+    6 * kPaintBound + 5 * raw_out::kUintBound + kMethodWidth + kPathWidth + 64;
 
 // The most bytes a pretty line (without headers) of `e` takes.
 size_t line_bound(const RequestEvent& e) {
-    size_t n = kLineBound + escaped_bound(e.method) + escaped_bound(e.path) + escaped_bound(e.cache_status);
+    size_t n = kLineBound + escaped_bound(e.method) + escaped_bound(e.path) +
+               escaped_bound(e.cache_status);
     if (e.query) n += escaped_bound(*e.query);
     if (e.cache_tags) {
-        for (size_t i = 0; i < e.cache_tags->size() && i < 3; ++i) n += 1 + escaped_bound((*e.cache_tags)[i]);
+        for (size_t i = 0; i < e.cache_tags->size() && i < 3; ++i)
+            n += 1 + escaped_bound((*e.cache_tags)[i]);
     }
     return n;
 }
@@ -297,7 +305,8 @@ constexpr size_t kHeaderEntryBound = kPaintBound + 8;
 size_t headers_bound(const std::optional<HeaderMap>& headers) {
     if (!headers) return 0;
     size_t n = kHeadersBound;
-    for (const auto& [name, value] : *headers) n += kHeaderEntryBound + escaped_bound(name) + escaped_bound(value);
+    for (const auto& [name, value] : *headers)
+        n += kHeaderEntryBound + escaped_bound(name) + escaped_bound(value);
     return n;
 }
 
@@ -325,8 +334,10 @@ void format_pretty(std::string& out, const RequestEvent& e, bool headers, const 
     raw_out::append_record(out, room, [&](char* at) {
         at = line(at, e, paint);
         if (headers) {
-            if (e.request_headers) at = headers_block(at, paint, "Request Headers", sgr::cyan, *e.request_headers);
-            if (e.response_headers) at = headers_block(at, paint, "Response Headers", sgr::green, *e.response_headers);
+            if (e.request_headers)
+                at = headers_block(at, paint, "Request Headers", sgr::cyan, *e.request_headers);
+            if (e.response_headers)
+                at = headers_block(at, paint, "Response Headers", sgr::green, *e.response_headers);
             *at++ = '\n';
         }
         return at;

@@ -46,7 +46,8 @@ bool read_object(JsonCursor& c, RequestEvent& event) {
     });
     if (!ok) return false;
     if (const uint32_t missing = index.required() & ~seen) {
-        return c.fail("missing field `" + std::string(kRequestEventFields[std::countr_zero(missing)].key) + "`");
+        return c.fail("missing field `" +
+                      std::string(kRequestEventFields[std::countr_zero(missing)].key) + "`");
     }
     reset_absent_fields(event, seen);
     return true;
@@ -62,8 +63,9 @@ bool read_array(JsonCursor& c, RequestEvent& event) {
     });
     if (!ok) return false;
     if (n != kFieldCount) {
-        return c.fail("invalid length " + std::to_string(n) + ", expected struct RequestEvent with " +
-                      std::to_string(kFieldCount) + " elements");
+        return c.fail("invalid length " + std::to_string(n) +
+                      ", expected struct RequestEvent with " + std::to_string(kFieldCount) +
+                      " elements");
     }
     return true;
 }
@@ -76,9 +78,15 @@ Result<void> read_request_event(std::string_view data, RequestEvent& event) {
     c.skip_ws();
     bool ok = false;
     switch (c.peek()) {
-        case '{': ok = read_object(c, event); break;
-        case '[': ok = read_array(c, event); break;
-        default: ok = c.invalid_type("struct RequestEvent"); break;
+        case '{':
+            ok = read_object(c, event);
+            break;
+        case '[':
+            ok = read_array(c, event);
+            break;
+        default:
+            ok = c.invalid_type("struct RequestEvent");
+            break;
     }
     if (ok) {
         c.skip_ws();

@@ -38,7 +38,8 @@ std::string printed_the_general_way(std::string_view run, const LogOptions& opti
 TEST(PrintEventRun, SameOutputAsCuttingEveryEvent) {
     const std::string usual = "event: request\ndata: " + object("a") + "\n\n";
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"usual events only", usual + "event: request\ndata: " + object("b", R"("query":"q=1")") + "\n\n"},
+        {"usual events only",
+         usual + "event: request\ndata: " + object("b", R"("query":"q=1")") + "\n\n"},
         {"comment between", usual + ": keep-alive\n\n" + usual},
         {"extra line ends after an event", usual + "\n\n\n" + usual},
         {"crlf lines", "event: request\r\ndata: " + object("c") + "\r\n\r\n" + usual},
@@ -48,7 +49,8 @@ TEST(PrintEventRun, SameOutputAsCuttingEveryEvent) {
         {"a line after the data", "event: request\ndata: " + object("g") + "\nid: 7\n\n" + usual},
         {"junk after the object", "event: request\ndata: " + object("h") + " x\n\n" + usual},
         {"data with white space", "event: request\ndata: { \"x\": 1 }\n\n" + usual},
-        {"unknown key", "event: request\ndata: " + object("i", R"("extra":[1,{"y":null}])") + "\n\n"},
+        {"unknown key",
+         "event: request\ndata: " + object("i", R"("extra":[1,{"y":null}])") + "\n\n"},
         {"escape in a text", "event: request\ndata: " + object("j\\u0041") + "\n\n"},
         {"spaced event name", "event:  request \ndata: " + object("k") + "\n\n" + usual},
         {"other event name", "event: requests\ndata: " + object("l") + "\n\n" + usual},
@@ -58,7 +60,8 @@ TEST(PrintEventRun, SameOutputAsCuttingEveryEvent) {
         // Events cut the usual way among long runs and long events.
         {"comment before a long run", ": keep-alive\n\n" + repeated(usual, 20)},
         {"event longer than the window",
-         "event: request\ndata: " + object("o", R"("note":")" + std::string(5000, 'n') + "\"") + "\n\n" + usual},
+         "event: request\ndata: " + object("o", R"("note":")" + std::string(5000, 'n') + "\"") +
+             "\n\n" + usual},
         {"crlf pair at a window's edge", "data: " + std::string(1016, 'x') + "\r\n\r\n" + usual},
     };
     LogOptions json;

@@ -1,9 +1,10 @@
+#include "commands/log/request_event.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "commands/log/request_event.hpp"
 #include "commands/log/request_event_printer.hpp"
 
 namespace corvane::cli {
@@ -52,9 +53,10 @@ TEST(ParseRequestEvent, AcceptsAndRefuses) {
         {"empty object", "{}", false},
         {"not JSON", "hello", false},
         {"string instead of record", R"("x")", false},
-        {"too deep unknown value", object(R"("deep":)" + std::string(200, '[') + std::string(200, ']')),
-         false},
-        {"array form", R"(["r","t","GET","/p",null,"h","ip",200,1,"MISS",null,null,null,null,null,0,null,null])",
+        {"too deep unknown value",
+         object(R"("deep":)" + std::string(200, '[') + std::string(200, ']')), false},
+        {"array form",
+         R"(["r","t","GET","/p",null,"h","ip",200,1,"MISS",null,null,null,null,null,0,null,null])",
          true},
         {"short array form", R"(["r","t","GET"])", false},
     };
@@ -92,7 +94,10 @@ TEST(ParseRequestEvent, StrictJson) {
         {"integral fraction", object(R"("cache_age":100.0)"), false},
         {"lone minus", object(R"("cache_age":-)"), false},
         {"number beyond any float in a field", object(R"("cache_age":1e400)"), false},
-        {"raw control character", object("\"backend\":\"a\x01" "b\""), false},
+        {"raw control character",
+         object("\"backend\":\"a\x01"
+                "b\""),
+         false},
         {"raw tab in a string", object("\"backend\":\"a\tb\""), false},
         {"raw line feed in a key", object("\"a\nb\":1"), false},
         {"unknown escape", object(R"("backend":"\x")"), false},
@@ -105,15 +110,18 @@ TEST(ParseRequestEvent, StrictJson) {
         {"escaped known key is the same key", object(R"("p\u0061th":"/q")"), false},
         {"nesting at the limit", object(R"("x":)" + deep127), true},
         {"nesting beyond the limit", object(R"("x":)" + deep128), false},
-        {"white space everywhere", " {\n\t\"request_id\" : \"r\" ,\r\n" + kRequired.substr(kRequired.find(",") + 1) + " } ",
+        {"white space everywhere",
+         " {\n\t\"request_id\" : \"r\" ,\r\n" + kRequired.substr(kRequired.find(",") + 1) + " } ",
          true},
         {"nothing", "", false},
         {"only white space", " \n", false},
         {"two objects", object() + object(), false},
-        {"array of 19", R"(["r","t","GET","/p",null,"h","ip",200,1,"MISS",null,null,null,null,null,0,null,null,1])",
+        {"array of 19",
+         R"(["r","t","GET","/p",null,"h","ip",200,1,"MISS",null,null,null,null,null,0,null,null,1])",
          false},
         {"array form with null bytes_sent",
-         R"(["r","t","GET","/p",null,"h","ip",200,1,"MISS",null,null,null,null,null,null,null,null])", false},
+         R"(["r","t","GET","/p",null,"h","ip",200,1,"MISS",null,null,null,null,null,null,null,null])",
+         false},
     };
     for (const Case& c : cases) {
         auto e = parse_request_event(c.data);
@@ -142,12 +150,15 @@ TEST(ParseRequestEvent, ErrorTexts) {
          "invalid type: integer `5`, expected a string (field `host`)"},
         {object().replace(object().find("200"), 3, "70000"),
          "invalid value: integer `70000`, expected u16 (field `status`)"},
-        {object().replace(object().find("200"), 3, "-1"), "invalid value: integer `-1`, expected u16 (field `status`)"},
+        {object().replace(object().find("200"), 3, "-1"),
+         "invalid value: integer `-1`, expected u16 (field `status`)"},
         {object().replace(object().find(":12,"), 4, ":12.5,"),
          "invalid type: floating point `12.5`, expected u64 (field `duration_ms`)"},
         {object(R"("bytes_sent":null)"), "invalid type: null, expected u64 (field `bytes_sent`)"},
-        {object(R"("cache_tags":{})"), "invalid type: map, expected a sequence (field `cache_tags`)"},
-        {object(R"("response_headers":["a"])"), "invalid type: sequence, expected a map (field `response_headers`)"},
+        {object(R"("cache_tags":{})"),
+         "invalid type: map, expected a sequence (field `cache_tags`)"},
+        {object(R"("response_headers":["a"])"),
+         "invalid type: sequence, expected a map (field `response_headers`)"},
         {object(R"("path":"/q")"), "duplicate field `path`"},
         {"{" + kRequired.substr(0, kRequired.find(R"(,"host")")) + "}", "missing field `host`"},
         {R"(["r","t","GET"])", "invalid length 3, expected struct RequestEvent with 18 elements"},
@@ -192,9 +203,10 @@ TEST(ReadRequestEvent, ReusedRecordHoldsOnlyTheLatestEvent) {
 // before; the guess must never change what is read.
 TEST(ReadRequestEvent, KeyOrderAndLookAlikeKeys) {
     const std::vector<std::string> members = {
-        R"("request_id":"r1")", R"("timestamp":"t")",  R"("method":"GET")",  R"("path":"/p")",
-        R"("query":"q=1")",     R"("host":"h")",       R"("client_ip":"ip")", R"("status":200)",
-        R"("duration_ms":12)",  R"("cache_status":"HIT")", R"("cache_tags":["a"])", R"("bytes_sent":9)"};
+        R"("request_id":"r1")",    R"("timestamp":"t")",    R"("method":"GET")",
+        R"("path":"/p")",          R"("query":"q=1")",      R"("host":"h")",
+        R"("client_ip":"ip")",     R"("status":200)",       R"("duration_ms":12)",
+        R"("cache_status":"HIT")", R"("cache_tags":["a"])", R"("bytes_sent":9)"};
     auto join = [](const std::vector<std::string>& parts) {
         std::string out = "{";
         for (const std::string& p : parts) out += (out.size() > 1 ? "," : "") + p;
@@ -212,7 +224,8 @@ TEST(ReadRequestEvent, KeyOrderAndLookAlikeKeys) {
     RequestEvent reused;
     ASSERT_TRUE(read_request_event(join(members), reused).ok());
     const std::string expected = json(reused);
-    for (const std::string& data : {join(reversed), join(look_alikes), join(members), join(reversed)}) {
+    for (const std::string& data :
+         {join(reversed), join(look_alikes), join(members), join(reversed)}) {
         ASSERT_TRUE(read_request_event(data, reused).ok()) << data;
         EXPECT_EQ(json(reused), expected) << data;
     }
@@ -262,7 +275,8 @@ TEST(ReadRequestEvent, EveryShapeReadsLikeTheCompactOne) {
         ASSERT_TRUE(read_request_event(data, reused).ok()) << name;
         EXPECT_EQ(json(reused), expected) << name;
     }
-    EXPECT_NE(expected.find(R"("request_headers":{"a":"1","b":"2"})"), std::string::npos) << expected;
+    EXPECT_NE(expected.find(R"("request_headers":{"a":"1","b":"2"})"), std::string::npos)
+        << expected;
 }
 
 // A reused record refills its header maps in place: names kept, added,
@@ -282,7 +296,8 @@ TEST(ReadRequestEvent, HeaderMapsRefilledInPlace) {
     };
     const std::vector<std::vector<std::string>> maps = {
         {"b", "a", "c"},
-        {"a", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9", "c"},  // more new names than are tracked
+        {"a", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9",
+         "c"},  // more new names than are tracked
         {"b", "a", "c"},
         {"a", "a", "d"},  // a name given twice keeps its last value
         {"n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"},
@@ -348,14 +363,16 @@ TEST(PrintRequestEvent, PrettyPieces) {
     };
     const std::string path50 = "/" + std::string(49, 'x');
     const std::vector<Case> cases = {
-        {"short timestamp",
-         [](RequestEvent& e) { e.timestamp = "2024-05-01T10:15:0"; },
+        {"short timestamp", [](RequestEvent& e) { e.timestamp = "2024-05-01T10:15:0"; },
          "??:??:??"},
         {"multi-byte at 11",
-         [](RequestEvent& e) { e.timestamp = "2024-05-01\xC3\xA9" "0:15:02Z"; },
+         [](RequestEvent& e) {
+             e.timestamp =
+                 "2024-05-01\xC3\xA9"
+                 "0:15:02Z";
+         },
          "??:??:??"},
-        {"long method pushes the line",
-         [](RequestEvent& e) { e.method = "OPTIONS"; },
+        {"long method pushes the line", [](RequestEvent& e) { e.method = "OPTIONS"; },
          "10:15:02 OPTIONS /p"},
         {"path of exactly 50",
          [](RequestEvent& e) { e.query.reset(), e.path = "/" + std::string(49, 'x'); },
@@ -367,31 +384,42 @@ TEST(PrintRequestEvent, PrettyPieces) {
          [](RequestEvent& e) { e.query.reset(), e.path = "/\x1b" + std::string(44, 'x'); },
          "10:15:02    GET /\\u{1b}" + std::string(40, 'x') + "... 200"},
         {"50 characters in more bytes are not cut",
-         [](RequestEvent& e) { e.query.reset(), e.path = "/" + std::string(47, 'x') + "\xc3\xa9\xe2\x82\xac"; },
+         [](RequestEvent& e) {
+             e.query.reset(), e.path = "/" + std::string(47, 'x') + "\xc3\xa9\xe2\x82\xac";
+         },
          "10:15:02    GET /" + std::string(47, 'x') + "\xc3\xa9\xe2\x82\xac 200"},
         {"cut after the 47th character, not byte",
-         [](RequestEvent& e) { e.query.reset(), e.path = "/" + std::string(45, 'x') + "\xc3\xa9\xe2\x82\xacyzw"; },
+         [](RequestEvent& e) {
+             e.query.reset(), e.path = "/" + std::string(45, 'x') + "\xc3\xa9\xe2\x82\xacyzw";
+         },
          "10:15:02    GET /" + std::string(45, 'x') + "\xc3\xa9... 200"},
         {"cut inside the query",
-         [](RequestEvent& e) { e.path = "/" + std::string(39, 'x'), e.query = "a=" + times(8, "\xc3\xa9"); },
+         [](RequestEvent& e) {
+             e.path = "/" + std::string(39, 'x'), e.query = "a=" + times(8, "\xc3\xa9");
+         },
          "10:15:02    GET /" + std::string(39, 'x') + "?a=" + times(4, "\xc3\xa9") + "... 200"},
         {"query padded by characters",
          [](RequestEvent& e) { e.path = "/\xc3\xa9", e.query = "\xe2\x82\xac"; },
          "10:15:02    GET /\xc3\xa9?\xe2\x82\xac" + std::string(46, ' ') + " 200"},
-        {"method padded by characters",
-         [](RequestEvent& e) { e.method = "G\xc3\x89T"; },
+        {"method padded by characters", [](RequestEvent& e) { e.method = "G\xc3\x89T"; },
          "10:15:02    G\xc3\x89T /p"},
-        {"escaped method counts its escape",
-         [](RequestEvent& e) { e.method = "\x1bG"; },
+        {"escaped method counts its escape", [](RequestEvent& e) { e.method = "\x1bG"; },
          "10:15:02 \\u{1b}G /p"},
-        {"other cache status shown as sent",
-         [](RequestEvent& e) { e.cache_status = "Hit-Fresh"; },
+        {"other cache status shown as sent", [](RequestEvent& e) { e.cache_status = "Hit-Fresh"; },
          "Hit-Fresh"},
         {"lower-case hit upper-cased", [](RequestEvent& e) { e.cache_status = "hit"; }, " HIT "},
         {"age without ttl", [](RequestEvent& e) { e.cache_ttl.reset(); }, "12ms age:30s ["},
         {"ttl without age", [](RequestEvent& e) { e.cache_age.reset(); }, "12ms [product"},
-        {"three tags", [](RequestEvent& e) { e.cache_tags = {{"a", "b", "c"}}; }, "[a,b,c]"},
-        {"five tags", [](RequestEvent& e) { e.cache_tags = {{"a", "b", "c", "d", "e"}}; }, "[a,b,c,+2]"},
+        {"three tags",
+         [](RequestEvent& e) {
+             e.cache_tags = {{"a", "b", "c"}};
+         },
+         "[a,b,c]"},
+        {"five tags",
+         [](RequestEvent& e) {
+             e.cache_tags = {{"a", "b", "c", "d", "e"}};
+         },
+         "[a,b,c,+2]"},
         {"empty tags", [](RequestEvent& e) { e.cache_tags.emplace(); }, "ttl:270s\n"},
         {"long duration", [](RequestEvent& e) { e.duration_ms = 123456; }, " 123456ms"},
     };
@@ -421,8 +449,8 @@ TEST(PrintRequestEvent, CacheStatusByUpperCase) {
         {"expired", "\x1b[2;33mEXPIRED\x1b[0m"},
         {"eRRoR", "\x1b[1;31mERROR\x1b[0m"},
         {"\xc5\xbftale", "\x1b[33mSTALE\x1b[0m"},  // long s
-        {"h\xc4\xb1t", "\x1b[1;32mHIT\x1b[0m"},  // dotless i
-        {"pa\xef\xac\x86", "pa\xef\xac\x86"},        // "st" ligature: PAST is no word
+        {"h\xc4\xb1t", "\x1b[1;32mHIT\x1b[0m"},    // dotless i
+        {"pa\xef\xac\x86", "pa\xef\xac\x86"},      // "st" ligature: PAST is no word
         {"EXPIREDX", "EXPIREDX"},
         {"HI", "HI"},
         {std::string("HIT\0", 4), "HIT\\u{0}"},
@@ -431,7 +459,8 @@ TEST(PrintRequestEvent, CacheStatusByUpperCase) {
     for (const auto& [status, shown] : cases) {
         RequestEvent e = sample();
         e.cache_status = status;
-        EXPECT_NE(pretty(e, false, true).find("\x1b[0m " + shown + " \x1b[2m"), std::string::npos) << shown;
+        EXPECT_NE(pretty(e, false, true).find("\x1b[0m " + shown + " \x1b[2m"), std::string::npos)
+            << shown;
     }
 }
 
@@ -441,11 +470,12 @@ TEST(PrintRequestEvent, Headers) {
     e.request_headers.emplace();
     e.response_headers = HeaderMap{{"x-b", "2"}, {"Content-Type", "text/\x1b[31mred"}};
     const std::string out = pretty(e, true);
-    EXPECT_TRUE(out.ends_with("  Request Headers (0)\n"
-                              "  Response Headers (2)\n"
-                              "    Content-Type: text/\\u{1b}[31mred\n"
-                              "    x-b: 2\n"
-                              "\n"))
+    EXPECT_TRUE(
+        out.ends_with("  Request Headers (0)\n"
+                      "  Response Headers (2)\n"
+                      "    Content-Type: text/\\u{1b}[31mred\n"
+                      "    x-b: 2\n"
+                      "\n"))
         << out;
     EXPECT_EQ(pretty(e, false).find("Headers"), std::string::npos);
 }
@@ -455,13 +485,14 @@ TEST(PrintRequestEvent, JsonLine) {
     data.replace(data.find(R"("/p")"), 4, R"("/a\"b\u0001\u007f")");
     auto e = parse_request_event(data);
     ASSERT_TRUE(e.ok()) << e.error().message();
-    EXPECT_EQ(pretty(*e, true, true, "json"),
-              R"({"request_id":"r1","timestamp":"2024-05-01T10:15:02.123Z","method":"GET",)"
-              R"("path":"/a\"b\u0001\u007f","query":null,"host":"example.com","client_ip":"10.0.0.1",)"
-              R"("status":200,"duration_ms":12,"cache_status":"HIT","cache_age":null,"cache_ttl":null,)"
-              R"("cache_tags":null,"backend":null,"backend_duration_ms":null,"bytes_sent":5,)"
-              R"("request_headers":null,"response_headers":null})"
-              "\n");
+    EXPECT_EQ(
+        pretty(*e, true, true, "json"),
+        R"({"request_id":"r1","timestamp":"2024-05-01T10:15:02.123Z","method":"GET",)"
+        R"("path":"/a\"b\u0001\u007f","query":null,"host":"example.com","client_ip":"10.0.0.1",)"
+        R"("status":200,"duration_ms":12,"cache_status":"HIT","cache_age":null,"cache_ttl":null,)"
+        R"("cache_tags":null,"backend":null,"backend_duration_ms":null,"bytes_sent":5,)"
+        R"("request_headers":null,"response_headers":null})"
+        "\n");
     // Only exactly "json" selects JSON.
     EXPECT_EQ(pretty(*e, false, false, "JSON").front(), '1');
 }

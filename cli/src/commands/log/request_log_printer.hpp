@@ -10,8 +10,9 @@
 namespace corvane::cli {
 
 class RequestLogPrinter {
-public:
-    RequestLogPrinter(const LogOptions& options, bool colour) : options_(options), colour_(colour) {}
+  public:
+    RequestLogPrinter(const LogOptions& options, bool colour)
+        : options_(options), colour_(colour) {}
 
     // Appends the output for the event with `data` to `out`; nothing when it
     // cannot be read or is filtered out. True when printed.
@@ -24,7 +25,7 @@ public:
     size_t read_leading(std::string_view text);
     bool print_read(std::string& out);
 
-private:
+  private:
     const LogOptions& options_;
     bool colour_;
     RequestEvent event_;  // reused for every event, so its texts keep their storage

@@ -22,7 +22,7 @@ namespace corvane::cli {
 // field to take back with their allocations.
 template <class T>
 class SpareValues {
-public:
+  public:
     // Makes `field` absent, keeping what it held.
     static void park(std::optional<T>& field) {
         if (!field) return;
@@ -42,7 +42,7 @@ public:
         return *field;
     }
 
-private:
+  private:
     // A record has at most two optional fields of one type; a few records
     // per thread stay within this.
     static constexpr size_t kKept = 8;
@@ -88,7 +88,7 @@ void reset_field(std::optional<T>& field) {
 // event to the next), a new name is added, and the names not filled in
 // again are dropped when the refill ends.
 class HeaderMapRefill {
-public:
+  public:
     explicit HeaderMapRefill(HeaderMap& map) : map_(map) {
         if (map_.size() > kTracked) map_.clear();
         stale_ = map_.size();
@@ -113,7 +113,7 @@ public:
         return at->second;
     }
 
-private:
+  private:
     static constexpr size_t kTracked = 8;
 
     // The entry of `name`, or the end. The map holds a few names at most
@@ -121,7 +121,9 @@ private:
     HeaderMap::iterator find(std::string_view name) {
         for (auto at = map_.begin(); at != map_.end(); ++at) {
             const std::string& known = at->first;
-            if (known.size() == name.size() && std::memcmp(known.data(), name.data(), name.size()) == 0) return at;
+            if (known.size() == name.size() &&
+                std::memcmp(known.data(), name.data(), name.size()) == 0)
+                return at;
         }
         return map_.end();
     }

@@ -31,8 +31,8 @@ CommandResult run_log(CommandContext& ctx) {
     if (!options) co_return std::move(options).error();
     const std::string url = ctx.args.admin_url + "/admin/events/requests";
 
-    write_stdout(line("Connecting to event stream...", sgr::dim) + line("URL: " + redact_url_text(url), sgr::dim) +
-                 "\n");
+    write_stdout(line("Connecting to event stream...", sgr::dim) +
+                 line("URL: " + redact_url_text(url), sgr::dim) + "\n");
     flush_stdout();
 
     ParallelRequestLog printer(*options, color_enabled(), write_and_flush, write_stderr,

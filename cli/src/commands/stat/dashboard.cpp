@@ -50,7 +50,8 @@ KeyAction action_for(const term::KeyEvent& key) {
 
 std::chrono::nanoseconds dashboard_interval(std::string_view text) {
     const auto parsed = config::parse_duration(text);
-    if (const auto* d = std::get_if<config::Duration>(&parsed)) return std::chrono::nanoseconds(d->total_nanos());
+    if (const auto* d = std::get_if<config::Duration>(&parsed))
+        return std::chrono::nanoseconds(d->total_nanos());
     return std::chrono::seconds(1);
 }
 
@@ -64,8 +65,9 @@ boost::asio::awaitable<Result<void>> run_dashboard(net::HttpClient& client, std:
 
     TerminalSession session;
     if (auto raw = term::enable_raw_mode(); !raw)
-        co_return fail(std::move(raw).error().context(
-            "the live dashboard needs a terminal; `stat --format json` prints the statistics once without one"));
+        co_return fail(
+            std::move(raw).error().context("the live dashboard needs a terminal; `stat --format "
+                                           "json` prints the statistics once without one"));
     session.taken = true;
     if (auto alt = term::enter_alternate_screen(); !alt) co_return alt;
     auto screen = term::Screen::create();
@@ -110,7 +112,8 @@ boost::asio::awaitable<Result<void>> run_dashboard(net::HttpClient& client, std:
         auto outcome = co_await (fetch() || watch());
         if (quit) co_return true;
         if (outcome.index() == 1) {
-            if (auto& watched = std::get<1>(outcome); !watched) co_return fail(std::move(watched).error());
+            if (auto& watched = std::get<1>(outcome); !watched)
+                co_return fail(std::move(watched).error());
         }
         co_return false;
     };
@@ -129,9 +132,12 @@ boost::asio::awaitable<Result<void>> run_dashboard(net::HttpClient& client, std:
         if (event && event->kind != term::Event::Kind::Key) continue;
         if (event) {
             switch (action_for(event->key)) {
-                case KeyAction::Quit: co_return Result<void>{};
-                case KeyAction::Redraw: continue;
-                case KeyAction::Refresh: break;
+                case KeyAction::Quit:
+                    co_return Result<void>{};
+                case KeyAction::Redraw:
+                    continue;
+                case KeyAction::Refresh:
+                    break;
             }
         }
         auto ended = co_await refresh();

@@ -53,7 +53,8 @@ Rect draw_panel(Buffer& frame, Rect area, std::string title, Color color) {
 // wider than the status line, so that the keys that help stay in sight.
 std::string stale_notice(const StatsSnapshot& snapshot, size_t width) {
     const std::string_view lead = "NOT LIVE — ", keys = "  ('r' retry, 'q' quit)";
-    std::string cause = escape_control_chars(snapshot.last_error_brief.value_or(snapshot.last_error.value_or("")));
+    std::string cause =
+        escape_control_chars(snapshot.last_error_brief.value_or(snapshot.last_error.value_or("")));
     const size_t fixed = text_width(lead) + text_width(keys);
     if (fixed + text_width(cause) > width && width > fixed + 3)
         cause = truncate_with_ellipsis(cause, width - fixed);
@@ -76,17 +77,19 @@ void draw_dashboard(Buffer& frame, const StatsSnapshot& snapshot) {
     // The status line keeps its row first; below the full size the panels
     // shrink before the backends panel gives up its minimum, so that a
     // common 80x24 terminal still lists backends.
-    const auto outer = split(frame.area().inner(1), Direction::Vertical, {Constraint::min(0), Constraint::length(1)});
-    const auto parts = split(outer[0], Direction::Vertical,
-                             {Constraint::length(3), Constraint::length(8), Constraint::length(6),
-                              Constraint::min(8)});
+    const auto outer = split(frame.area().inner(1), Direction::Vertical,
+                             {Constraint::min(0), Constraint::length(1)});
+    const auto parts = split(
+        outer[0], Direction::Vertical,
+        {Constraint::length(3), Constraint::length(8), Constraint::length(6), Constraint::min(8)});
     const Rect status = outer[1];
 
     Block title_block;
     title_block.borders = Block::Bottom;
     title_block.render(parts[0], frame);
-    Paragraph::from_text(std::string("Corvane v") + std::string(kVersion) + " - Live Statistics Dashboard",
-                         Style::fg_of(Color::Cyan).with_bold(), Alignment::Center)
+    Paragraph::from_text(
+        std::string("Corvane v") + std::string(kVersion) + " - Live Statistics Dashboard",
+        Style::fg_of(Color::Cyan).with_bold(), Alignment::Center)
         .render(title_block.inner(parts[0]), frame);
 
     draw_cache_panel(frame, parts[1], snapshot);
@@ -94,19 +97,21 @@ void draw_dashboard(Buffer& frame, const StatsSnapshot& snapshot) {
     draw_backends_table(frame, parts[3], snapshot);
 
     if (snapshot.last_error) {
-        Paragraph::from_text(stale_notice(snapshot, status.width), Style::fg_of(Color::Red).with_bold(),
-                             Alignment::Center)
+        Paragraph::from_text(stale_notice(snapshot, status.width),
+                             Style::fg_of(Color::Red).with_bold(), Alignment::Center)
             .render(status, frame);
     } else {
-        Paragraph::from_text("Press 'q' to quit, 'r' to refresh", Style::fg_of(Color::DarkGray), Alignment::Center)
+        Paragraph::from_text("Press 'q' to quit, 'r' to refresh", Style::fg_of(Color::DarkGray),
+                             Alignment::Center)
             .render(status, frame);
     }
 }
 
 void draw_cache_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
     const CacheStats& c = snapshot.cache;
-    const auto columns = split(draw_panel(frame, area, " Cache ", Color::Blue), Direction::Horizontal,
-                               {Constraint::percentage(50), Constraint::percentage(50)});
+    const auto columns =
+        split(draw_panel(frame, area, " Cache ", Color::Blue), Direction::Horizontal,
+              {Constraint::percentage(50), Constraint::percentage(50)});
 
     const auto left = split(columns[0], Direction::Vertical,
                             {Constraint::length(1), Constraint::length(1), Constraint::length(1),
@@ -119,21 +124,24 @@ void draw_cache_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
     };
     for (size_t i = 0; i < 4; ++i) Paragraph::from_text(lines[i]).render(left[i], frame);
 
-    const auto right = split(columns[1], Direction::Vertical, {Constraint::length(3), Constraint::length(1)});
+    const auto right =
+        split(columns[1], Direction::Vertical, {Constraint::length(3), Constraint::length(1)});
     const double percent = c.hit_ratio * 100.0;
     Block gauge_block;
     gauge_block.title = "Hit Rate";
     gauge_block.render(right[0], frame);
     Gauge{gauge_fill(percent), printf_text("%.1f%%", percent), gauge_color(percent)}.render(
         gauge_block.inner(right[0]), frame);
-    Paragraph::from_text("  Evictions: " + format_with_separators(c.evictions)).render(right[1], frame);
+    Paragraph::from_text("  Evictions: " + format_with_separators(c.evictions))
+        .render(right[1], frame);
 }
 
 void draw_latency_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
     const LatencyStats& l = snapshot.latency;
-    const auto columns = split(draw_panel(frame, area, " Latency ", Color::Magenta), Direction::Horizontal,
-                               {Constraint::percentage(25), Constraint::percentage(25),
-                                Constraint::percentage(25), Constraint::percentage(25)});
+    const auto columns =
+        split(draw_panel(frame, area, " Latency ", Color::Magenta), Direction::Horizontal,
+              {Constraint::percentage(25), Constraint::percentage(25), Constraint::percentage(25),
+               Constraint::percentage(25)});
     const struct {
         const char* label;
         double value;
@@ -143,16 +151,18 @@ void draw_latency_panel(Buffer& frame, Rect area, const StatsSnapshot& snapshot)
                   {"p95", l.p95_ms, Color::Yellow},
                   {"p99", l.p99_ms, Color::Red}};
     for (size_t i = 0; i < 4; ++i)
-        Paragraph::from_text(std::string(cells[i].label) + "\n" + printf_text("%.1fms", cells[i].value),
-                             Style::fg_of(cells[i].color), Alignment::Center)
+        Paragraph::from_text(
+            std::string(cells[i].label) + "\n" + printf_text("%.1fms", cells[i].value),
+            Style::fg_of(cells[i].color), Alignment::Center)
             .render(columns[i], frame);
 }
 
 void draw_backends_table(Buffer& frame, Rect area, const StatsSnapshot& snapshot) {
     const BackendListResponse& list = snapshot.backends;
-    const Rect inside = draw_panel(
-        frame, area, " Backends (" + std::to_string(list.healthy) + "/" + std::to_string(list.total) + " healthy) ",
-        Color::Green);
+    const Rect inside = draw_panel(frame, area,
+                                   " Backends (" + std::to_string(list.healthy) + "/" +
+                                       std::to_string(list.total) + " healthy) ",
+                                   Color::Green);
 
     Table table;
     table.widths_percent = {25, 15, 20, 20, 20};
@@ -160,9 +170,9 @@ void draw_backends_table(Buffer& frame, Rect area, const StatsSnapshot& snapshot
     table.header_gap = 1;
     for (const auto& b : list.backends) {
         table.rows.push_back(Table::Row{
-            {std::string(b.healthy ? "●" : "○") + " " + escape_control_chars(b.name), escape_control_chars(b.status),
-             format_with_separators(b.total_requests), format_with_separators(b.total_errors),
-             printf_text("%.1fms", b.avg_response_ms)},
+            {std::string(b.healthy ? "●" : "○") + " " + escape_control_chars(b.name),
+             escape_control_chars(b.status), format_with_separators(b.total_requests),
+             format_with_separators(b.total_errors), printf_text("%.1fms", b.avg_response_ms)},
             Style::fg_of(b.healthy ? Color::Green : Color::Red)});
     }
     table.render(inside, frame);

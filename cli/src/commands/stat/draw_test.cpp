@@ -39,7 +39,10 @@ int find_in_row(const Buffer& b, uint16_t y, const std::string& needle) {
 
 TEST(FormatWithSeparators, GroupsOfThree) {
     const std::pair<uint64_t, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1234567, "1,234,567"},
         {std::numeric_limits<uint64_t>::max(), "18,446,744,073,709,551,615"}};
     for (const auto& [v, want] : cases) EXPECT_EQ(format_with_separators(v), want) << v;
 }
@@ -99,8 +102,9 @@ struct GaugeCase {
 
 TEST(Dashboard, HitRateGauge) {
     const GaugeCase cases[] = {
-        {0.9, "90.0%", Color::Yellow, 90},   {0.9001, "90.0%", Color::Green, 90}, {0.7, "70.0%", Color::Red, 70},
-        {0.7001, "70.0%", Color::Yellow, 70}, {1.25, "125.0%", Color::Green, 100}, {-0.1, "-10.0%", Color::Red, 0},
+        {0.9, "90.0%", Color::Yellow, 90},    {0.9001, "90.0%", Color::Green, 90},
+        {0.7, "70.0%", Color::Red, 70},       {0.7001, "70.0%", Color::Yellow, 70},
+        {1.25, "125.0%", Color::Green, 100},  {-0.1, "-10.0%", Color::Red, 0},
         {0.9999, "100.0%", Color::Green, 99}, {0.8734, "87.3%", Color::Yellow, 87},
     };
     for (const auto& c : cases) {
@@ -146,13 +150,15 @@ TEST(Dashboard, BackendsRowsColoursAndClipping) {
     s.backends.total = 5;
     s.backends.healthy = 3;
     for (int i = 0; i < 8; ++i)
-        s.backends.backends.push_back(BackendSummary{"be" + std::to_string(i), i % 2 ? "down" : "up", i % 2 == 0,
-                                                     1234567, static_cast<uint64_t>(i), 12.345});
+        s.backends.backends.push_back(BackendSummary{"be" + std::to_string(i),
+                                                     i % 2 ? "down" : "up", i % 2 == 0, 1234567,
+                                                     static_cast<uint64_t>(i), 12.345});
     s.backends.backends[0].name = "evil\x1b[2Jname";
     const auto b = draw(s, 80, 30);
     const auto r = rows(b);
     EXPECT_NE(r[18].find("Backends (3/5 healthy)"), std::string::npos);
-    EXPECT_EQ(r[21], " │● evil\\u{1b}[2Jnam up          1,234,567      0               12.3ms        │");
+    EXPECT_EQ(r[21],
+              " │● evil\\u{1b}[2Jnam up          1,234,567      0               12.3ms        │");
     EXPECT_EQ(b.at(3, 21).style.fg, Color::Green);
     EXPECT_EQ(b.at(3, 22).style.fg, Color::Red);
     EXPECT_NE(r[22].find("○ be1"), std::string::npos);
@@ -168,7 +174,8 @@ TEST(Dashboard, StaleNoticeKeepsTheKeysInSight) {
     };
     const std::string url = "http://opuser:[REDACTED]@127.0.0.1:9000/admin/stats";
     const Case cases[] = {
-        {url + ": error sending request for url (" + url + "): no answer within 30 s", "/admin/stats: no answer within 30 s",
+        {url + ": error sending request for url (" + url + "): no answer within 30 s",
+         "/admin/stats: no answer within 30 s",
          "     NOT LIVE — /admin/stats: no answer within 30 s  ('r' retry, 'q' quit)"},
         {url + ": HTTP 503", "/admin/stats: HTTP 503",
          "            NOT LIVE — /admin/stats: HTTP 503  ('r' retry, 'q' quit)"},
@@ -192,7 +199,9 @@ TEST(Dashboard, StaleNoticeKeepsTheKeysInSight) {
 
 TEST(Dashboard, AnEightyByTwentyFourTerminalListsBackends) {
     StatsSnapshot s;
-    for (int i = 0; i < 8; ++i) s.backends.backends.push_back(BackendSummary{"be" + std::to_string(i), "up", true, 1, 0, 1.0});
+    for (int i = 0; i < 8; ++i)
+        s.backends.backends.push_back(
+            BackendSummary{"be" + std::to_string(i), "up", true, 1, 0, 1.0});
     s.last_error = "x";
     s.last_error_brief = "/admin/stats: connection refused";
     const auto r = rows(draw(s, 80, 24));
@@ -204,14 +213,16 @@ TEST(Dashboard, AnEightyByTwentyFourTerminalListsBackends) {
     EXPECT_NE(all.find("NAME"), std::string::npos) << all;
     EXPECT_NE(all.find("● be0"), std::string::npos) << all;
     EXPECT_NE(all.find("● be3"), std::string::npos) << all;
-    EXPECT_NE(r[22].find("NOT LIVE — /admin/stats: connection refused  ('r' retry, 'q' quit)"), std::string::npos)
+    EXPECT_NE(r[22].find("NOT LIVE — /admin/stats: connection refused  ('r' retry, 'q' quit)"),
+              std::string::npos)
         << all;
 }
 
 TEST(Dashboard, TinyAndHugeTerminalsDoNotBreak) {
     StatsSnapshot s;
     s.backends.backends.push_back(BackendSummary{"名前", "up", true, 1, 0, 1.0});
-    for (auto [w, h] : {std::pair<uint16_t, uint16_t>{0, 0}, {1, 1}, {3, 5}, {10, 10}, {400, 120}}) {
+    for (auto [w, h] :
+         {std::pair<uint16_t, uint16_t>{0, 0}, {1, 1}, {3, 5}, {10, 10}, {400, 120}}) {
         Buffer b(Rect{0, 0, w, h});
         draw_dashboard(b, s);
     }

@@ -14,7 +14,8 @@ namespace corvane::cli::stat {
 // and `last_error_brief` become the first failure, or none. Returns how many
 // endpoints failed. Cancelling it (an ending key) cancels the request under
 // way; the parts already stored stay.
-boost::asio::awaitable<size_t> fetch_stats_snapshot(StatsSnapshot& snapshot, net::HttpClient& client,
+boost::asio::awaitable<size_t> fetch_stats_snapshot(StatsSnapshot& snapshot,
+                                                    net::HttpClient& client,
                                                     std::string_view admin_url);
 
 }  // namespace corvane::cli::stat

@@ -45,7 +45,11 @@ TEST(StatRecords, CacheStatsKeys) {
             EXPECT_NE(got.error().message.find(c.error), std::string::npos) << got.error().message;
         }
     }
-    EXPECT_DOUBLE_EQ(read<CacheStats>(R"({"entries":5,"bytes":10,"max_bytes":20,"hits":1,"misses":2,"evictions":3,"hit_ratio":1})")->hit_ratio, 1.0);
+    EXPECT_DOUBLE_EQ(
+        read<CacheStats>(
+            R"({"entries":5,"bytes":10,"max_bytes":20,"hits":1,"misses":2,"evictions":3,"hit_ratio":1})")
+            ->hit_ratio,
+        1.0);
 }
 
 TEST(StatRecords, BackendListAndLatency) {
@@ -57,16 +61,22 @@ TEST(StatRecords, BackendListAndLatency) {
     ASSERT_TRUE(list.ok()) << list.error().text();
     ASSERT_EQ(list->backends.size(), 2u);
     EXPECT_EQ(list->backends[1].name, "b");
-    EXPECT_EQ(read<BackendListResponse>(R"({"total":0,"healthy":0,"unhealthy":0,"backends":{}})").ok(), false);
+    EXPECT_EQ(
+        read<BackendListResponse>(R"({"total":0,"healthy":0,"unhealthy":0,"backends":{}})").ok(),
+        false);
     EXPECT_EQ(read<BackendListResponse>(R"({"total":1,"healthy":0,"unhealthy":0,"backends":[
-        {"name":"a","status":"up","healthy":true,"total_requests":1,"total_errors":0}]})").ok(), false);
+        {"name":"a","status":"up","healthy":true,"total_requests":1,"total_errors":0}]})")
+                  .ok(),
+              false);
 
-    auto latency = read<LatencyResponse>(R"({"latency":{"count":1,"avg_ms":1,"p50_ms":2,"p95_ms":3,"p99_ms":4.5}})");
+    auto latency = read<LatencyResponse>(
+        R"({"latency":{"count":1,"avg_ms":1,"p50_ms":2,"p95_ms":3,"p99_ms":4.5}})");
     ASSERT_TRUE(latency.ok());
     EXPECT_DOUBLE_EQ(latency->latency.p99_ms, 4.5);
     auto short_form = read<LatencyResponse>("[]");
     ASSERT_FALSE(short_form.ok());
-    EXPECT_EQ(short_form.error().message, "invalid length 0, expected struct LatencyResponse with 1 element");
+    EXPECT_EQ(short_form.error().message,
+              "invalid length 0, expected struct LatencyResponse with 1 element");
 }
 
 }  // namespace

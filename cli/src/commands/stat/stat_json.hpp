@@ -14,6 +14,7 @@ namespace corvane::cli::stat {
 // keys; of a key given twice, the last value stays.
 config::Value sorted_by_key(const config::Value& v);
 
-boost::asio::awaitable<Result<void>> print_stats_json(net::HttpClient& client, std::string_view admin_url);
+boost::asio::awaitable<Result<void>> print_stats_json(net::HttpClient& client,
+                                                      std::string_view admin_url);
 
 }  // namespace corvane::cli::stat

@@ -13,10 +13,12 @@ CommandResult run_top(CommandContext& ctx) {
     const std::string format = ctx.args.get("format").value_or("pretty");
 
     // Both values are digits and lower-case letters, sent as they are.
-    const AdminRequest req{"GET", "/admin/stats/top",
-                           {{"limit", ctx.args.get("limit").value_or("20")}, {"sort", std::string(sort_word(*sort))}}};
-    auto top = co_await admin::fetch_answer<TopUrlsResponse>(ctx.call_client, ctx.args.admin_url, req,
-                                                              "Failed to get top URLs");
+    const AdminRequest req{
+        "GET",
+        "/admin/stats/top",
+        {{"limit", ctx.args.get("limit").value_or("20")}, {"sort", std::string(sort_word(*sort))}}};
+    auto top = co_await admin::fetch_answer<TopUrlsResponse>(ctx.call_client, ctx.args.admin_url,
+                                                             req, "Failed to get top URLs");
     if (!top) co_return fail(std::move(top).error());
 
     if (format == "json") {

@@ -19,18 +19,30 @@ struct Unit {
 
 constexpr std::array<Unit, 26> kUnits = {{
     {"b", 1},
-    {"k", 1000ull}, {"kb", 1000ull},
-    {"m", 1000'000ull}, {"mb", 1000'000ull},
-    {"g", 1000'000'000ull}, {"gb", 1000'000'000ull},
-    {"t", 1000'000'000'000ull}, {"tb", 1000'000'000'000ull},
-    {"p", 1000'000'000'000'000ull}, {"pb", 1000'000'000'000'000ull},
-    {"e", 1000'000'000'000'000'000ull}, {"eb", 1000'000'000'000'000'000ull},
-    {"ki", 1ull << 10}, {"kib", 1ull << 10},
-    {"mi", 1ull << 20}, {"mib", 1ull << 20},
-    {"gi", 1ull << 30}, {"gib", 1ull << 30},
-    {"ti", 1ull << 40}, {"tib", 1ull << 40},
-    {"pi", 1ull << 50}, {"pib", 1ull << 50},
-    {"ei", 1ull << 60}, {"eib", 1ull << 60},
+    {"k", 1000ull},
+    {"kb", 1000ull},
+    {"m", 1000'000ull},
+    {"mb", 1000'000ull},
+    {"g", 1000'000'000ull},
+    {"gb", 1000'000'000ull},
+    {"t", 1000'000'000'000ull},
+    {"tb", 1000'000'000'000ull},
+    {"p", 1000'000'000'000'000ull},
+    {"pb", 1000'000'000'000'000ull},
+    {"e", 1000'000'000'000'000'000ull},
+    {"eb", 1000'000'000'000'000'000ull},
+    {"ki", 1ull << 10},
+    {"kib", 1ull << 10},
+    {"mi", 1ull << 20},
+    {"mib", 1ull << 20},
+    {"gi", 1ull << 30},
+    {"gib", 1ull << 30},
+    {"ti", 1ull << 40},
+    {"tib", 1ull << 40},
+    {"pi", 1ull << 50},
+    {"pib", 1ull << 50},
+    {"ei", 1ull << 60},
+    {"eib", 1ull << 60},
     {"", 0},
 }};
 
@@ -80,11 +92,13 @@ std::variant<ByteSize, std::string> parse_byte_size(std::string_view text) {
     bool has_point = number.find('.') != std::string_view::npos;
     double value = 0;
     if (number.empty())
-        return "couldn't parse " + quote_debug(text) + " into a ByteSize, cannot parse float from empty string";
+        return "couldn't parse " + quote_debug(text) +
+               " into a ByteSize, cannot parse float from empty string";
     if (has_point) {
         auto r = std::from_chars(number.data(), number.data() + number.size(), value);
         if (r.ec != std::errc() || r.ptr != number.data() + number.size())
-            return "couldn't parse " + quote_debug(text) + " into a ByteSize, invalid float literal";
+            return "couldn't parse " + quote_debug(text) +
+                   " into a ByteSize, invalid float literal";
     }
     size_t u = n;
     while (u < text.size() && ascii::is_c_space(text[u])) ++u;
@@ -94,8 +108,9 @@ std::variant<ByteSize, std::string> parse_byte_size(std::string_view text) {
     for (const Unit& candidate : kUnits)
         if (candidate.factor != 0 && candidate.name == key) found = &candidate;
     if (!found)
-        return "couldn't parse " + quote_debug(unit) + " into a known SI unit, Failed to parse unit \"" +
-               shown_unit(unit) + "\"" + accepted_units_text();
+        return "couldn't parse " + quote_debug(unit) +
+               " into a known SI unit, Failed to parse unit \"" + shown_unit(unit) + "\"" +
+               accepted_units_text();
     if (!has_point) {
         unsigned __int128 v = (unsigned __int128)saturating_digits(number) * found->factor;
         return ByteSize{v > UINT64_MAX ? UINT64_MAX : uint64_t(v)};
@@ -106,7 +121,8 @@ std::variant<ByteSize, std::string> parse_byte_size(std::string_view text) {
 }
 
 std::string format_byte_size(ByteSize size) {
-    static constexpr std::array<std::string_view, 6> kNames = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    static constexpr std::array<std::string_view, 6> kNames = {"KiB", "MiB", "GiB",
+                                                               "TiB", "PiB", "EiB"};
     if (size.bytes < 1024) return std::to_string(size.bytes) + " B";
     int exp = 0;
     double unit = 1024.0;
@@ -115,7 +131,8 @@ std::string format_byte_size(ByteSize size) {
         ++exp;
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f %s", double(size.bytes) / unit, std::string(kNames[size_t(exp)]).c_str());
+    std::snprintf(buf, sizeof buf, "%.1f %s", double(size.bytes) / unit,
+                  std::string(kNames[size_t(exp)]).c_str());
     return buf;
 }
 

@@ -19,16 +19,19 @@ template <class I>
 bool IntCodec<I>::read(const Value& v, I& out, ReadCtx& ctx) const {
     if (!v.is_integer()) return ctx.invalid_type(v, name);
     if (v.kind() == Kind::UInt) {
-        if (v.as_uint() > uint64_t(std::numeric_limits<I>::max())) return ctx.invalid_value(v, name);
+        if (v.as_uint() > uint64_t(std::numeric_limits<I>::max()))
+            return ctx.invalid_value(v, name);
         out = I(v.as_uint());
         return true;
     }
     int64_t i = v.as_int();
     if constexpr (std::is_signed_v<I>) {
-        if (i < int64_t(std::numeric_limits<I>::min()) || i > int64_t(std::numeric_limits<I>::max()))
+        if (i < int64_t(std::numeric_limits<I>::min()) ||
+            i > int64_t(std::numeric_limits<I>::max()))
             return ctx.invalid_value(v, name);
     } else {
-        if (i < 0 || uint64_t(i) > uint64_t(std::numeric_limits<I>::max())) return ctx.invalid_value(v, name);
+        if (i < 0 || uint64_t(i) > uint64_t(std::numeric_limits<I>::max()))
+            return ctx.invalid_value(v, name);
     }
     out = I(i);
     return true;
@@ -45,10 +48,17 @@ template struct IntCodec<int64_t>;
 
 bool FloatCodec::read(const Value& v, double& out, ReadCtx& ctx) const {
     switch (v.kind()) {
-        case Kind::Float: out = v.as_float(); return true;
-        case Kind::Int: out = double(v.as_int()); return true;
-        case Kind::UInt: out = double(v.as_uint()); return true;
-        default: return ctx.invalid_type(v, "f64");
+        case Kind::Float:
+            out = v.as_float();
+            return true;
+        case Kind::Int:
+            out = double(v.as_int());
+            return true;
+        case Kind::UInt:
+            out = double(v.as_uint());
+            return true;
+        default:
+            return ctx.invalid_type(v, "f64");
     }
 }
 
@@ -101,7 +111,8 @@ namespace {
 
 // A value written as text and parsed by `T::parse`.
 template <class T>
-bool read_parsed(const Value& v, T& out, ReadCtx& ctx, std::string_view expected, const char* syntax_error) {
+bool read_parsed(const Value& v, T& out, ReadCtx& ctx, std::string_view expected,
+                 const char* syntax_error) {
     if (!v.is_string()) return ctx.invalid_type(v, expected);
     auto parsed = T::parse(v.as_string());
     if (!parsed) return ctx.fail(syntax_error, v);
@@ -117,10 +128,11 @@ bool SocketAddressCodec::read(const Value& v, SocketAddress& out, ReadCtx& ctx) 
     const bool host_name = v.is_string() && !v.as_string().starts_with('[') &&
                            std::any_of(v.as_string().begin(), v.as_string().end(),
                                        [](char c) { return ascii::is_alpha(c); });
-    return read_parsed(v, out, ctx, "socket address",
-                       host_name ? "invalid socket address syntax; a host name is not accepted here, only an IP "
-                                   "address and port, such as 127.0.0.1:8080"
-                                 : "invalid socket address syntax");
+    return read_parsed(
+        v, out, ctx, "socket address",
+        host_name ? "invalid socket address syntax; a host name is not accepted here, only an IP "
+                    "address and port, such as 127.0.0.1:8080"
+                  : "invalid socket address syntax");
 }
 
 bool IpAddressCodec::read(const Value& v, IpAddress& out, ReadCtx& ctx) const {
@@ -146,7 +158,9 @@ std::variant<uint16_t, std::string> parse_u16_key(std::string_view text) {
 
 Value UrlCodec::write(const std::string& in, WriteCtx&) const { return Value(redact_url_text(in)); }
 
-Value SecretUrlCodec::write(const SecretString& in, WriteCtx&) const { return Value(redact_url_text(in.view())); }
+Value SecretUrlCodec::write(const SecretString& in, WriteCtx&) const {
+    return Value(redact_url_text(in.view()));
+}
 
 bool SecretCodec::read(const Value& v, SecretString& out, ReadCtx& ctx) const {
     if (!v.is_string()) return ctx.invalid_type(v, "a string");
@@ -206,13 +220,16 @@ std::vector<const Member*> visit_order(const Value& table, SourceFormat format) 
     order.reserve(table.members().size());
     for (const Member& m : table.members()) order.push_back(&m);
     if (format != SourceFormat::JsonValue) return order;
-    std::stable_sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->key < b->key; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Member* a, const Member* b) { return a->key < b->key; });
     // Of repeated keys keep the last one.
     std::vector<const Member*> unique;
     unique.reserve(order.size());
     for (const Member* m : order) {
-        if (!unique.empty() && unique.back()->key == m->key) unique.back() = m;
-        else unique.push_back(m);
+        if (!unique.empty() && unique.back()->key == m->key)
+            unique.back() = m;
+        else
+            unique.push_back(m);
     }
     return unique;
 }
@@ -220,7 +237,9 @@ std::vector<const Member*> visit_order(const Value& table, SourceFormat format) 
 void wipe(Value& v) {
     switch (v.kind()) {
         case Kind::String:
-        case Kind::DateTime: corvane::wipe(v.as_string()); break;
+        case Kind::DateTime:
+            corvane::wipe(v.as_string());
+            break;
         case Kind::Array:
             for (Value& item : v.items()) wipe(item);
             break;
@@ -230,7 +249,8 @@ void wipe(Value& v) {
                 wipe(m.value);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     // Each node frees its own storage once its text is zeroed: the emptied
     // children are not walked again.

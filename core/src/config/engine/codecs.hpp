@@ -48,8 +48,10 @@ struct IntCodec {
     std::string_view name;
     bool read(const Value& v, I& out, ReadCtx& ctx) const;
     Value write(const I& in, WriteCtx&) const {
-        if constexpr (std::is_signed_v<I>) return Value(int64_t(in));
-        else return Value(uint64_t(in));
+        if constexpr (std::is_signed_v<I>)
+            return Value(int64_t(in));
+        else
+            return Value(uint64_t(in));
     }
 };
 
@@ -66,7 +68,9 @@ struct StringCodec {
 // A URL-valued text: read as a string, written with its credentials and
 // sensitive query values hidden, so `config.show` never prints them.
 struct UrlCodec {
-    bool read(const Value& v, std::string& out, ReadCtx& ctx) const { return StringCodec{}.read(v, out, ctx); }
+    bool read(const Value& v, std::string& out, ReadCtx& ctx) const {
+        return StringCodec{}.read(v, out, ctx);
+    }
     Value write(const std::string& in, WriteCtx&) const;
 };
 
@@ -121,7 +125,9 @@ struct SecretCodec {
 // A URL that may carry credentials: held like a secret, written with the
 // credentials and sensitive query values hidden and the rest as given.
 struct SecretUrlCodec {
-    bool read(const Value& v, SecretString& out, ReadCtx& ctx) const { return SecretCodec{}.read(v, out, ctx); }
+    bool read(const Value& v, SecretString& out, ReadCtx& ctx) const {
+        return SecretCodec{}.read(v, out, ctx);
+    }
     Value write(const SecretString& in, WriteCtx&) const;
 };
 
@@ -221,7 +227,8 @@ struct MapCodec {
     Value write(const std::map<std::string, M>& in, WriteCtx& ctx) const {
         Value table = Value::table();
         table.members().reserve(in.size());
-        for (const auto& [key, value] : in) table.members().push_back(Member{key, {}, {}, inner.write(value, ctx)});
+        for (const auto& [key, value] : in)
+            table.members().push_back(Member{key, {}, {}, inner.write(value, ctx)});
         return table;
     }
 };
@@ -278,7 +285,8 @@ struct U16KeyMapCodec {
         out.clear();
         for (const Member* m : visit_order(v, ctx.format)) {
             auto key = parse_u16_key(m->key);
-            if (auto* message = std::get_if<std::string>(&key)) return ctx.fail(std::move(*message), m->value);
+            if (auto* message = std::get_if<std::string>(&key))
+                return ctx.fail(std::move(*message), m->value);
             M value{};
             if (!inner.read(m->value, value, ctx)) {
                 ctx.error.under(m->key);
@@ -308,8 +316,11 @@ struct PairCodec {
         if (!v.is_array()) return ctx.invalid_type(v, "a tuple of size 2");
         const auto& items = v.items();
         if (items.size() < 2)
-            return ctx.fail("invalid length " + std::to_string(items.size()) + ", expected a tuple of size 2", v);
-        if (items.size() > 2 && ctx.json()) return ctx.fail_at("trailing characters", ctx.where(items[2]));
+            return ctx.fail(
+                "invalid length " + std::to_string(items.size()) + ", expected a tuple of size 2",
+                v);
+        if (items.size() > 2 && ctx.json())
+            return ctx.fail_at("trailing characters", ctx.where(items[2]));
         return first.read(items[0], out.first, ctx) && second.read(items[1], out.second, ctx);
     }
     template <class X, class Y>
@@ -323,48 +334,98 @@ struct PairCodec {
 
 // ---- default codecs -----------------------------------------------------
 
-template <> struct DefaultCodec<bool> { using type = BoolCodec; };
-template <> struct DefaultCodec<double> { using type = FloatCodec; };
-template <> struct DefaultCodec<std::string> { using type = StringCodec; };
-template <> struct DefaultCodec<std::filesystem::path> { using type = PathCodec; };
-template <> struct DefaultCodec<Duration> { using type = DurationCodec; };
-template <> struct DefaultCodec<ByteSize> { using type = ByteSizeCodec; };
-template <> struct DefaultCodec<SocketAddress> { using type = SocketAddressCodec; };
-template <> struct DefaultCodec<IpAddress> { using type = IpAddressCodec; };
-template <> struct DefaultCodec<IpNetwork> { using type = IpNetworkCodec; };
-template <> struct DefaultCodec<SecretString> { using type = SecretCodec; };
-template <> struct DefaultCodec<Value> { using type = AnyCodec; };
+template <>
+struct DefaultCodec<bool> {
+    using type = BoolCodec;
+};
+template <>
+struct DefaultCodec<double> {
+    using type = FloatCodec;
+};
+template <>
+struct DefaultCodec<std::string> {
+    using type = StringCodec;
+};
+template <>
+struct DefaultCodec<std::filesystem::path> {
+    using type = PathCodec;
+};
+template <>
+struct DefaultCodec<Duration> {
+    using type = DurationCodec;
+};
+template <>
+struct DefaultCodec<ByteSize> {
+    using type = ByteSizeCodec;
+};
+template <>
+struct DefaultCodec<SocketAddress> {
+    using type = SocketAddressCodec;
+};
+template <>
+struct DefaultCodec<IpAddress> {
+    using type = IpAddressCodec;
+};
+template <>
+struct DefaultCodec<IpNetwork> {
+    using type = IpNetworkCodec;
+};
+template <>
+struct DefaultCodec<SecretString> {
+    using type = SecretCodec;
+};
+template <>
+struct DefaultCodec<Value> {
+    using type = AnyCodec;
+};
 
 template <class I>
 constexpr std::string_view int_name() {
-    if constexpr (std::is_same_v<I, uint8_t>) return "u8";
-    else if constexpr (std::is_same_v<I, uint16_t>) return "u16";
-    else if constexpr (std::is_same_v<I, uint32_t>) return "u32";
-    else if constexpr (std::is_same_v<I, uint64_t>) return "u64";
-    else if constexpr (std::is_same_v<I, int8_t>) return "i8";
-    else if constexpr (std::is_same_v<I, int16_t>) return "i16";
-    else if constexpr (std::is_same_v<I, int32_t>) return "i32";
-    else return "i64";
+    if constexpr (std::is_same_v<I, uint8_t>)
+        return "u8";
+    else if constexpr (std::is_same_v<I, uint16_t>)
+        return "u16";
+    else if constexpr (std::is_same_v<I, uint32_t>)
+        return "u32";
+    else if constexpr (std::is_same_v<I, uint64_t>)
+        return "u64";
+    else if constexpr (std::is_same_v<I, int8_t>)
+        return "i8";
+    else if constexpr (std::is_same_v<I, int16_t>)
+        return "i16";
+    else if constexpr (std::is_same_v<I, int32_t>)
+        return "i32";
+    else
+        return "i64";
 }
 
 template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-struct DefaultCodec<I> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct DefaultCodec<I> {
     struct type : IntCodec<I> {
         type() : IntCodec<I>{int_name<I>()} {}
     };
 };
 
 template <class M>
-struct DefaultCodec<std::optional<M>> { using type = OptionalCodec<default_codec_t<M>>; };
+struct DefaultCodec<std::optional<M>> {
+    using type = OptionalCodec<default_codec_t<M>>;
+};
 template <class M>
-struct DefaultCodec<std::vector<M>> { using type = ListCodec<default_codec_t<M>>; };
+struct DefaultCodec<std::vector<M>> {
+    using type = ListCodec<default_codec_t<M>>;
+};
 template <class M>
-struct DefaultCodec<std::map<std::string, M>> { using type = MapCodec<default_codec_t<M>>; };
+struct DefaultCodec<std::map<std::string, M>> {
+    using type = MapCodec<default_codec_t<M>>;
+};
 template <class M>
-struct DefaultCodec<std::map<uint16_t, M>> { using type = U16KeyMapCodec<default_codec_t<M>>; };
+struct DefaultCodec<std::map<uint16_t, M>> {
+    using type = U16KeyMapCodec<default_codec_t<M>>;
+};
 template <class X, class Y>
-struct DefaultCodec<std::pair<X, Y>> { using type = PairCodec<default_codec_t<X>, default_codec_t<Y>>; };
+struct DefaultCodec<std::pair<X, Y>> {
+    using type = PairCodec<default_codec_t<X>, default_codec_t<Y>>;
+};
 
 // ---- named codecs for fields whose type alone does not decide ---------------
 
@@ -377,12 +438,22 @@ inline const UrlCodec url{};
 inline const ByteSizeCodec byte_count{true, true};
 inline const ByteSizeCodec byte_count_json{false, true};
 inline const AnyCodec toml_value{true};
-template <class C> OptionalCodec<C> optional(C inner) { return {std::move(inner)}; }
-template <class C> ListCodec<C> list(C inner) { return {std::move(inner)}; }
-template <class C> MapCodec<C> map(C inner) { return {std::move(inner)}; }
+template <class C>
+OptionalCodec<C> optional(C inner) {
+    return {std::move(inner)};
+}
+template <class C>
+ListCodec<C> list(C inner) {
+    return {std::move(inner)};
+}
+template <class C>
+MapCodec<C> map(C inner) {
+    return {std::move(inner)};
+}
 // map_checked<std::string>(StringCodec{}, duration_text): all values strings
 // first, then each parsed.
-template <class S, class Check, class C> CheckedMapCodec<S, Check, C> map_checked(Check check, C inner) {
+template <class S, class Check, class C>
+CheckedMapCodec<S, Check, C> map_checked(Check check, C inner) {
     return {std::move(check), std::move(inner)};
 }
 }  // namespace codecs

@@ -17,7 +17,8 @@ std::string with_fraction(uint64_t whole, uint64_t frac, int digits) {
 
 std::string format_compact_duration(Duration d) {
     if (d.secs > 0) return with_fraction(d.secs, d.nanos, 9) + "s";
-    if (d.nanos >= 1'000'000) return with_fraction(d.nanos / 1'000'000, d.nanos % 1'000'000, 6) + "ms";
+    if (d.nanos >= 1'000'000)
+        return with_fraction(d.nanos / 1'000'000, d.nanos % 1'000'000, 6) + "ms";
     if (d.nanos >= 1'000) return with_fraction(d.nanos / 1'000, d.nanos % 1'000, 3) + "\xC2\xB5s";
     return std::to_string(d.nanos) + "ns";
 }

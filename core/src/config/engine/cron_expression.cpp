@@ -28,7 +28,8 @@ constexpr std::array<FieldSpec, 7> kFields = {{
 
 constexpr std::array<std::string_view, 12> kMonthNames = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-constexpr std::array<std::string_view, 7> kDayNames = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+constexpr std::array<std::string_view, 7> kDayNames = {"SUN", "MON", "TUE", "WED",
+                                                       "THU", "FRI", "SAT"};
 
 struct Shortcut {
     std::string_view name;
@@ -41,7 +42,6 @@ constexpr std::array<Shortcut, 5> kShortcuts = {{
     {"@daily", "0 0 0 * * *"},
     {"@hourly", "0 0 * * * *"},
 }};
-
 
 std::vector<std::string_view> split_fields(std::string_view text) {
     std::vector<std::string_view> out;
@@ -67,7 +67,7 @@ std::optional<unsigned> read_number(std::string_view text) {
 }
 
 class FieldReader {
-public:
+  public:
     FieldReader(CronField field, std::bitset<131>& bits)
         : field_(field), spec_(kFields[size_t(field)]), bits_(bits) {}
 
@@ -76,15 +76,18 @@ public:
         size_t start = 0;
         while (true) {
             size_t comma = text.find(',', start);
-            std::string_view item = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+            std::string_view item =
+                text.substr(start, comma == std::string_view::npos ? comma : comma - start);
             if (auto error = read_item(item)) return error;
             if (comma == std::string_view::npos) return std::nullopt;
             start = comma + 1;
         }
     }
 
-private:
-    std::string fail(const std::string& what) const { return std::string(spec_.name) + " field: " + what; }
+  private:
+    std::string fail(const std::string& what) const {
+        return std::string(spec_.name) + " field: " + what;
+    }
 
     std::optional<std::string> read_item(std::string_view item) {
         if (item.empty()) return fail("empty entry in the list");
@@ -94,7 +97,9 @@ private:
             base = item.substr(0, slash);
             std::string_view step_text = item.substr(slash + 1);
             std::optional<unsigned> n = read_number(step_text);
-            if (!n || *n == 0) return fail("step " + quote_debug(step_text) + " is not a whole number of at least 1");
+            if (!n || *n == 0)
+                return fail("step " + quote_debug(step_text) +
+                            " is not a whole number of at least 1");
             step = *n;
         }
         unsigned first = spec_.min;
@@ -112,7 +117,8 @@ private:
                 std::variant<unsigned, std::string> b = value(base.substr(dash + 1), item);
                 if (auto* e = std::get_if<std::string>(&b)) return *e;
                 last = std::get<unsigned>(b);
-                if (last < first) return fail("range " + quote_debug(base) + " ends before it starts");
+                if (last < first)
+                    return fail("range " + quote_debug(base) + " ends before it starts");
             } else if (item.size() == base.size()) {
                 last = first;  // a single value without a step
             }
@@ -131,7 +137,8 @@ private:
             return *n;
         }
         if (field_ == CronField::Month || field_ == CronField::DayOfWeek) {
-            const std::string_view* names = field_ == CronField::Month ? kMonthNames.data() : kDayNames.data();
+            const std::string_view* names =
+                field_ == CronField::Month ? kMonthNames.data() : kDayNames.data();
             const size_t count = field_ == CronField::Month ? kMonthNames.size() : kDayNames.size();
             for (size_t i = 0; i < count; ++i)
                 if (ascii::equal_ignoring_case(text, names[i])) return unsigned(i + 1);
@@ -165,13 +172,15 @@ std::variant<CronSchedule, std::string> parse_cron(std::string_view expression) 
                "; the shortcuts are @yearly, @monthly, @weekly, @daily and @hourly";
     }
     if (parts.size() != 6 && parts.size() != 7) {
-        return "expected 6 fields (seconds minutes hours day-of-month month day-of-week) and an optional year, "
+        return "expected 6 fields (seconds minutes hours day-of-month month day-of-week) and an "
+               "optional year, "
                "found " +
                std::to_string(parts.size());
     }
     CronSchedule schedule;
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (auto error = FieldReader(CronField(i), schedule.fields[i]).read(parts[i])) return *error;
+        if (auto error = FieldReader(CronField(i), schedule.fields[i]).read(parts[i]))
+            return *error;
     }
     if (parts.size() == 6) FieldReader(CronField::Year, schedule.fields[6]).read("*");
     return schedule;

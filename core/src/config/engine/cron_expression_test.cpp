@@ -1,8 +1,8 @@
 // The cron reader of the warmer schedule: the field grammar, the shortcuts,
 // and the error text of each way an expression is refused.
-#include <gtest/gtest.h>
-
 #include "config/engine/cron_expression.hpp"
+
+#include <gtest/gtest.h>
 
 namespace corvane::config {
 namespace {
@@ -19,15 +19,26 @@ std::string values_of(std::string_view expression, CronField field) {
     if (!std::holds_alternative<CronSchedule>(r)) return "<" + std::get<std::string>(r) + ">";
     std::string out;
     for (unsigned v = cron_field_min(field); v <= cron_field_max(field); ++v)
-        if (std::get<CronSchedule>(r).contains(field, v)) out += (out.empty() ? "" : ",") + std::to_string(v);
+        if (std::get<CronSchedule>(r).contains(field, v))
+            out += (out.empty() ? "" : ",") + std::to_string(v);
     return out;
 }
 
 TEST(CronExpression, AcceptedForms) {
     for (std::string_view ok : {
-             "0 */5 * * * *", "  0 0 12 * * MON-FRI  ", "0 0 0 1 JAN,jul ? 2030", "0 0 0 ? * 1-7 1970-2100",
-             "59 59 23 31 12 7", "*/1\t*\t*\t*\t*\t*", "0 0 0 * * *", "@yearly", "@monthly", "@weekly", "@daily",
-             "@hourly", " @daily ",
+             "0 */5 * * * *",
+             "  0 0 12 * * MON-FRI  ",
+             "0 0 0 1 JAN,jul ? 2030",
+             "0 0 0 ? * 1-7 1970-2100",
+             "59 59 23 31 12 7",
+             "*/1\t*\t*\t*\t*\t*",
+             "0 0 0 * * *",
+             "@yearly",
+             "@monthly",
+             "@weekly",
+             "@daily",
+             "@hourly",
+             " @daily ",
          }) {
         EXPECT_EQ(error_of(ok), "") << ok;
     }
@@ -53,21 +64,28 @@ TEST(CronExpression, FieldValues) {
         {"@yearly", CronField::Month, "1"},
         {"@monthly", CronField::DayOfMonth, "1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(values_of(c.expression, c.field), c.values) << c.expression;
+    for (const Case& c : cases)
+        EXPECT_EQ(values_of(c.expression, c.field), c.values) << c.expression;
     // Without a year field every year matches.
-    EXPECT_EQ(values_of("0 0 0 * * *", CronField::Year).size(), values_of("0 0 0 * * * *", CronField::Year).size());
+    EXPECT_EQ(values_of("0 0 0 * * *", CronField::Year).size(),
+              values_of("0 0 0 * * * *", CronField::Year).size());
 }
 
 TEST(CronExpression, Refusals) {
     const std::string six =
-        "expected 6 fields (seconds minutes hours day-of-month month day-of-week) and an optional year, found ";
+        "expected 6 fields (seconds minutes hours day-of-month month day-of-week) and an optional "
+        "year, found ";
     const std::pair<std::string_view, std::string> cases[] = {
         {"", "the expression is empty"},
         {" \t ", "the expression is empty"},
         {"*/5 * * * *", six + "5"},
         {"0 0 0 * * * * *", six + "8"},
-        {"@annually", "unknown shortcut \"@annually\"; the shortcuts are @yearly, @monthly, @weekly, @daily and @hourly"},
-        {"@Daily", "unknown shortcut \"@Daily\"; the shortcuts are @yearly, @monthly, @weekly, @daily and @hourly"},
+        {"@annually",
+         "unknown shortcut \"@annually\"; the shortcuts are @yearly, @monthly, @weekly, @daily and "
+         "@hourly"},
+        {"@Daily",
+         "unknown shortcut \"@Daily\"; the shortcuts are @yearly, @monthly, @weekly, @daily and "
+         "@hourly"},
         {"@daily 0", six + "2"},
         {"60 * * * * *", "seconds field: 60 is outside 0-59"},
         {"0 60 * * * *", "minutes field: 60 is outside 0-59"},
@@ -89,13 +107,15 @@ TEST(CronExpression, Refusals) {
         {"0 5, * * * *", "minutes field: empty entry in the list"},
         {"-5 * * * * *", "seconds field: missing value in \"-5\""},
         {"0 0 5- * * *", "hours field: missing value in \"5-\""},
-        {"? * * * * *", "seconds field: \"?\" is allowed only in the day-of-month and day-of-week fields"},
+        {"? * * * * *",
+         "seconds field: \"?\" is allowed only in the day-of-month and day-of-week fields"},
         {"0 0 0 L * *", "day-of-month field: \"L\" is not a number"},
         {"0 0 0 * * 6#3", "day-of-week field: \"6#3\" is not a number or a name"},
         {"0 0 0 * * 1-2-3", "day-of-week field: \"2-3\" is not a number or a name"},
         {"0 0 0 * \x1b *", "month field: \"\\u{1b}\" is not a number or a name"},
     };
-    for (const auto& [expression, expected] : cases) EXPECT_EQ(error_of(expression), expected) << expression;
+    for (const auto& [expression, expected] : cases)
+        EXPECT_EQ(error_of(expression), expected) << expression;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <charconv>
 
 #include "util/ascii_class.hpp"
 
@@ -22,20 +21,51 @@ struct Unit {
 };
 
 constexpr std::array<Unit, 40> kUnits = {{
-    {"nanos", 1}, {"nsec", 1}, {"ns", 1},
-    {"usec", 1'000}, {"us", 1'000}, {"\xC2\xB5s", 1'000},
-    {"millis", 1'000'000}, {"msec", 1'000'000}, {"ms", 1'000'000},
-    {"seconds", kNs}, {"second", kNs}, {"secs", kNs}, {"sec", kNs}, {"s", kNs},
-    {"minutes", 60 * kNs}, {"minute", 60 * kNs}, {"mins", 60 * kNs}, {"min", 60 * kNs}, {"m", 60 * kNs},
-    {"hours", 3600 * kNs}, {"hour", 3600 * kNs}, {"hrs", 3600 * kNs}, {"hr", 3600 * kNs}, {"h", 3600 * kNs},
-    {"days", 86400 * kNs}, {"day", 86400 * kNs}, {"d", 86400 * kNs},
-    {"weeks", 604800 * kNs}, {"week", 604800 * kNs}, {"wks", 604800 * kNs}, {"wk", 604800 * kNs}, {"w", 604800 * kNs},
-    {"months", kMonth * kNs}, {"month", kMonth * kNs}, {"M", kMonth * kNs},
-    {"years", kYear * kNs}, {"year", kYear * kNs}, {"yrs", kYear * kNs}, {"yr", kYear * kNs}, {"y", kYear * kNs},
+    {"nanos", 1},
+    {"nsec", 1},
+    {"ns", 1},
+    {"usec", 1'000},
+    {"us", 1'000},
+    {"\xC2\xB5s", 1'000},
+    {"millis", 1'000'000},
+    {"msec", 1'000'000},
+    {"ms", 1'000'000},
+    {"seconds", kNs},
+    {"second", kNs},
+    {"secs", kNs},
+    {"sec", kNs},
+    {"s", kNs},
+    {"minutes", 60 * kNs},
+    {"minute", 60 * kNs},
+    {"mins", 60 * kNs},
+    {"min", 60 * kNs},
+    {"m", 60 * kNs},
+    {"hours", 3600 * kNs},
+    {"hour", 3600 * kNs},
+    {"hrs", 3600 * kNs},
+    {"hr", 3600 * kNs},
+    {"h", 3600 * kNs},
+    {"days", 86400 * kNs},
+    {"day", 86400 * kNs},
+    {"d", 86400 * kNs},
+    {"weeks", 604800 * kNs},
+    {"week", 604800 * kNs},
+    {"wks", 604800 * kNs},
+    {"wk", 604800 * kNs},
+    {"w", 604800 * kNs},
+    {"months", kMonth* kNs},
+    {"month", kMonth* kNs},
+    {"M", kMonth* kNs},
+    {"years", kYear* kNs},
+    {"year", kYear* kNs},
+    {"yrs", kYear* kNs},
+    {"yr", kYear* kNs},
+    {"y", kYear* kNs},
 }};
 
 const char* const kTooLarge =
-    "number is too large or cannot be represented without a lack of precision (values below 1ns are not supported)";
+    "number is too large or cannot be represented without a lack of precision (values below 1ns "
+    "are not supported)";
 
 // A byte that belongs to a unit name: ASCII letters and the two bytes of µ.
 bool is_unit_byte(std::string_view t, size_t i) {
@@ -94,7 +124,8 @@ std::variant<Duration, std::string> parse_duration(std::string_view t) {
             if (u.ns != 0 && u.name == unit) found = &u;
         if (!found)
             return "unknown time unit " + std::string(unit) +
-                   ", supported units: ns, us/\xC2\xB5s, ms, sec, min, hours, days, weeks, months, years (and few "
+                   ", supported units: ns, us/\xC2\xB5s, ms, sec, min, hours, days, weeks, months, "
+                   "years (and few "
                    "variations)";
         if (overflow) return std::string(kTooLarge);
         u128 item = whole * found->ns;

@@ -16,7 +16,9 @@ struct Duration {
     uint32_t nanos = 0;  // below one second
 
     static constexpr Duration from_secs(uint64_t s) { return {s, 0}; }
-    static constexpr Duration from_millis(uint64_t ms) { return {ms / 1000, uint32_t(ms % 1000) * 1'000'000u}; }
+    static constexpr Duration from_millis(uint64_t ms) {
+        return {ms / 1000, uint32_t(ms % 1000) * 1'000'000u};
+    }
     bool is_zero() const { return secs == 0 && nanos == 0; }
     // The whole count of nanoseconds, saturated at INT64_MAX (for
     // `std::chrono::nanoseconds`, kept out of this widely included header).

@@ -52,8 +52,10 @@ bool EnumNames::read_tag(const Value& v, size_t& entry, const Value*& payload, R
 
 bool EnumNames::read_unit(const Value& payload, ReadCtx& ctx) {
     if (ctx.json() || ctx.buffered) return payload.is_null() || ctx.invalid_type(payload, "unit");
-    if (payload.is_table()) return payload.members().empty() || ctx.fail("expected empty table", payload);
-    if (payload.is_array()) return payload.items().empty() || ctx.fail("expected empty array", payload);
+    if (payload.is_table())
+        return payload.members().empty() || ctx.fail("expected empty table", payload);
+    if (payload.is_array())
+        return payload.items().empty() || ctx.fail("expected empty array", payload);
     return ctx.fail("expected table, found " + std::string(kind_name(payload.kind())), payload);
 }
 

@@ -29,7 +29,7 @@ namespace corvane::config {
 // The names of one enumeration, in declaration order; the type-independent
 // reading lives here.
 class EnumNames {
-public:
+  public:
     struct Entry {
         std::string_view name;
         std::vector<std::string_view> aliases;
@@ -52,7 +52,7 @@ public:
     // "unknown variant `x`, expected ..."
     std::string unknown_variant(std::string_view name) const;
 
-private:
+  private:
     std::vector<Entry> entries_;
     std::vector<std::string_view> accepted_;  // names and second names, in message order
 };
@@ -65,7 +65,8 @@ struct EnumSpec {
         std::vector<std::string_view> aliases = {};
         std::string_view written = {};  // the name writers use; `name` when empty
     };
-    explicit EnumSpec(std::vector<Entry> list) : entries(std::move(list)), names(make_names(entries)) {}
+    explicit EnumSpec(std::vector<Entry> list)
+        : entries(std::move(list)), names(make_names(entries)) {}
 
     std::vector<Entry> entries;
     EnumNames names;
@@ -76,7 +77,7 @@ struct EnumSpec {
         return {};
     }
 
-private:
+  private:
     static EnumNames make_names(const std::vector<Entry>& list) {
         std::vector<EnumNames::Entry> out;
         for (const Entry& e : list) out.push_back({e.name, e.aliases});
@@ -93,11 +94,13 @@ struct EnumCodec {
         out = spec.entries[entry].value;
         return true;
     }
-    Value write(const E& in, WriteCtx&) const { return Value(std::string(enum_spec(E{}).name_of(in))); }
+    Value write(const E& in, WriteCtx&) const {
+        return Value(std::string(enum_spec(E{}).name_of(in)));
+    }
 };
 
 template <class E>
-    requires std::is_enum_v<E> && requires { enum_spec(E{}); }
+requires std::is_enum_v<E> && requires { enum_spec(E{}); }
 struct DefaultCodec<E> {
     using type = EnumCodec<E>;
 };

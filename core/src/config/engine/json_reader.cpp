@@ -13,7 +13,7 @@ namespace corvane::config {
 namespace {
 
 class JsonParser {
-public:
+  public:
     JsonParser(std::string_view text, const JsonOptions& options) : t_(text), opt_(options) {}
 
     bool parse_document(Value& out) {
@@ -27,7 +27,7 @@ public:
 
     ReadError take_error() { return std::move(err_); }
 
-private:
+  private:
     // Position of the byte at index `i` (1-based line and column).
     Position at(size_t i) const { return {line_, uint32_t(i - line_start_ + 1)}; }
 
@@ -59,8 +59,10 @@ private:
     bool parse_value(Value& out) {
         char c = t_[i_];
         switch (c) {
-            case '{': return parse_object(out);
-            case '[': return parse_array(out);
+            case '{':
+                return parse_object(out);
+            case '[':
+                return parse_array(out);
             case '"': {
                 Position start = at(i_);
                 std::string s;
@@ -70,9 +72,12 @@ private:
                 out.end = at(i_ - 1);
                 return true;
             }
-            case 't': return parse_ident("true", Value(true), out);
-            case 'f': return parse_ident("false", Value(false), out);
-            case 'n': return parse_ident("null", Value::null(), out);
+            case 't':
+                return parse_ident("true", Value(true), out);
+            case 'f':
+                return parse_ident("false", Value(false), out);
+            case 'n':
+                return parse_ident("null", Value::null(), out);
             default:
                 if (c == '-' || (c >= '0' && c <= '9')) return parse_number(out);
                 return fail_consumed("expected value", i_ + 1);
@@ -139,8 +144,8 @@ private:
             if (r.ec == std::errc::result_out_of_range) {
                 // Too small to represent reads as zero; too large is an error.
                 std::string_view digits = neg ? lit.substr(1) : lit;
-                bool tiny = lit.find("e-") != std::string_view::npos || lit.find("E-") != std::string_view::npos ||
-                            digits.starts_with("0");
+                bool tiny = lit.find("e-") != std::string_view::npos ||
+                            lit.find("E-") != std::string_view::npos || digits.starts_with("0");
                 if (!tiny) return fail_consumed("number out of range", i_);
                 d = neg ? -0.0 : 0.0;
             } else if (r.ec != std::errc() || std::isinf(d)) {
@@ -172,7 +177,9 @@ private:
                 ++i_;
                 return true;
             }
-            if (c < 0x20) return fail_consumed("control character (\\u0000-\\u001F) found while parsing a string", i_ + 1);
+            if (c < 0x20)
+                return fail_consumed(
+                    "control character (\\u0000-\\u001F) found while parsing a string", i_ + 1);
             if (c >= 0x80) {
                 char32_t cp;
                 size_t len = utf8::decode(t_, i_, cp);
@@ -197,7 +204,8 @@ private:
     // bracket, a trailing comma and the depth count; `element` reads one
     // element at the current byte.
     template <class Element>
-    bool parse_container(Value& out, char close, const char* eof, const char* expected_separator, Element element) {
+    bool parse_container(Value& out, char close, const char* eof, const char* expected_separator,
+                         Element element) {
         if (!enter()) return false;
         out.pos = at(i_);
         ++i_;
@@ -215,7 +223,8 @@ private:
                 skip_ws();
                 if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
                 if (t_[i_] == close) {
-                    if (!opt_.accept_trailing_commas) return fail_consumed("trailing comma", i_ + 1);
+                    if (!opt_.accept_trailing_commas)
+                        return fail_consumed("trailing comma", i_ + 1);
                     out.trailing_comma = true;
                     break;
                 }

@@ -8,7 +8,9 @@ namespace corvane::config {
 namespace {
 
 TEST(JsonReader, ReadsEveryKindWithPositions) {
-    auto doc = parse_json("{\n  \"a\": [1, -2, 18446744073709551615, 1.5e3, true, null],\n  \"b\": \"x\\u00e9\\ud83d\\ude00\"\n}");
+    auto doc = parse_json(
+        "{\n  \"a\": [1, -2, 18446744073709551615, 1.5e3, true, null],\n  \"b\": "
+        "\"x\\u00e9\\ud83d\\ude00\"\n}");
     ASSERT_TRUE(doc) << doc.error().text();
     const Value& root = *doc;
     ASSERT_TRUE(root.is_table());
@@ -58,7 +60,8 @@ TEST(JsonReader, RefusesBrokenTextAtTheStoppingPoint) {
         {"[1.]", "invalid number at line 1 column 4"},
         {"1e999", "number out of range at line 1 column 5"},
         {"\"a\\qb\"", "invalid escape at line 1 column 4"},
-        {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {"\"a\nb\"",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {"\"abc", "EOF while parsing a string at line 1 column 4"},
         {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
         {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
@@ -96,7 +99,8 @@ TEST(JsonReader, LimitsNestingDepth) {
 }
 
 TEST(TomlReader, BuildsSortedPositionedTree) {
-    auto doc = parse_toml("zeta = 1\nalpha = \"x\"\nwhen = 1979-05-27T07:32:00Z\n\n[t]\nlist = [1.5, true]\n");
+    auto doc = parse_toml(
+        "zeta = 1\nalpha = \"x\"\nwhen = 1979-05-27T07:32:00Z\n\n[t]\nlist = [1.5, true]\n");
     ASSERT_TRUE(doc) << doc.error().text();
     const auto& m = doc->members();
     ASSERT_EQ(m.size(), 4u);
@@ -134,15 +138,16 @@ TEST(TomlReader, BoundsNestingOfDottedKeysAndHeaders) {
         return text;
     };
     // The root and 127 tables: the deepest tree accepted, as in JSON.
-    for (const std::string& text : {dotted(128) + " = 1\n", "[" + dotted(127) + "]\nx = 1\n",
-                                    "x = " + std::string(127, '[') + std::string(127, ']') + "\n",
-                                    arrays_of_tables(63)})
+    for (const std::string& text :
+         {dotted(128) + " = 1\n", "[" + dotted(127) + "]\nx = 1\n",
+          "x = " + std::string(127, '[') + std::string(127, ']') + "\n", arrays_of_tables(63)})
         EXPECT_TRUE(parse_toml(text)) << text.substr(0, 40);
     // Deeper trees, and depths the parser itself could not survive, in every shape.
     for (const std::string& text :
          {dotted(129) + " = 1\n", dotted(12000) + " = 1\n", dotted(100000) + " = 1\n",
-          "x = 1\n[" + dotted(12000) + "]\n", "[[" + dotted(200) + "]]\n", "[" + dotted(100) + "]\n" + dotted(40) + " = 1\n",
-          "x = {" + dotted(200) + " = 1}\n", "x = " + std::string(200, '[') + std::string(200, ']') + "\n",
+          "x = 1\n[" + dotted(12000) + "]\n", "[[" + dotted(200) + "]]\n",
+          "[" + dotted(100) + "]\n" + dotted(40) + " = 1\n", "x = {" + dotted(200) + " = 1}\n",
+          "x = " + std::string(200, '[') + std::string(200, ']') + "\n",
           "s = \"\"\"\n[x]\n\"\"\"\n" + dotted(300) + " = 2\n", arrays_of_tables(64)}) {
         auto doc = parse_toml(text);
         ASSERT_FALSE(doc) << text.substr(0, 40);
@@ -152,7 +157,8 @@ TEST(TomlReader, BoundsNestingOfDottedKeysAndHeaders) {
         EXPECT_GE(doc.error().pos.line, 1u);
     }
     // Strings are skipped: a multi-line string may hold what looks like deep keys.
-    EXPECT_TRUE(parse_toml("s = \"\"\"\n" + dotted(300) + " = 1\n\"\"\"\nt = '" + dotted(300) + "'\n"));
+    EXPECT_TRUE(
+        parse_toml("s = \"\"\"\n" + dotted(300) + " = 1\n\"\"\"\nt = '" + dotted(300) + "'\n"));
 }
 
 }  // namespace

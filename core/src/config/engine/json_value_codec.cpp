@@ -26,7 +26,8 @@ Value as_json(const Value& v) {
                 object.members().push_back(Member{m->key, {}, {}, as_json(m->value)});
             return object;
         }
-        default: return v;
+        default:
+            return v;
     }
 }
 

@@ -14,7 +14,8 @@ TEST(JsonValueCodec, ObjectsAreHeldSortedInEveryFormat) {
     auto toml = parse_toml("x = { b = 1, a = [1.5, inf, 1979-05-27] }\n");
     ASSERT_TRUE(toml);
     auto from_toml = read_value<Claims>(*toml, SourceFormat::Toml, kClaims);
-    auto json = parse_json(R"({"x": {"b": 1, "a": [1.5, null, {"$__toml_private_datetime": "1979-05-27"}]}})");
+    auto json = parse_json(
+        R"({"x": {"b": 1, "a": [1.5, null, {"$__toml_private_datetime": "1979-05-27"}]}})");
     ASSERT_TRUE(json);
     auto from_json = read_value<Claims>(*json, SourceFormat::JsonText, kClaims);
     ASSERT_TRUE(from_toml && from_json);
@@ -34,7 +35,8 @@ TEST(JsonValueCodec, ObjectsAreHeldSortedInEveryFormat) {
 }
 
 TEST(JsonValueCodec, TomlWriterRefusesNullAtAnyDepth) {
-    for (const char* text : {R"({"x": null})", R"({"x": [1, [null]]})", R"({"x": {"y": {"z": null}}})"}) {
+    for (const char* text :
+         {R"({"x": null})", R"({"x": [1, [null]]})", R"({"x": {"y": {"z": null}}})"}) {
         auto doc = parse_json(text);
         ASSERT_TRUE(doc);
         auto claims = read_value<Claims>(*doc, SourceFormat::JsonText, kClaims);

@@ -40,10 +40,14 @@ TEST(JsonComments, RefusesUnfinishedComments) {
 }
 
 TEST(JsonComments, RemovedSiteSectionHint) {
-    std::string hinted = add_removed_site_section_hint("unknown field `tls`, expected one of `a`, `b`");
-    EXPECT_NE(hinted.find("\n\nIf this is inside a [[sites]] entry: [sites.tls] was REMOVED in 1.5.4."), std::string::npos);
+    std::string hinted =
+        add_removed_site_section_hint("unknown field `tls`, expected one of `a`, `b`");
+    EXPECT_NE(
+        hinted.find("\n\nIf this is inside a [[sites]] entry: [sites.tls] was REMOVED in 1.5.4."),
+        std::string::npos);
     EXPECT_NE(hinted.find("while the global [tls] section applied"), std::string::npos);
-    EXPECT_EQ(add_removed_site_section_hint("unknown field `tls_x`, expected `a`"), "unknown field `tls_x`, expected `a`");
+    EXPECT_EQ(add_removed_site_section_hint("unknown field `tls_x`, expected `a`"),
+              "unknown field `tls_x`, expected `a`");
     EXPECT_EQ(add_removed_site_section_hint("missing field `server`"), "missing field `server`");
 }
 

@@ -11,17 +11,22 @@ namespace corvane::config {
 namespace {
 
 constexpr std::string_view kBadLevel =
-    "error parsing level filter: expected one of \"off\", \"error\", \"warn\", \"info\", \"debug\", \"trace\", or a "
+    "error parsing level filter: expected one of \"off\", \"error\", \"warn\", \"info\", "
+    "\"debug\", \"trace\", or a "
     "number 0-5";
 constexpr std::string_view kBadTarget =
     "invalid filter directive: a target name may hold only letters, digits, '_', '-' and ':'";
-constexpr std::string_view kNoSpanClose = "invalid filter directive: missing ']' after the span filter";
-constexpr std::string_view kNoFieldsClose = "invalid filter directive: missing '}' after the field filters";
-constexpr std::string_view kNoLevelMark = "invalid filter directive: expected '=' after the span filter";
-
+constexpr std::string_view kNoSpanClose =
+    "invalid filter directive: missing ']' after the span filter";
+constexpr std::string_view kNoFieldsClose =
+    "invalid filter directive: missing '}' after the field filters";
+constexpr std::string_view kNoLevelMark =
+    "invalid filter directive: expected '=' after the span filter";
 
 // Letters and digits (any non-ASCII byte belongs to a letter), '_'.
-bool is_word_byte(char c) { return ascii::is_alnum(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; }
+bool is_word_byte(char c) {
+    return ascii::is_alnum(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
 
 bool is_target_byte(char c) { return is_word_byte(c) || c == '-' || c == ':'; }
 
@@ -36,7 +41,8 @@ std::optional<std::string> field_filter_error(std::string_view field) {
     if (eq == std::string_view::npos) return std::nullopt;
     std::string error;
     if (auto re = compile_regex(field.substr(eq + 1), &error)) {
-        if (auto over = charge_regex_budget(*re, "logging.level")) return "invalid field filter: " + *over;
+        if (auto over = charge_regex_budget(*re, "logging.level"))
+            return "invalid field filter: " + *over;
         return std::nullopt;
     }
     return "invalid field filter: " + error;
@@ -84,7 +90,8 @@ std::optional<std::string> directive_error(std::string_view d) {
 }  // namespace
 
 bool is_log_level_name(std::string_view word) {
-    static constexpr std::array<std::string_view, 6> kNames = {"off", "error", "warn", "info", "debug", "trace"};
+    static constexpr std::array<std::string_view, 6> kNames = {"off",  "error", "warn",
+                                                               "info", "debug", "trace"};
     for (std::string_view name : kNames)
         if (ascii::equal_ignoring_case(word, name)) return true;
     return false;
@@ -92,7 +99,8 @@ bool is_log_level_name(std::string_view word) {
 
 bool is_log_level(std::string_view word) {
     if (is_log_level_name(word)) return true;
-    if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
     size_t first = word.find_first_not_of('0');
     return first == std::string_view::npos || (word.size() - first == 1 && word[first] <= '5');
 }

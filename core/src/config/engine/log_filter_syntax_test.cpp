@@ -1,15 +1,16 @@
 // The log filter parser: which filters it reads, and the error text of each
 // kind of refusal.
-#include <gtest/gtest.h>
-
 #include "config/engine/log_filter_syntax.hpp"
+
+#include <gtest/gtest.h>
 
 namespace corvane::config {
 namespace {
 
 TEST(LogFilterSyntax, AcceptedOrErrorText) {
     const std::string bad_level =
-        "error parsing level filter: expected one of \"off\", \"error\", \"warn\", \"info\", \"debug\", \"trace\", "
+        "error parsing level filter: expected one of \"off\", \"error\", \"warn\", \"info\", "
+        "\"debug\", \"trace\", "
         "or a number 0-5";
     const std::string bad_target =
         "invalid filter directive: a target name may hold only letters, digits, '_', '-' and ':'";
@@ -58,7 +59,8 @@ TEST(LogFilterSyntax, LevelWords) {
         EXPECT_FALSE(is_log_level_name(word)) << word;
         EXPECT_TRUE(is_log_level(word)) << word;
     }
-    for (std::string_view word : {"", "6", "15", "warning", "inf", "-1", " info"}) EXPECT_FALSE(is_log_level(word)) << word;
+    for (std::string_view word : {"", "6", "15", "warning", "inf", "-1", " info"})
+        EXPECT_FALSE(is_log_level(word)) << word;
 }
 
 }  // namespace

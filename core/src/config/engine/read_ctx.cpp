@@ -6,9 +6,12 @@ namespace corvane::config {
 
 Position ReadCtx::where(const Value& v) const {
     switch (format) {
-        case SourceFormat::Toml: return v.pos;
-        case SourceFormat::JsonText: return (v.is_array() || v.is_table()) ? v.pos : v.end;
-        case SourceFormat::JsonValue: return {};
+        case SourceFormat::Toml:
+            return v.pos;
+        case SourceFormat::JsonText:
+            return (v.is_array() || v.is_table()) ? v.pos : v.end;
+        case SourceFormat::JsonValue:
+            return {};
     }
     return {};
 }
@@ -45,17 +48,22 @@ bool ReadCtx::fail_about(std::string message, const Value& at) {
 
 // URL credentials never reach a message, whatever the key.
 bool ReadCtx::fail_at(std::string message, Position pos) {
-    error = ReadError(redact_url_credentials(message), format == SourceFormat::JsonValue ? Position{} : pos);
+    error = ReadError(redact_url_credentials(message),
+                      format == SourceFormat::JsonValue ? Position{} : pos);
     error.secret = secret;
     return false;
 }
 
 bool ReadCtx::invalid_type(const Value& found, std::string_view expected) {
-    return fail_about("invalid type: " + describe_found(found, secret) + ", expected " + std::string(expected), found);
+    return fail_about(
+        "invalid type: " + describe_found(found, secret) + ", expected " + std::string(expected),
+        found);
 }
 
 bool ReadCtx::invalid_value(const Value& found, std::string_view expected) {
-    return fail_about("invalid value: " + describe_found(found, secret) + ", expected " + std::string(expected), found);
+    return fail_about(
+        "invalid value: " + describe_found(found, secret) + ", expected " + std::string(expected),
+        found);
 }
 
 std::string expected_names(const std::vector<std::string_view>& names) {

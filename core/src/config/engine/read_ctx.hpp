@@ -21,7 +21,7 @@ enum class SourceFormat : uint8_t { Toml, JsonText, JsonValue };
 enum class Syntax : uint8_t { Toml, Json };
 
 class ReadCtx {
-public:
+  public:
     explicit ReadCtx(SourceFormat r) : format(r) {}
 
     SourceFormat format;
@@ -49,26 +49,28 @@ public:
     // Where the format reports an error about this value.
     Position where(const Value& v) const;
 
-private:
+  private:
     // `fail` for a message that shows the value only through `describe_found`.
     bool fail_about(std::string message, const Value& at);
 };
 
 // Marks the values read during its lifetime as secret.
 class SecretScope {
-public:
-    SecretScope(ReadCtx& ctx, bool secret) : ctx_(ctx), was_(ctx.secret) { ctx.secret = was_ || secret; }
+  public:
+    SecretScope(ReadCtx& ctx, bool secret) : ctx_(ctx), was_(ctx.secret) {
+        ctx.secret = was_ || secret;
+    }
     ~SecretScope() { ctx_.secret = was_; }
     SecretScope(const SecretScope&) = delete;
     SecretScope& operator=(const SecretScope&) = delete;
 
-private:
+  private:
     ReadCtx& ctx_;
     bool was_;
 };
 
 class WriteCtx {
-public:
+  public:
     explicit WriteCtx(Syntax s) : syntax(s) {}
     Syntax syntax;
     std::string error;  // first writer error; empty while none

@@ -4,7 +4,8 @@ namespace corvane::config {
 
 std::string ReadError::text() const {
     if (!pos.known()) return message;
-    return message + " at line " + std::to_string(pos.line) + " column " + std::to_string(pos.column);
+    return message + " at line " + std::to_string(pos.line) + " column " +
+           std::to_string(pos.column);
 }
 
 std::string ReadError::dotted_path() const {

@@ -21,9 +21,9 @@ struct ReadError {
     std::string message;
     std::vector<std::string> path;
     Position pos;
-    Position end;         // last byte of the offending value, when known
-    bool secret = false;  // the offending value is a secret
-    Position secret_from; // first byte of the hidden value when it is not at `pos`
+    Position end;          // last byte of the offending value, when known
+    bool secret = false;   // the offending value is a secret
+    Position secret_from;  // first byte of the hidden value when it is not at `pos`
 
     ReadError() = default;
     explicit ReadError(std::string msg, Position at = {}) : message(std::move(msg)), pos(at) {}

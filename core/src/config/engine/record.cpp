@@ -46,9 +46,12 @@ int RecordCore::find(std::string_view key) const {
     return -1;
 }
 
-bool RecordCore::read(const Value& v, void* record, ReadCtx& ctx) const { return read_as(v, record, ctx, expecting_); }
+bool RecordCore::read(const Value& v, void* record, ReadCtx& ctx) const {
+    return read_as(v, record, ctx, expecting_);
+}
 
-bool RecordCore::read_variant(const Value& v, void* record, ReadCtx& ctx, std::string_view union_name) const {
+bool RecordCore::read_variant(const Value& v, void* record, ReadCtx& ctx,
+                              std::string_view union_name) const {
     // (A record with a flattened field hands undeclared keys to that field.)
     if (v.is_table() && ctx.toml() && names_.size() == fields_.size()) {
         std::string unexpected;
@@ -63,19 +66,23 @@ bool RecordCore::read_variant(const Value& v, void* record, ReadCtx& ctx, std::s
                 if (!available.empty()) available += ", ";
                 available += name;
             }
-            return ctx.fail("unexpected keys in table: " + unexpected + ", available keys: " + available, v);
+            return ctx.fail(
+                "unexpected keys in table: " + unexpected + ", available keys: " + available, v);
         }
     }
     return read_as(v, record, ctx, "struct variant " + std::string(union_name) + "::" + name_);
 }
 
-bool RecordCore::read_as(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const {
+bool RecordCore::read_as(const Value& v, void* record, ReadCtx& ctx,
+                         const std::string& expecting) const {
     if (v.is_table()) return read_table(v, record, ctx);
-    if (v.is_array() && array_form_ && names_.size() == fields_.size()) return read_array(v, record, ctx, expecting);
+    if (v.is_array() && array_form_ && names_.size() == fields_.size())
+        return read_array(v, record, ctx, expecting);
     if (v.is_datetime() && ctx.toml()) {
         Value marker = Value::table();
         marker.pos = v.pos;
-        marker.members().push_back(Member{std::string(kTomlDatetimeKey), v.pos, v.end, Value(v.as_string())});
+        marker.members().push_back(
+            Member{std::string(kTomlDatetimeKey), v.pos, v.end, Value(v.as_string())});
         return read_table(marker, record, ctx);
     }
     return ctx.invalid_type(v, expecting);
@@ -99,7 +106,8 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
                 return true;
             }
             if (ignore_unknown_) return true;
-            std::string expected = names_.empty() ? "there are no fields" : "expected " + expected_names(names_);
+            std::string expected =
+                names_.empty() ? "there are no fields" : "expected " + expected_names(names_);
             ctx.fail_at("unknown field `" + m.key + "`, " + expected, key_at);
             // In a table that holds secrets an unknown key is likely a
             // misspelt secret one: its value stays out of any quoted line.
@@ -130,14 +138,16 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
     return true;
 }
 
-bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const {
+bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx,
+                            const std::string& expecting) const {
     const auto& items = v.items();
     for (size_t i = 0; i < fields_.size(); ++i) {
         const FieldBase& field = *fields_[i];
         if (i >= items.size()) {
             if (field.presence == Presence::Defaulted) continue;
             std::string count = std::to_string(fields_.size());
-            return ctx.fail_at("invalid length " + std::to_string(i) + ", expected " + expecting + " with " + count +
+            return ctx.fail_at("invalid length " + std::to_string(i) + ", expected " + expecting +
+                                   " with " + count +
                                    (fields_.size() == 1 ? " element" : " elements"),
                                ctx.format == SourceFormat::Toml ? v.pos : v.end);
         }
@@ -163,11 +173,15 @@ namespace {
 
 bool omitted(const Value& v, WritePolicy policy) {
     switch (policy) {
-        case WritePolicy::Always: return false;
-        case WritePolicy::OmitUnset: return v.is_null();
-        case WritePolicy::OmitFalse: return v.is_bool() && !v.as_bool();
+        case WritePolicy::Always:
+            return false;
+        case WritePolicy::OmitUnset:
+            return v.is_null();
+        case WritePolicy::OmitFalse:
+            return v.is_bool() && !v.as_bool();
         case WritePolicy::OmitEmpty:
-            return v.is_null() || (v.is_array() && v.items().empty()) || (v.is_table() && v.members().empty()) ||
+            return v.is_null() || (v.is_array() && v.items().empty()) ||
+                   (v.is_table() && v.members().empty()) ||
                    (v.is_string() && v.as_string().empty());
     }
     return false;
@@ -212,7 +226,8 @@ void RecordCore::write_entries(const void* record, WriteCtx& ctx, std::vector<Va
         if (f->flatten) {
             keep.push_back(f->write(record, ctx));
             if (keep.back().is_table())
-                for (Member& m : keep.back().members()) entries.push_back(Entry{m.key, std::move(m.value), {}});
+                for (Member& m : keep.back().members())
+                    entries.push_back(Entry{m.key, std::move(m.value), {}});
             continue;
         }
         // Written in its entry's place, which is given back when the policy
@@ -231,7 +246,9 @@ Value RecordCore::write(const void* record, WriteCtx& ctx) const {
     for (Entry& e : entries) {
         Value v;
         switch (e.nested.shape) {
-            case NestedRecords::Shape::None: v = std::move(e.value); break;
+            case NestedRecords::Shape::None:
+                v = std::move(e.value);
+                break;
             case NestedRecords::Shape::One:
             case NestedRecords::Shape::Optional:
                 if (e.nested.count != 0) v = e.nested.core->write(e.nested.at(0), ctx);
@@ -239,7 +256,8 @@ Value RecordCore::write(const void* record, WriteCtx& ctx) const {
             case NestedRecords::Shape::List:
                 v = Value::array();
                 v.items().reserve(e.nested.count);
-                for (size_t i = 0; i < e.nested.count; ++i) v.push(e.nested.core->write(e.nested.at(i), ctx));
+                for (size_t i = 0; i < e.nested.count; ++i)
+                    v.push(e.nested.core->write(e.nested.at(i), ctx));
                 break;
         }
         table.members().push_back(Member{std::string(e.key), {}, {}, std::move(v)});

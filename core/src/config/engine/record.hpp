@@ -61,7 +61,7 @@ namespace corvane::config {
 
 template <class T>
 class Record : public detail::RecordCore {
-public:
+  public:
     explicit Record(std::string name) : RecordCore(std::move(name)) {}
 
     template <class M>
@@ -108,7 +108,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     Record& set_presence(detail::Presence p) {
         last().presence = p;
         return *this;
@@ -127,7 +127,7 @@ struct RecordCodec {
 };
 
 template <class T>
-    requires requires { T::record(); }
+requires requires { T::record(); }
 struct DefaultCodec<T> {
     using type = RecordCodec<T>;
 };
@@ -198,7 +198,8 @@ Result<std::string> to_toml(const T& in) {
 
 template <class T>
 Result<std::string> to_json(const T& in, JsonStyle style = JsonStyle::Pretty) {
-    if constexpr (requires { T::record(); }) return detail::write_record_json(T::record(), &in, style);
+    if constexpr (requires { T::record(); })
+        return detail::write_record_json(T::record(), &in, style);
     auto tree = to_value(in, Syntax::Json);
     if (!tree) return std::move(tree).error();
     return write_json(*tree, style);

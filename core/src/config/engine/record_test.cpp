@@ -82,7 +82,8 @@ list = [1, { k = "v" }]
 
 TEST(RecordReader, MessagesInBothFormats) {
     const std::string all =
-        "one of `name`, `enabled`, `level`, `offset`, `ratio`, `timeout`, `limit`, `mode`, `tags`, `weights`, "
+        "one of `name`, `enabled`, `level`, `offset`, `ratio`, `timeout`, `limit`, `mode`, `tags`, "
+        "`weights`, "
         "`extra`, `inner`, `token`, `listen`, `trusted`, `free`, `file`";
     struct Case {
         On format;
@@ -92,47 +93,83 @@ TEST(RecordReader, MessagesInBothFormats) {
     const Case cases[] = {
         {On::Toml, "", "missing field `name` at line 1 column 1"},
         {On::Json, "{}", "missing field `name` at line 1 column 2"},
-        {On::Toml, "name = \"a\"\nzzz = 1", "unknown field `zzz`, expected " + all + " at line 2 column 1"},
-        {On::Json, "{\"Name\": 1}", "unknown field `Name`, expected " + all + " at line 1 column 7"},
-        {On::Json, "{\"name\": \"a\", \"title\": \"b\"}", "duplicate field `name` at line 1 column 21"},
+        {On::Toml, "name = \"a\"\nzzz = 1",
+         "unknown field `zzz`, expected " + all + " at line 2 column 1"},
+        {On::Json, "{\"Name\": 1}",
+         "unknown field `Name`, expected " + all + " at line 1 column 7"},
+        {On::Json, "{\"name\": \"a\", \"title\": \"b\"}",
+         "duplicate field `name` at line 1 column 21"},
         {On::Toml, "name = \"a\"\ntitle = \"b\"", "duplicate field `name` at line 2 column 1"},
-        {On::Toml, "name = \"a\"\nlevel = 256", "invalid value: integer `256`, expected u8 at line 2 column 9"},
-        {On::Json, "{\"name\": \"a\", \"level\": -1}", "invalid value: integer `-1`, expected u8 at line 1 column 25"},
-        {On::Toml, "name = \"a\"\nlevel = 1.5", "invalid type: floating point `1.5`, expected u8 at line 2 column 9"},
-        {On::Json, "{\"name\": \"a\", \"offset\": 3000000000}", "invalid value: integer `3000000000`, expected i32 at line 1 column 34"},
-        {On::Json, "{\"name\": \"a\", \"ratio\": \"x\"}", "invalid type: string \"x\", expected f64 at line 1 column 26"},
+        {On::Toml, "name = \"a\"\nlevel = 256",
+         "invalid value: integer `256`, expected u8 at line 2 column 9"},
+        {On::Json, "{\"name\": \"a\", \"level\": -1}",
+         "invalid value: integer `-1`, expected u8 at line 1 column 25"},
+        {On::Toml, "name = \"a\"\nlevel = 1.5",
+         "invalid type: floating point `1.5`, expected u8 at line 2 column 9"},
+        {On::Json, "{\"name\": \"a\", \"offset\": 3000000000}",
+         "invalid value: integer `3000000000`, expected i32 at line 1 column 34"},
+        {On::Json, "{\"name\": \"a\", \"ratio\": \"x\"}",
+         "invalid type: string \"x\", expected f64 at line 1 column 26"},
         {On::Json, "{\"name\": null}", "invalid type: null, expected a string at line 1 column 13"},
-        {On::Json, "{\"name\": \"a\", \"enabled\": \"yes\"}", "invalid type: string \"yes\", expected a boolean at line 1 column 30"},
-        {On::Toml, "name = \"a\"\ntimeout = 30", "invalid type: integer `30`, expected a duration at line 2 column 11"},
-        {On::Toml, "name = \"a\"\ntimeout = \"30\"", "invalid value: string \"30\", expected a duration at line 2 column 11"},
-        {On::Json, "{\"name\": \"a\", \"limit\": 5}", "invalid type: integer `5`, expected a string at line 1 column 24"},
+        {On::Json, "{\"name\": \"a\", \"enabled\": \"yes\"}",
+         "invalid type: string \"yes\", expected a boolean at line 1 column 30"},
+        {On::Toml, "name = \"a\"\ntimeout = 30",
+         "invalid type: integer `30`, expected a duration at line 2 column 11"},
+        {On::Toml, "name = \"a\"\ntimeout = \"30\"",
+         "invalid value: string \"30\", expected a duration at line 2 column 11"},
+        {On::Json, "{\"name\": \"a\", \"limit\": 5}",
+         "invalid type: integer `5`, expected a string at line 1 column 24"},
         {On::Toml, "name = \"a\"\nlimit = \"10 kibx\"",
-         "couldn't parse \"kibx\" into a known SI unit, Failed to parse unit \"kib...\" (accepted units, in any case: "
-         "b, k/kb, m/mb, g/gb, t/tb, p/pb, e/eb, ki/kib, mi/mib, gi/gib, ti/tib, pi/pib, ei/eib) at line 2 column 9"},
-        {On::Toml, "name = \"a\"\nmode = \"slow\"", "unknown variant `slow`, expected one of `fast`, `safe`, `careful` at line 2 column 8"},
+         "couldn't parse \"kibx\" into a known SI unit, Failed to parse unit \"kib...\" (accepted "
+         "units, in any case: "
+         "b, k/kb, m/mb, g/gb, t/tb, p/pb, e/eb, ki/kib, mi/mib, gi/gib, ti/tib, pi/pib, ei/eib) "
+         "at line 2 column 9"},
+        {On::Toml, "name = \"a\"\nmode = \"slow\"",
+         "unknown variant `slow`, expected one of `fast`, `safe`, `careful` at line 2 column 8"},
         {On::Toml, "name = \"a\"\nmode = 1", "wanted string or table at line 2 column 8"},
-        {On::Toml, "name = \"a\"\nmode = {}", "wanted exactly 1 element, found 0 elements at line 2 column 8"},
-        {On::Toml, "name = \"a\"\nmode = { fast = [], safe = [] }", "wanted exactly 1 element, more than 1 element at line 2 column 8"},
-        {On::Toml, "name = \"a\"\nmode = { fast = [1] }", "expected empty array at line 2 column 17"},
-        {On::Toml, "name = \"a\"\nmode = { fast = { a = 1 } }", "expected empty table at line 2 column 17"},
-        {On::Toml, "name = \"a\"\nmode = { fast = \"x\" }", "expected table, found string at line 2 column 17"},
+        {On::Toml, "name = \"a\"\nmode = {}",
+         "wanted exactly 1 element, found 0 elements at line 2 column 8"},
+        {On::Toml, "name = \"a\"\nmode = { fast = [], safe = [] }",
+         "wanted exactly 1 element, more than 1 element at line 2 column 8"},
+        {On::Toml, "name = \"a\"\nmode = { fast = [1] }",
+         "expected empty array at line 2 column 17"},
+        {On::Toml, "name = \"a\"\nmode = { fast = { a = 1 } }",
+         "expected empty table at line 2 column 17"},
+        {On::Toml, "name = \"a\"\nmode = { fast = \"x\" }",
+         "expected table, found string at line 2 column 17"},
         {On::Json, "{\"name\": \"a\", \"mode\": 1}", "expected value at line 1 column 23"},
-        {On::Json, "{\"name\": \"a\", \"mode\": {\"fast\": 1}}", "invalid type: integer `1`, expected unit at line 1 column 32"},
-        {On::Toml, "name = \"a\"\ntags = \"x\"", "invalid type: string \"x\", expected a sequence at line 2 column 8"},
-        {On::Toml, "name = \"a\"\nweights = [1]", "invalid type: sequence, expected a map at line 2 column 11"},
-        {On::Toml, "name = \"a\"\ninner = 5", "invalid type: integer `5`, expected struct Inner at line 2 column 9"},
-        {On::Toml, "name = \"a\"\ninner = 1979-05-27", "unknown field `$__toml_private_datetime`, expected `port` or `note` at line 2 column 9"},
-        {On::Toml, "name = \"a\"\nextra = []", "invalid length 1, expected struct Inner with 2 elements at line 2 column 9"},
-        {On::Json, "{\"name\": \"a\", \"extra\": [1]}", "invalid length 1, expected struct Inner with 2 elements at line 1 column 26"},
-        {On::Json, "{\"name\": \"a\", \"extra\": [1, \"n\", 3]}", "trailing characters at line 1 column 33"},
-        {On::Toml, "name = \"a\"\nlisten = \"localhost:80\"", "invalid socket address syntax; a host name is not accepted here, only an IP address and port, such as "
-                 "127.0.0.1:8080 at line 2 column 10"},
-        {On::Toml, "name = \"a\"\ntrusted = [\"10.0.0.0/33\"]", "invalid IP address syntax at line 2 column 12"},
-        {On::Toml, "name = \"a\"\ntrusted = [5]", "invalid type: integer `5`, expected IPv4 or IPv6 network address at line 2 column 12"},
-        {On::Json, "{\"name\": \"a\", \"free\": {\"a\": null}}", "invalid type: null, expected any valid TOML value at line 1 column 32"},
-        {On::Toml, "name = \"a\"\nfile = 1", "invalid type: integer `1`, expected path string at line 2 column 8"},
-        {On::Json, "[]", "invalid length 0, expected struct Toy with 17 elements at line 1 column 2"},
-        {On::Json, "[\"a\", true, 3, 0, 0.5, \"30s\", 5]", "invalid type: integer `5`, expected a string at line 1 column 31"},
+        {On::Json, "{\"name\": \"a\", \"mode\": {\"fast\": 1}}",
+         "invalid type: integer `1`, expected unit at line 1 column 32"},
+        {On::Toml, "name = \"a\"\ntags = \"x\"",
+         "invalid type: string \"x\", expected a sequence at line 2 column 8"},
+        {On::Toml, "name = \"a\"\nweights = [1]",
+         "invalid type: sequence, expected a map at line 2 column 11"},
+        {On::Toml, "name = \"a\"\ninner = 5",
+         "invalid type: integer `5`, expected struct Inner at line 2 column 9"},
+        {On::Toml, "name = \"a\"\ninner = 1979-05-27",
+         "unknown field `$__toml_private_datetime`, expected `port` or `note` at line 2 column 9"},
+        {On::Toml, "name = \"a\"\nextra = []",
+         "invalid length 1, expected struct Inner with 2 elements at line 2 column 9"},
+        {On::Json, "{\"name\": \"a\", \"extra\": [1]}",
+         "invalid length 1, expected struct Inner with 2 elements at line 1 column 26"},
+        {On::Json, "{\"name\": \"a\", \"extra\": [1, \"n\", 3]}",
+         "trailing characters at line 1 column 33"},
+        {On::Toml, "name = \"a\"\nlisten = \"localhost:80\"",
+         "invalid socket address syntax; a host name is not accepted here, only an IP address and "
+         "port, such as "
+         "127.0.0.1:8080 at line 2 column 10"},
+        {On::Toml, "name = \"a\"\ntrusted = [\"10.0.0.0/33\"]",
+         "invalid IP address syntax at line 2 column 12"},
+        {On::Toml, "name = \"a\"\ntrusted = [5]",
+         "invalid type: integer `5`, expected IPv4 or IPv6 network address at line 2 column 12"},
+        {On::Json, "{\"name\": \"a\", \"free\": {\"a\": null}}",
+         "invalid type: null, expected any valid TOML value at line 1 column 32"},
+        {On::Toml, "name = \"a\"\nfile = 1",
+         "invalid type: integer `1`, expected path string at line 2 column 8"},
+        {On::Json, "[]",
+         "invalid length 0, expected struct Toy with 17 elements at line 1 column 2"},
+        {On::Json, "[\"a\", true, 3, 0, 0.5, \"30s\", 5]",
+         "invalid type: integer `5`, expected a string at line 1 column 31"},
         {On::Json, "\"x\"", "invalid type: string \"x\", expected struct Toy at line 1 column 3"},
     };
     for (const Case& c : cases) {
@@ -188,15 +225,23 @@ TEST(RecordReader, ErrorsHideSecretsAndUrlCredentials) {
         bool secret;
     };
     const Case cases[] = {
-        {On::Toml, "name = \"a\"\ntoken = 123456\n", "invalid type: integer `[REDACTED]`, expected a string at line 2 column 9", true},
-        {On::Toml, "name = \"a\"\ntoken = [\"pw\"]\n", "invalid type: sequence, expected a string at line 2 column 9", true},
-        {On::Json, R"({"name": "a", "token": 1.5})", "invalid type: floating point `[REDACTED]`, expected a string at line 1 column 26", true},
-        {On::Json, R"({"name": "a", "token": true})", "invalid type: boolean `[REDACTED]`, expected a string at line 1 column 27", true},
+        {On::Toml, "name = \"a\"\ntoken = 123456\n",
+         "invalid type: integer `[REDACTED]`, expected a string at line 2 column 9", true},
+        {On::Toml, "name = \"a\"\ntoken = [\"pw\"]\n",
+         "invalid type: sequence, expected a string at line 2 column 9", true},
+        {On::Json, R"({"name": "a", "token": 1.5})",
+         "invalid type: floating point `[REDACTED]`, expected a string at line 1 column 26", true},
+        {On::Json, R"({"name": "a", "token": true})",
+         "invalid type: boolean `[REDACTED]`, expected a string at line 1 column 27", true},
         {On::Toml, "name = \"a\"\nlevel = \"redis://u:pw@h/0\"\n",
-         "invalid type: string \"redis://u:[REDACTED]@h/0\", expected u8 at line 2 column 9", false},
+         "invalid type: string \"redis://u:[REDACTED]@h/0\", expected u8 at line 2 column 9",
+         false},
         {On::Json, R"({"name": "a", "mode": "http://tok@h"})",
-         "unknown variant `http://[REDACTED]@h`, expected one of `fast`, `safe`, `careful` at line 1 column 36", false},
-        {On::Toml, "name = \"a\"\nlevel = 5000\n", "invalid value: integer `5000`, expected u8 at line 2 column 9", false},
+         "unknown variant `http://[REDACTED]@h`, expected one of `fast`, `safe`, `careful` at line "
+         "1 column 36",
+         false},
+        {On::Toml, "name = \"a\"\nlevel = 5000\n",
+         "invalid value: integer `5000`, expected u8 at line 2 column 9", false},
     };
     for (const Case& c : cases) {
         auto r = read_toy(c.format, c.input);
@@ -212,7 +257,8 @@ TEST(RecordReader, ErrorsHideSecretsAndUrlCredentials) {
 }
 
 TEST(RecordReader, TolerantAnswers) {
-    auto ok = read_json<toy::Answer>(R"({"extra": {"deep": [1, 2]}, "ok": true, "count": 18446744073709551615})");
+    auto ok = read_json<toy::Answer>(
+        R"({"extra": {"deep": [1, 2]}, "ok": true, "count": 18446744073709551615})");
     ASSERT_TRUE(ok) << ok.error().text();
     EXPECT_TRUE(ok->ok);
     EXPECT_EQ(ok->count, UINT64_MAX);
@@ -224,7 +270,8 @@ TEST(RecordReader, TolerantAnswers) {
         {R"({"count": 1})", "missing field `ok` at line 1 column 12"},
         {R"({"ok": true, "ok": true})", "duplicate field `ok` at line 1 column 17"},
         {R"({"ok": 1})", "invalid type: integer `1`, expected a boolean at line 1 column 8"},
-        {R"({"ok": true, "count": -1})", "invalid value: integer `-1`, expected u64 at line 1 column 24"},
+        {R"({"ok": true, "count": -1})",
+         "invalid value: integer `-1`, expected u64 at line 1 column 24"},
         {R"({"ok": true,})", "trailing comma at line 1 column 13"},
     };
     for (const Case& c : cases) {
@@ -261,9 +308,11 @@ TEST(RecordEquality, ComparesTheDeclaredFieldsOnly) {
 
     // Every kind of field: one record read from either syntax.
     auto t = read_toml_text<Toy>(
-        "name = \"a\"\nmode = \"careful\"\ntags = [\"x\"]\nweights = { w = 2 }\nextra = { port = 1 }\ntoken = \"s\"\n"
+        "name = \"a\"\nmode = \"careful\"\ntags = [\"x\"]\nweights = { w = 2 }\nextra = { port = 1 "
+        "}\ntoken = \"s\"\n"
         "trusted = [\"10.0.0.0/8\"]\nfree = { k = [1, 2] }\nfile = \"/f\"\n");
-    auto j = read_json<Toy>(R"({"name": "a", "mode": "safe", "tags": ["x"], "weights": {"w": 2}, "extra": {"port": 1},
+    auto j = read_json<Toy>(
+        R"({"name": "a", "mode": "safe", "tags": ["x"], "weights": {"w": 2}, "extra": {"port": 1},
         "token": "s", "trusted": ["10.0.0.0/8"], "free": {"k": [1, 2]}, "file": "/f"})");
     ASSERT_TRUE(t) << t.error().text();
     ASSERT_TRUE(j) << j.error().text();

@@ -4,7 +4,8 @@
 
 namespace corvane::config {
 
-std::optional<ConfigError> compile_validation_regex(std::string_view pattern, std::string_view label) {
+std::optional<ConfigError> compile_validation_regex(std::string_view pattern,
+                                                    std::string_view label) {
     std::string error;
     if (auto re = compile_regex(pattern, &error)) {
         if (auto over = charge_regex_budget(*re, label)) return config_validation(std::move(*over));

@@ -12,6 +12,7 @@ namespace corvane::config {
 // result is dropped) and charges it to the configuration's budget under
 // `label`. Failure: "Invalid regex in {label}: {engine's error}", or the
 // budget's refusal.
-std::optional<ConfigError> compile_validation_regex(std::string_view pattern, std::string_view label);
+std::optional<ConfigError> compile_validation_regex(std::string_view pattern,
+                                                    std::string_view label);
 
 }  // namespace corvane::config

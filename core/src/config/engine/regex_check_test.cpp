@@ -1,10 +1,10 @@
 // Configured patterns held to the engine limits: group nesting measured on
 // the text, the memory budget passed to RE2, RE2's own texts unchanged.
-#include "config/engine/regex_engine.hpp"
+#include "config/engine/regex_check.hpp"
 
 #include <gtest/gtest.h>
 
-#include "config/engine/regex_check.hpp"
+#include "config/engine/regex_engine.hpp"
 
 namespace corvane::config {
 namespace {
@@ -25,21 +25,24 @@ TEST(RegexGroupDepth, CountsOnlyRealGroups) {
         {"", 0},
         {"a(b)(c(d))", 2},
         {"(?i)(?:a(?P<n>b))", 2},
-        {"\\(\\(\\((a)", 1},            // escaped parentheses
-        {"[(][^(]()[]()]", 1},          // in classes, also a leading "]"
-        {"[[:alpha:](](x)", 1},         // a named class inside a class
-        {"\\Q(((\\E(a)", 1},            // a literal run
-        {"\\Q((((", 0},                 // a literal run to the end
-        {"(a))((b", 2},                 // unbalanced: RE2 reports it
+        {"\\(\\(\\((a)", 1},     // escaped parentheses
+        {"[(][^(]()[]()]", 1},   // in classes, also a leading "]"
+        {"[[:alpha:](](x)", 1},  // a named class inside a class
+        {"\\Q(((\\E(a)", 1},     // a literal run
+        {"\\Q((((", 0},          // a literal run to the end
+        {"(a))((b", 2},          // unbalanced: RE2 reports it
     };
-    for (const auto& [pattern, depth] : cases) EXPECT_EQ(regex_group_depth(pattern), depth) << pattern;
+    for (const auto& [pattern, depth] : cases)
+        EXPECT_EQ(regex_group_depth(pattern), depth) << pattern;
 }
 
 TEST(ValidationRegexLimits, NestingAndSize) {
     EXPECT_EQ(failure_of(compile_validation_regex(nested(250), "x")), "");
-    EXPECT_EQ(failure_of(compile_validation_regex(nested(251), "rate_limit.rules[0].matcher.path_regex")),
-              "Invalid regex in rate_limit.rules[0].matcher.path_regex: expression nests groups deeper than 250 "
-              "levels");
+    EXPECT_EQ(
+        failure_of(compile_validation_regex(nested(251), "rate_limit.rules[0].matcher.path_regex")),
+        "Invalid regex in rate_limit.rules[0].matcher.path_regex: expression nests groups deeper "
+        "than 250 "
+        "levels");
     // Nesting is judged before anything else in the text.
     EXPECT_EQ(failure_of(compile_validation_regex(std::string(300, '('), "x")),
               "Invalid regex in x: expression nests groups deeper than 250 levels");

@@ -75,10 +75,10 @@ size_t regex_group_depth(std::string_view p) {
     return deepest;
 }
 
-
 std::unique_ptr<re2::RE2> compile_regex(std::string_view pattern, std::string* error) {
     if (regex_group_depth(pattern) > kRegexNestLimit) {
-        *error = "expression nests groups deeper than " + std::to_string(kRegexNestLimit) + " levels";
+        *error =
+            "expression nests groups deeper than " + std::to_string(kRegexNestLimit) + " levels";
         return nullptr;
     }
     auto re = compile_lean(pattern, engine_options());
@@ -87,7 +87,8 @@ std::unique_ptr<re2::RE2> compile_regex(std::string_view pattern, std::string* e
     return nullptr;
 }
 
-std::unique_ptr<RE2::Set> compile_regex_set(const std::vector<std::string_view>& patterns, std::string* error) {
+std::unique_ptr<RE2::Set> compile_regex_set(const std::vector<std::string_view>& patterns,
+                                            std::string* error) {
     auto set = std::make_unique<RE2::Set>(engine_options(), RE2::UNANCHORED);
     for (std::string_view p : patterns) {
         if (set->Add(re2::StringPiece(p.data(), p.size()), error) < 0) return nullptr;
@@ -115,15 +116,19 @@ size_t compiled_size(const re2::RE2& re) {
 std::optional<std::string> RegexBudget::charge(const re2::RE2& re, std::string_view key) {
     used_ += compiled_size(re);
     if (used_ <= limit_) return std::nullopt;
-    return "Compiled regexes of one configuration exceed the total size limit of " + std::to_string(limit_) +
-           " bytes at " + std::string(key) + ".";
+    return "Compiled regexes of one configuration exceed the total size limit of " +
+           std::to_string(limit_) + " bytes at " + std::string(key) + ".";
 }
 
-RegexBudgetScope::RegexBudgetScope() : budget_(scope_limit), outer_(active_budget) { active_budget = &budget_; }
+RegexBudgetScope::RegexBudgetScope() : budget_(scope_limit), outer_(active_budget) {
+    active_budget = &budget_;
+}
 
 RegexBudgetScope::~RegexBudgetScope() { active_budget = outer_; }
 
-RegexTotalLimitForTests::RegexTotalLimitForTests(size_t limit) : outer_(scope_limit) { scope_limit = limit; }
+RegexTotalLimitForTests::RegexTotalLimitForTests(size_t limit) : outer_(scope_limit) {
+    scope_limit = limit;
+}
 
 RegexTotalLimitForTests::~RegexTotalLimitForTests() { scope_limit = outer_; }
 

@@ -10,15 +10,15 @@
 // All the patterns of one configuration also share one budget of compiled
 // size: a load opens a `RegexBudgetScope`, and each compiled pattern is
 // charged to it with `charge_regex_budget`.
+#include <re2/re2.h>
+#include <re2/set.h>
+
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <re2/re2.h>
-#include <re2/set.h>
 
 namespace corvane::config {
 
@@ -37,7 +37,8 @@ std::unique_ptr<re2::RE2> compile_regex(std::string_view pattern, std::string* e
 
 // One unanchored combined set of `patterns`, held to the size limit as a
 // whole. On refusal returns null and stores the engine's error text.
-std::unique_ptr<re2::RE2::Set> compile_regex_set(const std::vector<std::string_view>& patterns, std::string* error);
+std::unique_ptr<re2::RE2::Set> compile_regex_set(const std::vector<std::string_view>& patterns,
+                                                 std::string* error);
 
 // Compiles `pattern` with `options`, first under a small memory budget: a
 // program that fits it gets no one-pass matcher tables, which are the
@@ -53,14 +54,14 @@ size_t compiled_size(const re2::RE2& re);
 
 // The running total of one configuration's compiled patterns.
 class RegexBudget {
-public:
+  public:
     explicit RegexBudget(size_t limit = kRegexTotalLimit) : limit_(limit) {}
     // Adds `re`; once the total passes the limit, the refusal naming `key`
     // (the key and the entry whose pattern crossed it).
     std::optional<std::string> charge(const re2::RE2& re, std::string_view key);
     size_t used() const { return used_; }
 
-private:
+  private:
     size_t limit_;
     size_t used_ = 0;
 };
@@ -69,14 +70,14 @@ private:
 // (scopes nest: the innermost counts). Without one nothing is counted. The
 // limit is kRegexTotalLimit unless a `RegexTotalLimitForTests` is open.
 class RegexBudgetScope {
-public:
+  public:
     RegexBudgetScope();
     ~RegexBudgetScope();
     RegexBudgetScope(const RegexBudgetScope&) = delete;
     RegexBudgetScope& operator=(const RegexBudgetScope&) = delete;
     const RegexBudget& budget() const { return budget_; }
 
-private:
+  private:
     RegexBudget budget_;
     RegexBudget* outer_;
 };
@@ -84,13 +85,13 @@ private:
 // Lowers the limit of the scopes this thread opens while it lives, so that
 // tests reach it with small inputs.
 class RegexTotalLimitForTests {
-public:
+  public:
     explicit RegexTotalLimitForTests(size_t limit);
     ~RegexTotalLimitForTests();
     RegexTotalLimitForTests(const RegexTotalLimitForTests&) = delete;
     RegexTotalLimitForTests& operator=(const RegexTotalLimitForTests&) = delete;
 
-private:
+  private:
     size_t outer_;
 };
 

@@ -1,7 +1,7 @@
 // The engine limits: group nesting, and the size of a pattern and of a set.
-#include <gtest/gtest.h>
-
 #include "config/engine/regex_engine.hpp"
+
+#include <gtest/gtest.h>
 
 namespace corvane::config {
 namespace {
@@ -78,8 +78,8 @@ TEST(RegexBudget, RefusesTheChargeThatPassesTheLimit) {
     EXPECT_EQ(budget.charge(*re, "k[0]"), std::nullopt);
     EXPECT_EQ(budget.charge(*re, "k[1]"), std::nullopt);  // exactly at the limit
     EXPECT_EQ(budget.charge(*re, "logging.request.redact_patterns[2]"),
-              "Compiled regexes of one configuration exceed the total size limit of " + std::to_string(2 * one) +
-                  " bytes at logging.request.redact_patterns[2].");
+              "Compiled regexes of one configuration exceed the total size limit of " +
+                  std::to_string(2 * one) + " bytes at logging.request.redact_patterns[2].");
 }
 
 TEST(RegexBudget, ScopesChargeTheInnermostAndNothingOutsideOne) {

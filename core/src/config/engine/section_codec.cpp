@@ -13,7 +13,8 @@ Value redacted(const Value& v) {
     }
     if (v.is_table()) {
         Value out = Value::table();
-        for (const Member& m : v.members()) out.members().push_back(Member{m.key, {}, {}, redacted(m.value)});
+        for (const Member& m : v.members())
+            out.members().push_back(Member{m.key, {}, {}, redacted(m.value)});
         return out;
     }
     return Value("[REDACTED]");
@@ -29,7 +30,8 @@ Value hide_secrets(const Value& v, const std::vector<std::string_view>& keys) {
     Value out = Value::table();
     for (const Member& m : v.members()) {
         bool secret = std::find(keys.begin(), keys.end(), m.key) != keys.end();
-        out.members().push_back(Member{m.key, {}, {}, secret ? redacted(m.value) : hide_secrets(m.value, keys)});
+        out.members().push_back(
+            Member{m.key, {}, {}, secret ? redacted(m.value) : hide_secrets(m.value, keys)});
     }
     return out;
 }
@@ -37,7 +39,8 @@ Value hide_secrets(const Value& v, const std::vector<std::string_view>& keys) {
 }  // namespace
 
 bool SectionCodec::read(const Value& v, Value& out, ReadCtx& ctx) const {
-    if (!v.is_table() && !v.is_array()) return ctx.invalid_type(v, "struct " + std::string(record_name));
+    if (!v.is_table() && !v.is_array())
+        return ctx.invalid_type(v, "struct " + std::string(record_name));
     return codecs::toml_value.read(v, out, ctx);
 }
 

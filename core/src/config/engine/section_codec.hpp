@@ -21,7 +21,8 @@ struct SectionCodec {
 };
 
 namespace codecs {
-inline SectionCodec section(std::string_view record_name, std::initializer_list<std::string_view> secret_keys = {}) {
+inline SectionCodec section(std::string_view record_name,
+                            std::initializer_list<std::string_view> secret_keys = {}) {
     return {record_name, secret_keys};
 }
 }  // namespace codecs

@@ -19,7 +19,8 @@ using TextBlocks = std::vector<std::string>;
 namespace detail {
 class RecordCore;
 Result<TextBlocks> write_record_toml_blocks(const RecordCore& core, const void* record);
-Result<TextBlocks> write_record_json_blocks(const RecordCore& core, const void* record, JsonStyle style);
+Result<TextBlocks> write_record_json_blocks(const RecordCore& core, const void* record,
+                                            JsonStyle style);
 }  // namespace detail
 
 }  // namespace corvane::config

@@ -1,12 +1,13 @@
 #include "config/engine/toml_reader.hpp"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <toml++/toml.h>
 #include <vector>
 
 #include "util/ascii_class.hpp"
@@ -30,7 +31,7 @@ struct TooDeep {
 // the parsed tree decides when the count went past half the limit, and what
 // passes here stays within a few hundred levels.
 class DepthScan {
-public:
+  public:
     explicit DepthScan(std::string_view text) : t_(text) {}
 
     // The byte offset where the nesting first passes the limit, if anywhere.
@@ -74,7 +75,7 @@ public:
     // The deepest nesting the scan met.
     size_t deepest() const { return deepest_; }
 
-private:
+  private:
     // Notes a nesting depth met; true when it passes the limit.
     bool passes_limit(size_t depth) {
         deepest_ = std::max(deepest_, depth);
@@ -97,9 +98,7 @@ private:
     void skip_blanks() {
         while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t')) ++i_;
     }
-    void skip_line() {
-        i_ = std::min(t_.find('\n', i_), t_.size());
-    }
+    void skip_line() { i_ = std::min(t_.find('\n', i_), t_.size()); }
 
     // Skips the string that starts at `i_`, one-line or multi-line.
     void string() {
@@ -113,7 +112,8 @@ private:
                 i_ += 2;
             } else if (multi ? at(triple) : t_[i_] == q) {
                 i_ += multi ? 3 : 1;
-                while (multi && i_ < t_.size() && t_[i_] == q) ++i_;  // up to two quotes end the content
+                while (multi && i_ < t_.size() && t_[i_] == q)
+                    ++i_;  // up to two quotes end the content
                 return;
             } else if (!multi && t_[i_] == '\n') {
                 return;
@@ -241,8 +241,10 @@ void dismantle(toml::table& root) {
             for (toml::node& child : *arr) order.push_back(&child);
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (auto* tbl = (*it)->as_table()) tbl->clear();
-        else if (auto* arr = (*it)->as_array()) arr->clear();
+        if (auto* tbl = (*it)->as_table())
+            tbl->clear();
+        else if (auto* arr = (*it)->as_array())
+            arr->clear();
     }
 }
 
@@ -257,8 +259,8 @@ Value converted(toml::node& node, unsigned depth) {
             std::vector<Member>& members = out.members();
             members.reserve(tbl.size());
             for (auto&& [key, child] : tbl)
-                members.emplace_back(std::string(key.str()), position_of(key.source()), end_of(key.source()),
-                                     convert(child, depth + 1));
+                members.emplace_back(std::string(key.str()), position_of(key.source()),
+                                     end_of(key.source()), convert(child, depth + 1));
             tbl.clear();
             return out;
         }
@@ -271,20 +273,28 @@ Value converted(toml::node& node, unsigned depth) {
             arr.clear();
             return out;
         }
-        case toml::node_type::string: return Value(std::move(node.as_string()->get()));
-        case toml::node_type::integer: return Value(int64_t(node.as_integer()->get()));
-        case toml::node_type::floating_point: return Value(double(node.as_floating_point()->get()));
-        case toml::node_type::boolean: return Value(bool(node.as_boolean()->get()));
+        case toml::node_type::string:
+            return Value(std::move(node.as_string()->get()));
+        case toml::node_type::integer:
+            return Value(int64_t(node.as_integer()->get()));
+        case toml::node_type::floating_point:
+            return Value(double(node.as_floating_point()->get()));
+        case toml::node_type::boolean:
+            return Value(bool(node.as_boolean()->get()));
         case toml::node_type::date:
         case toml::node_type::time:
         case toml::node_type::date_time: {
             std::ostringstream text;
-            if (auto* d = node.as_date()) text << d->get();
-            else if (auto* t = node.as_time()) text << t->get();
-            else text << node.as_date_time()->get();
+            if (auto* d = node.as_date())
+                text << d->get();
+            else if (auto* t = node.as_time())
+                text << t->get();
+            else
+                text << node.as_date_time()->get();
             return Value::datetime(text.str());
         }
-        case toml::node_type::none: break;
+        case toml::node_type::none:
+            break;
     }
     return Value();
 }
@@ -301,14 +311,16 @@ Value convert(toml::node& node, unsigned depth) {
 }
 
 std::string too_deep_message() {
-    return "recursion limit exceeded: tables and arrays nest deeper than " + std::to_string(kMaxDepth) + " levels";
+    return "recursion limit exceeded: tables and arrays nest deeper than " +
+           std::to_string(kMaxDepth) + " levels";
 }
 
 }  // namespace
 
 ReadResult<Value> parse_toml(std::string_view text) {
     DepthScan scan(text);
-    if (auto deep = scan.first_too_deep()) return ReadError(too_deep_message(), position_at(text, *deep));
+    if (auto deep = scan.first_too_deep())
+        return ReadError(too_deep_message(), position_at(text, *deep));
     try {
         toml::table doc = toml::parse(text);
         // Each level the scan counts stands for at most two in the tree (a

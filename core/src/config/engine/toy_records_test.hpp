@@ -24,7 +24,8 @@ struct Inner {
     std::optional<std::string> note;
 
     static const Record<Inner>& record() {
-        static const Record<Inner> r = Record<Inner>("Inner").field("port", &Inner::port).field("note", &Inner::note);
+        static const Record<Inner> r =
+            Record<Inner>("Inner").field("port", &Inner::port).field("note", &Inner::note);
         return r;
     }
 };
@@ -49,24 +50,30 @@ struct Toy {
     std::filesystem::path file;
 
     static const Record<Toy>& record() {
-        static const Record<Toy> r = Record<Toy>("Toy")
-                                         .field("name", &Toy::name).required().alias("title")
-                                         .field("enabled", &Toy::enabled)
-                                         .field("level", &Toy::level)
-                                         .field("offset", &Toy::offset)
-                                         .field("ratio", &Toy::ratio)
-                                         .field("timeout", &Toy::timeout)
-                                         .field("limit", &Toy::limit)
-                                         .field("mode", &Toy::mode)
-                                         .field("tags", &Toy::tags)
-                                         .field("weights", &Toy::weights)
-                                         .field("extra", &Toy::extra).defaulted()
-                                         .field("inner", &Toy::inner)
-                                         .field("token", &Toy::token).defaulted()
-                                         .field("listen", &Toy::listen)
-                                         .field("trusted", &Toy::trusted)
-                                         .field("free", &Toy::free, codecs::optional(codecs::toml_value)).defaulted()
-                                         .field("file", &Toy::file);
+        static const Record<Toy> r =
+            Record<Toy>("Toy")
+                .field("name", &Toy::name)
+                .required()
+                .alias("title")
+                .field("enabled", &Toy::enabled)
+                .field("level", &Toy::level)
+                .field("offset", &Toy::offset)
+                .field("ratio", &Toy::ratio)
+                .field("timeout", &Toy::timeout)
+                .field("limit", &Toy::limit)
+                .field("mode", &Toy::mode)
+                .field("tags", &Toy::tags)
+                .field("weights", &Toy::weights)
+                .field("extra", &Toy::extra)
+                .defaulted()
+                .field("inner", &Toy::inner)
+                .field("token", &Toy::token)
+                .defaulted()
+                .field("listen", &Toy::listen)
+                .field("trusted", &Toy::trusted)
+                .field("free", &Toy::free, codecs::optional(codecs::toml_value))
+                .defaulted()
+                .field("file", &Toy::file);
         return r;
     }
 };
@@ -77,7 +84,8 @@ struct Answer {
     uint64_t count = 0;
     static const Record<Answer>& record() {
         static const Record<Answer> r = Record<Answer>("Answer")
-                                            .field("ok", &Answer::ok).required()
+                                            .field("ok", &Answer::ok)
+                                            .required()
                                             .field("count", &Answer::count)
                                             .ignore_unknown_keys();
         return r;

@@ -9,8 +9,10 @@ bool InternalTag::resolve(const Value& tag, size_t& entry, ReadCtx& ctx) const {
         entry = size_t(found);
         return true;
     }
-    const bool by_index = index_tags == IndexTags::Everywhere || (index_tags == IndexTags::JsonOnly && ctx.json());
-    if (!by_index || !tag.is_integer() || tag.negative()) return ctx.invalid_type(tag, "variant identifier");
+    const bool by_index =
+        index_tags == IndexTags::Everywhere || (index_tags == IndexTags::JsonOnly && ctx.json());
+    if (!by_index || !tag.is_integer() || tag.negative())
+        return ctx.invalid_type(tag, "variant identifier");
     if (tag.kind() == Kind::UInt || tag.as_uint() >= count)
         return ctx.invalid_value(tag, "variant index 0 <= i < " + std::to_string(count));
     entry = size_t(tag.as_uint());
@@ -20,7 +22,8 @@ bool InternalTag::resolve(const Value& tag, size_t& entry, ReadCtx& ctx) const {
 bool InternalTag::split(const Value& v, size_t& entry, Value& rest, ReadCtx& ctx) const {
     const std::string missing = "missing field `" + std::string(tag_key) + "`";
     if (v.is_datetime() && ctx.toml()) return ctx.fail_at(missing, v.pos);
-    if (!v.is_table()) return ctx.invalid_type(v, "internally tagged enum " + std::string(type_name));
+    if (!v.is_table())
+        return ctx.invalid_type(v, "internally tagged enum " + std::string(type_name));
     const Member* tag = nullptr;
     for (const Member* m : visit_order(v, ctx.format)) {
         if (m->key != tag_key) continue;
@@ -41,8 +44,9 @@ bool InternalTag::split(const Value& v, size_t& entry, Value& rest, ReadCtx& ctx
 }
 
 bool InternalTag::surplus(const Value& v, size_t given, size_t wanted, ReadCtx& ctx) {
-    return ctx.fail("invalid length " + std::to_string(given) + ", expected " + std::to_string(wanted) +
-                        (wanted == 1 ? " element" : " elements") + " in sequence",
+    return ctx.fail("invalid length " + std::to_string(given) + ", expected " +
+                        std::to_string(wanted) + (wanted == 1 ? " element" : " elements") +
+                        " in sequence",
                     v);
 }
 

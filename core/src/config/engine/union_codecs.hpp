@@ -41,9 +41,12 @@ namespace corvane::config {
 // variant type V that `index` names.
 template <class V, size_t I = 0, class F>
 decltype(auto) with_alternative(size_t index, F&& f) {
-    if constexpr (I + 1 == std::variant_size_v<V>) return f(std::integral_constant<size_t, I>{});
-    else if (index == I) return f(std::integral_constant<size_t, I>{});
-    else return with_alternative<V, I + 1>(index, std::forward<F>(f));
+    if constexpr (I + 1 == std::variant_size_v<V>)
+        return f(std::integral_constant<size_t, I>{});
+    else if (index == I)
+        return f(std::integral_constant<size_t, I>{});
+    else
+        return with_alternative<V, I + 1>(index, std::forward<F>(f));
 }
 
 template <class V, class... C>
@@ -56,7 +59,8 @@ struct UntaggedCodec<std::variant<M...>, C...> {
 
     bool read(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
         if (try_read<0>(v, out, ctx)) return true;
-        return ctx.fail("data did not match any variant of untagged enum " + std::string(type_name), v);
+        return ctx.fail("data did not match any variant of untagged enum " + std::string(type_name),
+                        v);
     }
     Value write(const std::variant<M...>& in, WriteCtx& ctx) const {
         return with_alternative<std::variant<M...>>(in.index(), [&](auto i) -> Value {
@@ -64,7 +68,7 @@ struct UntaggedCodec<std::variant<M...>, C...> {
         });
     }
 
-private:
+  private:
     template <size_t I>
     bool try_read(const Value& v, std::variant<M...>& out, const ReadCtx& ctx) const {
         if constexpr (I == sizeof...(M)) {
@@ -97,11 +101,15 @@ typename untagged_of<V>::type untagged(std::string_view type_name) {
 
 // An alternative that carries no data: an empty type without a record.
 template <class A>
-constexpr bool is_unit_alternative = std::is_empty_v<A> && !requires { A::record(); };
+constexpr bool is_unit_alternative = std::is_empty_v<A> && !requires {
+    A::record();
+};
 
 // An alternative that carries one value of another type (see Newtype).
 template <class A>
-constexpr bool is_newtype_alternative = requires { typename A::newtype_inner; };
+constexpr bool is_newtype_alternative = requires {
+    typename A::newtype_inner;
+};
 
 // The names of a union's alternatives, in order.
 template <size_t N>
@@ -130,13 +138,16 @@ struct TaggedCodec<std::variant<M...>> {
                 out.template emplace<i.value>();
                 return true;
             } else if constexpr (is_newtype_alternative<A>) {
-                if (!payload) return ctx.fail("invalid type: unit variant, expected newtype variant", v);
+                if (!payload)
+                    return ctx.fail("invalid type: unit variant, expected newtype variant", v);
                 A value{};
-                if (!default_codec_t<typename A::newtype_inner>{}.read(*payload, value.value, ctx)) return false;
+                if (!default_codec_t<typename A::newtype_inner>{}.read(*payload, value.value, ctx))
+                    return false;
                 out.template emplace<i.value>(std::move(value));
                 return true;
             } else {
-                if (!payload) return ctx.fail("invalid type: unit variant, expected struct variant", v);
+                if (!payload)
+                    return ctx.fail("invalid type: unit variant, expected struct variant", v);
                 A value{};
                 if (!A::record().read_variant(*payload, &value, ctx, type_name)) return false;
                 out.template emplace<i.value>(std::move(value));
@@ -152,8 +163,10 @@ struct TaggedCodec<std::variant<M...>> {
             } else {
                 Value data;
                 if constexpr (is_newtype_alternative<A>)
-                    data = default_codec_t<typename A::newtype_inner>{}.write(std::get<i.value>(in).value, ctx);
-                else data = default_codec_t<A>{}.write(std::get<i.value>(in), ctx);
+                    data = default_codec_t<typename A::newtype_inner>{}.write(
+                        std::get<i.value>(in).value, ctx);
+                else
+                    data = default_codec_t<A>{}.write(std::get<i.value>(in), ctx);
                 Value table = Value::table();
                 table.set(std::string(names_[i.value]), std::move(data));
                 return table;
@@ -163,7 +176,7 @@ struct TaggedCodec<std::variant<M...>> {
 
     std::string_view type_name;
 
-private:
+  private:
     std::array<std::string_view, sizeof...(M)> names_;
     EnumNames table_;
 };
@@ -202,7 +215,8 @@ template <class... M>
 struct InternallyTaggedCodec<std::variant<M...>> {
     InternallyTaggedCodec(std::string_view type, std::string_view tag_key,
                           std::array<std::string_view, sizeof...(M)> names, IndexTags index_tags)
-        : names_(names), tag_{type, tag_key, names_without_aliases(names), sizeof...(M), index_tags} {}
+        : names_(names),
+          tag_{type, tag_key, names_without_aliases(names), sizeof...(M), index_tags} {}
 
     bool read(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
         if (v.is_array()) return read_sequence(v, out, ctx);
@@ -228,13 +242,14 @@ struct InternallyTaggedCodec<std::variant<M...>> {
         });
     }
 
-private:
+  private:
     // `[tag, values...]`: the values after the tag are the alternative's
     // record in array form, and must not outnumber its keys.
     bool read_sequence(const Value& v, std::variant<M...>& out, ReadCtx& ctx) const {
         const auto& items = v.items();
         if (items.empty())
-            return ctx.fail_at("missing field `" + std::string(tag_.tag_key) + "`", ctx.toml() ? v.pos : v.end);
+            return ctx.fail_at("missing field `" + std::string(tag_.tag_key) + "`",
+                               ctx.toml() ? v.pos : v.end);
         size_t entry = 0;
         if (!tag_.resolve(items[0], entry, ctx)) return false;
         return with_alternative<std::variant<M...>>(entry, [&](auto i) -> bool {
@@ -247,7 +262,8 @@ private:
                 for (size_t k = 1; k < items.size() && k <= wanted; ++k) data.push(items[k]);
                 A value{};
                 if (!A::record().read_variant(data, &value, ctx, tag_.type_name)) return false;
-                if (items.size() - 1 > wanted) return InternalTag::surplus(v, items.size() - 1, wanted, ctx);
+                if (items.size() - 1 > wanted)
+                    return InternalTag::surplus(v, items.size() - 1, wanted, ctx);
                 out.template emplace<i.value>(std::move(value));
                 return true;
             } else {

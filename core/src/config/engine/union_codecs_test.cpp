@@ -10,7 +10,8 @@ struct Pattern {
     bool ignore_case = false;
     static const Record<Pattern>& record() {
         static const Record<Pattern> r = Record<Pattern>("Pattern")
-                                             .field("pattern", &Pattern::pattern).required()
+                                             .field("pattern", &Pattern::pattern)
+                                             .required()
                                              .field("ignore_case", &Pattern::ignore_case);
         return r;
     }
@@ -21,7 +22,8 @@ struct RoundRobin {};
 struct Weighted {
     std::vector<uint32_t> weights;
     static const Record<Weighted>& record() {
-        static const Record<Weighted> r = Record<Weighted>("Weighted").field("weights", &Weighted::weights);
+        static const Record<Weighted> r =
+            Record<Weighted>("Weighted").field("weights", &Weighted::weights);
         return r;
     }
 };
@@ -45,9 +47,11 @@ struct Holder {
         static const Record<Holder> r =
             Record<Holder>("Holder")
                 .field("match", &Holder::match, untagged<Match>("StringMatch"))
-                .field("strategy", &Holder::strategy, tagged<Strategy>("Strategy", {"round_robin", "weighted", "named"}))
+                .field("strategy", &Holder::strategy,
+                       tagged<Strategy>("Strategy", {"round_robin", "weighted", "named"}))
                 .field("sources", &Holder::sources,
-                       codecs::list(internally_tagged<Source>("Source", "type", {"urls", "weighted"}, IndexTags::JsonOnly)));
+                       codecs::list(internally_tagged<Source>(
+                           "Source", "type", {"urls", "weighted"}, IndexTags::JsonOnly)));
         return r;
     }
 };
@@ -92,8 +96,10 @@ TEST(Unions, Messages) {
     };
     const Case cases[] = {
         {true, "match = 5", "data did not match any variant of untagged enum StringMatch"},
-        {true, "match = { ignore_case = true }", "data did not match any variant of untagged enum StringMatch"},
-        {true, "strategy = \"random\"", "unknown variant `random`, expected one of `round_robin`, `weighted`, `named`"},
+        {true, "match = { ignore_case = true }",
+         "data did not match any variant of untagged enum StringMatch"},
+        {true, "strategy = \"random\"",
+         "unknown variant `random`, expected one of `round_robin`, `weighted`, `named`"},
         {true, "strategy = \"weighted\"", "invalid type: unit variant, expected struct variant"},
         {false, R"({"strategy": "named"})", "invalid type: unit variant, expected newtype variant"},
         {true, "strategy = { named = 5 }", "invalid type: integer `5`, expected a string"},
@@ -101,19 +107,27 @@ TEST(Unions, Messages) {
         // record's own policy in JSON.
         {true, "strategy = { weighted = { zeta = 1, bogus = 2, weights = [] } }",
          "unexpected keys in table: bogus, zeta, available keys: weights"},
-        {false, R"({"strategy": {"weighted": {"bogus": 1}}})", "unknown field `bogus`, expected `weights`"},
-        {true, "strategy = { weighted = 5 }", "invalid type: integer `5`, expected struct variant Strategy::Weighted"},
+        {false, R"({"strategy": {"weighted": {"bogus": 1}}})",
+         "unknown field `bogus`, expected `weights`"},
+        {true, "strategy = { weighted = 5 }",
+         "invalid type: integer `5`, expected struct variant Strategy::Weighted"},
         {false, R"({"strategy": {"weighted": [[1], 2]}})", "trailing characters"},
         {true, "sources = [{ urls = [] }]", "missing field `type`"},
-        {true, "sources = [{ type = \"ftp\" }]", "unknown variant `ftp`, expected `urls` or `weighted`"},
-        {true, "sources = [{ type = 1 }]", "invalid type: integer `1`, expected variant identifier"},
+        {true, "sources = [{ type = \"ftp\" }]",
+         "unknown variant `ftp`, expected `urls` or `weighted`"},
+        {true, "sources = [{ type = 1 }]",
+         "invalid type: integer `1`, expected variant identifier"},
         // JSON also names an alternative by its index; the tag is read once.
-        {false, R"({"sources": [{"type": 2}]})", "invalid value: integer `2`, expected variant index 0 <= i < 2"},
-        {false, R"({"sources": [{"type": -1}]})", "invalid type: integer `-1`, expected variant identifier"},
+        {false, R"({"sources": [{"type": 2}]})",
+         "invalid value: integer `2`, expected variant index 0 <= i < 2"},
+        {false, R"({"sources": [{"type": -1}]})",
+         "invalid type: integer `-1`, expected variant identifier"},
         {false, R"({"sources": [{"type": "urls", "type": "urls"}]})", "duplicate field `type`"},
-        {false, R"({"sources": [{"type": "ftp", "type": "urls"}]})", "unknown variant `ftp`, expected `urls` or `weighted`"},
+        {false, R"({"sources": [{"type": "ftp", "type": "urls"}]})",
+         "unknown variant `ftp`, expected `urls` or `weighted`"},
         {true, "sources = [{ type = \"urls\" }]", "missing field `urls`"},
-        {false, R"({"sources": ["x"]})", "invalid type: string \"x\", expected internally tagged enum Source"},
+        {false, R"({"sources": ["x"]})",
+         "invalid type: string \"x\", expected internally tagged enum Source"},
     };
     for (const Case& c : cases) {
         auto r = c.toml ? read_toml_text<Holder>(c.input) : read_json<Holder>(c.input);
@@ -128,15 +142,18 @@ using Shape = std::variant<Urls, Pattern>;
 struct JsonIndexed {
     std::vector<Shape> shapes;
     static const Record<JsonIndexed>& record() {
-        static const Record<JsonIndexed> r = Record<JsonIndexed>("JsonIndexed")
-            .field("shapes", &JsonIndexed::shapes,
-                   codecs::list(internally_tagged<Shape>("Shape", "type", {"urls", "pattern"}, IndexTags::JsonOnly)));
+        static const Record<JsonIndexed> r =
+            Record<JsonIndexed>("JsonIndexed")
+                .field("shapes", &JsonIndexed::shapes,
+                       codecs::list(internally_tagged<Shape>("Shape", "type", {"urls", "pattern"},
+                                                             IndexTags::JsonOnly)));
         return r;
     }
 };
 
 TEST(Unions, InternalTagsByIndexAndInSequences) {
-    auto t = read_toml_text<JsonIndexed>(R"(shapes = [["pattern", "^/a", true], ["urls", ["/x"]], ["pattern", "^/b"]])");
+    auto t = read_toml_text<JsonIndexed>(
+        R"(shapes = [["pattern", "^/a", true], ["urls", ["/x"]], ["pattern", "^/b"]])");
     ASSERT_TRUE(t) << t.error().text();
     ASSERT_EQ(t->shapes.size(), 3u);
     EXPECT_TRUE(std::get<Pattern>(t->shapes[0]).ignore_case);
@@ -153,18 +170,25 @@ TEST(Unions, InternalTagsByIndexAndInSequences) {
         const char* message;
     };
     const Case cases[] = {
-        {true, "shapes = [{ type = 1, pattern = \"p\" }]", "invalid type: integer `1`, expected variant identifier"},
+        {true, "shapes = [{ type = 1, pattern = \"p\" }]",
+         "invalid type: integer `1`, expected variant identifier"},
         {true, "shapes = [[1, \"p\"]]", "invalid type: integer `1`, expected variant identifier"},
-        {true, "shapes = [[\"pattern\", \"p\", true, 1]]", "invalid length 3, expected 2 elements in sequence"},
-        {true, "shapes = [[\"pattern\"]]", "invalid length 0, expected struct variant Shape::Pattern with 2 elements"},
+        {true, "shapes = [[\"pattern\", \"p\", true, 1]]",
+         "invalid length 3, expected 2 elements in sequence"},
+        {true, "shapes = [[\"pattern\"]]",
+         "invalid length 0, expected struct variant Shape::Pattern with 2 elements"},
         {true, "shapes = [[\"pattern\", 5, 6]]", "invalid type: integer `5`, expected a string"},
         {true, "shapes = [1979-05-27]", "missing field `type`"},
-        {false, R"({"shapes": [{"type": 2}]})", "invalid value: integer `2`, expected variant index 0 <= i < 2"},
+        {false, R"({"shapes": [{"type": 2}]})",
+         "invalid value: integer `2`, expected variant index 0 <= i < 2"},
         {false, R"({"shapes": [{"type": 18446744073709551615}]})",
          "invalid value: integer `18446744073709551615`, expected variant index 0 <= i < 2"},
-        {false, R"({"shapes": [{"type": 1.0}]})", "invalid type: floating point `1.0`, expected variant identifier"},
-        {false, R"({"shapes": [{"type": "urls", "urls": [], "type": "urls"}]})", "duplicate field `type`"},
-        {false, R"({"shapes": [{"type": "ftp", "type": "urls"}]})", "unknown variant `ftp`, expected `urls` or `pattern`"},
+        {false, R"({"shapes": [{"type": 1.0}]})",
+         "invalid type: floating point `1.0`, expected variant identifier"},
+        {false, R"({"shapes": [{"type": "urls", "urls": [], "type": "urls"}]})",
+         "duplicate field `type`"},
+        {false, R"({"shapes": [{"type": "ftp", "type": "urls"}]})",
+         "unknown variant `ftp`, expected `urls` or `pattern`"},
         {false, R"({"shapes": [[]]})", "missing field `type`"},
     };
     for (const Case& c : cases) {
@@ -178,14 +202,17 @@ TEST(Unions, WriteTheActiveShape) {
     Holder h;
     h.match = Pattern{"^/a", true};
     h.strategy = Named{"n"};
-    EXPECT_EQ(*to_json(h, JsonStyle::Compact), R"({"match":{"pattern":"^/a","ignore_case":true},"strategy":{"named":"n"},"sources":[]})");
+    EXPECT_EQ(
+        *to_json(h, JsonStyle::Compact),
+        R"({"match":{"pattern":"^/a","ignore_case":true},"strategy":{"named":"n"},"sources":[]})");
     h.strategy = Weighted{{3}};
     h.sources = {Urls{{"/x"}}};
     auto json = to_json(h, JsonStyle::Compact);
     ASSERT_TRUE(json);
-    EXPECT_EQ(*json,
-              R"({"match":{"pattern":"^/a","ignore_case":true},"strategy":{"weighted":{"weights":[3]}},)"
-              R"("sources":[{"type":"urls","urls":["/x"]}]})");
+    EXPECT_EQ(
+        *json,
+        R"({"match":{"pattern":"^/a","ignore_case":true},"strategy":{"weighted":{"weights":[3]}},)"
+        R"("sources":[{"type":"urls","urls":["/x"]}]})");
     auto back = read_json<Holder>(*json);
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_EQ(std::get<Weighted>(back->strategy).weights[0], 3u);
@@ -199,7 +226,9 @@ struct Maintenance {
         static const Record<Maintenance> r =
             Record<Maintenance>("Maintenance")
                 .field("enabled", &Maintenance::enabled)
-                .field("page", &Maintenance::page, internally_tagged<Source>("Source", "type", {"urls", "weighted"}, IndexTags::JsonOnly))
+                .field("page", &Maintenance::page,
+                       internally_tagged<Source>("Source", "type", {"urls", "weighted"},
+                                                 IndexTags::JsonOnly))
                 .flatten()
                 .no_array_form();
         return r;
@@ -231,8 +260,10 @@ struct Target {
     std::optional<std::string> backend;
     static const Record<Target>& record() {
         static const Record<Target> r = Record<Target>("Target")
-                                            .field("status", &Target::status).defaulted()
-                                            .field("backend", &Target::backend).defaulted();
+                                            .field("status", &Target::status)
+                                            .defaulted()
+                                            .field("backend", &Target::backend)
+                                            .defaulted();
         return r;
     }
 };
@@ -242,10 +273,11 @@ struct Rule {
     Verb verb = Verb::Pass;
     Target target;
     static const Record<Rule>& record() {
-        static const Record<Rule> r = Record<Rule>("Rule")
-                                          .field("action", &Rule::action, untagged<Action>("Action"))
-                                          .field("verb", &Rule::verb)
-                                          .field("target", &Rule::target);
+        static const Record<Rule> r =
+            Record<Rule>("Rule")
+                .field("action", &Rule::action, untagged<Action>("Action"))
+                .field("verb", &Rule::verb)
+                .field("target", &Rule::target);
         return r;
     }
 };
@@ -254,7 +286,8 @@ struct Rule {
 // surplus values and an enumeration's TOML one-key table do not fit, though
 // the same record and enumeration read directly from TOML take them.
 TEST(Unions, ShapesReadTheBufferedValue) {
-    auto direct = read_toml_text<Rule>("verb = { cache = {} }\ntarget = [404, \"b\", \"surplus\"]\n");
+    auto direct =
+        read_toml_text<Rule>("verb = { cache = {} }\ntarget = [404, \"b\", \"surplus\"]\n");
     ASSERT_TRUE(direct) << direct.error().text();
     EXPECT_EQ(direct->verb, Verb::Cache);
     EXPECT_EQ(direct->target.backend, std::optional<std::string>("b"));
@@ -262,7 +295,8 @@ TEST(Unions, ShapesReadTheBufferedValue) {
     for (const char* text : {"action = { cache = {} }", "action = [404, \"b\", \"surplus\"]"}) {
         auto r = read_toml_text<Rule>(text);
         ASSERT_FALSE(r) << text;
-        EXPECT_EQ(r.error().message, "data did not match any variant of untagged enum Action") << text;
+        EXPECT_EQ(r.error().message, "data did not match any variant of untagged enum Action")
+            << text;
     }
     auto pair = read_toml_text<Rule>("action = [404, \"b\"]");
     ASSERT_TRUE(pair) << pair.error().text();
@@ -273,7 +307,8 @@ TEST(Unions, ShapesReadTheBufferedValue) {
     EXPECT_EQ(std::get<Verb>(unit->action), Verb::Cache);
     auto json_surplus = read_json<Rule>(R"({"action": [404, "b", "c"]})");
     ASSERT_FALSE(json_surplus);
-    EXPECT_EQ(json_surplus.error().message, "data did not match any variant of untagged enum Action");
+    EXPECT_EQ(json_surplus.error().message,
+              "data did not match any variant of untagged enum Action");
 }
 
 }  // namespace

@@ -9,13 +9,22 @@
 
 namespace corvane::config {
 
-Value::Value(const Value& other) : pos(other.pos), end(other.end), trailing_comma(other.trailing_comma) {
+Value::Value(const Value& other)
+    : pos(other.pos), end(other.end), trailing_comma(other.trailing_comma) {
     switch (other.kind_) {
         case Kind::String:
-        case Kind::DateTime: new (&s_) std::string(other.s_); break;
-        case Kind::Array: new (&items_) std::vector<Value>(other.items_); break;
-        case Kind::Table: new (&members_) std::vector<Member>(other.members_); break;
-        default: bits_ = other.bits_; break;
+        case Kind::DateTime:
+            new (&s_) std::string(other.s_);
+            break;
+        case Kind::Array:
+            new (&items_) std::vector<Value>(other.items_);
+            break;
+        case Kind::Table:
+            new (&members_) std::vector<Member>(other.members_);
+            break;
+        default:
+            bits_ = other.bits_;
+            break;
     }
     kind_ = other.kind_;
 }
@@ -55,27 +64,34 @@ bool Value::erase(std::string_view key) {
 bool operator==(const Value& a, const Value& b) {
     if (a.kind_ != b.kind_) return false;
     switch (a.kind_) {
-        case Kind::Null: return true;
+        case Kind::Null:
+            return true;
         case Kind::Bool:
         case Kind::Int:
-        case Kind::UInt: return a.bits_ == b.bits_;
+        case Kind::UInt:
+            return a.bits_ == b.bits_;
         case Kind::Float:
-            return a.as_float() == b.as_float() || (std::isnan(a.as_float()) && std::isnan(b.as_float()));
+            return a.as_float() == b.as_float() ||
+                   (std::isnan(a.as_float()) && std::isnan(b.as_float()));
         case Kind::String:
-        case Kind::DateTime: return a.s_ == b.s_;
-        case Kind::Array: return a.items_ == b.items_;
+        case Kind::DateTime:
+            return a.s_ == b.s_;
+        case Kind::Array:
+            return a.items_ == b.items_;
         case Kind::Table: {
             if (a.members_.size() != b.members_.size()) return false;
             auto sorted = [](const std::vector<Member>& members) {
                 std::vector<const Member*> out;
                 out.reserve(members.size());
                 for (const Member& m : members) out.push_back(&m);
-                std::stable_sort(out.begin(), out.end(), [](const Member* x, const Member* y) { return x->key < y->key; });
+                std::stable_sort(out.begin(), out.end(),
+                                 [](const Member* x, const Member* y) { return x->key < y->key; });
                 return out;
             };
             auto left = sorted(a.members_), right = sorted(b.members_);
             for (size_t i = 0; i < left.size(); ++i)
-                if (left[i]->key != right[i]->key || !(left[i]->value == right[i]->value)) return false;
+                if (left[i]->key != right[i]->key || !(left[i]->value == right[i]->value))
+                    return false;
             return true;
         }
     }
@@ -97,12 +113,23 @@ void append_escaped(std::string& out, std::string_view text, EscapeStyle style) 
     if (style == EscapeStyle::Json) return json::append_escaped(out, text);
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            default:
+                break;
         }
         bool control = c < 0x20 || c == 0x7f;
         if (!control) {
@@ -138,39 +165,60 @@ std::string quote_debug(std::string_view text) {
 std::string describe_found(const Value& v, bool redacted) {
     if (redacted) {
         switch (v.kind()) {
-            case Kind::Bool: return "boolean `[REDACTED]`";
+            case Kind::Bool:
+                return "boolean `[REDACTED]`";
             case Kind::Int:
-            case Kind::UInt: return "integer `[REDACTED]`";
-            case Kind::Float: return "floating point `[REDACTED]`";
-            case Kind::String: return "string \"[REDACTED]\"";
-            default: break;
+            case Kind::UInt:
+                return "integer `[REDACTED]`";
+            case Kind::Float:
+                return "floating point `[REDACTED]`";
+            case Kind::String:
+                return "string \"[REDACTED]\"";
+            default:
+                break;
         }
     }
     switch (v.kind()) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";
-        case Kind::Int: return "integer `" + std::to_string(v.as_int()) + "`";
-        case Kind::UInt: return "integer `" + std::to_string(v.as_uint()) + "`";
-        case Kind::Float: return "floating point `" + format_float(v.as_float()) + "`";
-        case Kind::String: return "string " + quote_debug(v.as_string());
-        case Kind::Array: return "sequence";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return v.as_bool() ? "boolean `true`" : "boolean `false`";
+        case Kind::Int:
+            return "integer `" + std::to_string(v.as_int()) + "`";
+        case Kind::UInt:
+            return "integer `" + std::to_string(v.as_uint()) + "`";
+        case Kind::Float:
+            return "floating point `" + format_float(v.as_float()) + "`";
+        case Kind::String:
+            return "string " + quote_debug(v.as_string());
+        case Kind::Array:
+            return "sequence";
         case Kind::DateTime:
-        case Kind::Table: return "map";
+        case Kind::Table:
+            return "map";
     }
     return "value";
 }
 
 std::string_view kind_name(Kind k) {
     switch (k) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return "boolean";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "boolean";
         case Kind::Int:
-        case Kind::UInt: return "integer";
-        case Kind::Float: return "float";
-        case Kind::String: return "string";
-        case Kind::DateTime: return "datetime";
-        case Kind::Array: return "array";
-        case Kind::Table: return "table";
+        case Kind::UInt:
+            return "integer";
+        case Kind::Float:
+            return "float";
+        case Kind::String:
+            return "string";
+        case Kind::DateTime:
+            return "datetime";
+        case Kind::Array:
+            return "array";
+        case Kind::Table:
+            return "table";
     }
     return "value";
 }

@@ -18,9 +18,9 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
-#include <new>
 #include <vector>
 
 namespace corvane::config {
@@ -29,7 +29,6 @@ namespace corvane::config {
 // with this one member) and under which a TOML reader presents a date-time
 // found where a record is expected.
 inline constexpr std::string_view kTomlDatetimeKey = "$__toml_private_datetime";
-
 
 struct Position {
     uint32_t line = 0;    // 1-based; 0 when unknown
@@ -43,7 +42,7 @@ enum class Kind : uint8_t { Null, Bool, Int, UInt, Float, String, DateTime, Arra
 struct Member;
 
 class Value {
-public:
+  public:
     Value();
     explicit Value(bool b);
     explicit Value(int64_t i);
@@ -107,7 +106,7 @@ public:
     // Structural equality (positions and member order of tables ignored).
     friend bool operator==(const Value& a, const Value& b);
 
-private:
+  private:
     bool has_text() const { return kind_ == Kind::String || kind_ == Kind::DateTime; }
     // Ends the lifetime of the payload; the value is then null.
     void reset() noexcept;
@@ -136,7 +135,8 @@ struct Member {
 inline Value::Value() {}
 inline Value::Value(bool b) : kind_(Kind::Bool), bits_(b) {}
 inline Value::Value(int64_t i) : kind_(Kind::Int), bits_(uint64_t(i)) {}
-inline Value::Value(uint64_t u) : kind_(u <= uint64_t(INT64_MAX) ? Kind::Int : Kind::UInt), bits_(u) {}
+inline Value::Value(uint64_t u)
+    : kind_(u <= uint64_t(INT64_MAX) ? Kind::Int : Kind::UInt), bits_(u) {}
 inline Value::Value(double f) : kind_(Kind::Float), bits_(std::bit_cast<uint64_t>(f)) {}
 inline Value::Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}
 inline Value::Value(const char* s) : kind_(Kind::String), s_(s) {}
@@ -159,10 +159,17 @@ inline Value::~Value() { reset(); }
 inline void Value::reset() noexcept {
     switch (kind_) {
         case Kind::String:
-        case Kind::DateTime: s_.~basic_string(); break;
-        case Kind::Array: items_.~vector(); break;
-        case Kind::Table: members_.~vector(); break;
-        default: break;
+        case Kind::DateTime:
+            s_.~basic_string();
+            break;
+        case Kind::Array:
+            items_.~vector();
+            break;
+        case Kind::Table:
+            members_.~vector();
+            break;
+        default:
+            break;
     }
     kind_ = Kind::Null;
     bits_ = 0;
@@ -171,10 +178,18 @@ inline void Value::reset() noexcept {
 inline void Value::take(Value&& other) noexcept {
     switch (other.kind_) {
         case Kind::String:
-        case Kind::DateTime: new (&s_) std::string(std::move(other.s_)); break;
-        case Kind::Array: new (&items_) std::vector<Value>(std::move(other.items_)); break;
-        case Kind::Table: new (&members_) std::vector<Member>(std::move(other.members_)); break;
-        default: bits_ = other.bits_; break;
+        case Kind::DateTime:
+            new (&s_) std::string(std::move(other.s_));
+            break;
+        case Kind::Array:
+            new (&items_) std::vector<Value>(std::move(other.items_));
+            break;
+        case Kind::Table:
+            new (&members_) std::vector<Member>(std::move(other.members_));
+            break;
+        default:
+            bits_ = other.bits_;
+            break;
     }
     kind_ = other.kind_;
     other.reset();
@@ -206,7 +221,9 @@ inline const std::vector<Member> kNoMembers;
 }  // namespace detail
 
 inline const std::string& Value::as_string() const { return has_text() ? s_ : detail::kNoText; }
-inline const std::vector<Value>& Value::items() const { return kind_ == Kind::Array ? items_ : detail::kNoItems; }
+inline const std::vector<Value>& Value::items() const {
+    return kind_ == Kind::Array ? items_ : detail::kNoItems;
+}
 inline const std::vector<Member>& Value::members() const {
     return kind_ == Kind::Table ? members_ : detail::kNoMembers;
 }

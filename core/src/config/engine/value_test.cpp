@@ -12,9 +12,15 @@ std::vector<Value> one_of_each() {
     Value array = Value::array();
     array.push(Value(int64_t{7}));
     array.push(table);
-    return {Value(), Value(true), Value(int64_t{-5}), Value(~uint64_t{0}), Value(1.5),
+    return {Value(),
+            Value(true),
+            Value(int64_t{-5}),
+            Value(~uint64_t{0}),
+            Value(1.5),
             Value("a string long enough to live on the heap"),
-            Value::datetime("1979-05-27T07:32:00Z"), array, table};
+            Value::datetime("1979-05-27T07:32:00Z"),
+            array,
+            table};
 }
 
 // Every kind copied and moved over every other: the value read back is the

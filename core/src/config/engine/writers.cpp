@@ -64,10 +64,14 @@ Place place_of(const Value& v) {
 
 Place place_of(const RecordCore::Entry& e) {
     switch (e.nested.shape) {
-        case Shape::None: return place_of(e.value);
-        case Shape::One: return Place::Sub;
-        case Shape::Optional: return e.nested.count ? Place::Sub : Place::None;
-        case Shape::List: return e.nested.count ? Place::Sub : Place::Plain;  // an empty list is `key = []`
+        case Shape::None:
+            return place_of(e.value);
+        case Shape::One:
+            return Place::Sub;
+        case Shape::Optional:
+            return e.nested.count ? Place::Sub : Place::None;
+        case Shape::List:
+            return e.nested.count ? Place::Sub : Place::Plain;  // an empty list is `key = []`
     }
     return Place::None;
 }
@@ -85,7 +89,7 @@ struct Key {
 // a piece is copied in without the string's own checks; it grows only when a
 // piece does not fit.
 class Output {
-public:
+  public:
     static constexpr size_t kBlock = size_t(1) << 20;
     // Room past a block's size for the table that crosses it (a larger one
     // grows the block).
@@ -105,7 +109,7 @@ public:
         return std::move(blocks_);
     }
 
-protected:
+  protected:
     bool nothing_written() const { return used_ == 0 && blocks_.empty(); }
     void may_cut() {
         if (!in_blocks_ || used_ < kBlock) return;
@@ -131,8 +135,10 @@ protected:
         used_ += n;
     }
     void put_bool(bool b) {
-        if (b) put("true");  // (each a piece of fixed size)
-        else put("false");
+        if (b)
+            put("true");  // (each a piece of fixed size)
+        else
+            put("false");
     }
     template <class Integer>
     void put_integer(Integer i) {
@@ -147,7 +153,7 @@ protected:
         put(escaped);
     }
 
-private:
+  private:
     // Most pieces (keys, values, line starts) are short: those of up to 16
     // bytes are copied as two words that may overlap, without a call.
     static void copy(char* to, std::string_view text) {
@@ -199,9 +205,10 @@ private:
 // depth: a level's buffers serve every record met at its depth in turn, so
 // that walking a large configuration allocates them only once.
 class EntryLevels {
-public:
+  public:
     // The members of `record`, valid until the matching `leave`.
-    const std::vector<RecordCore::Entry>& enter(const RecordCore& core, const void* record, WriteCtx& ctx) {
+    const std::vector<RecordCore::Entry>& enter(const RecordCore& core, const void* record,
+                                                WriteCtx& ctx) {
         if (depth_ == levels_.size()) levels_.emplace_back();
         Level& level = levels_[depth_++];
         level.entries.clear();
@@ -211,7 +218,7 @@ public:
     }
     void leave() { --depth_; }
 
-private:
+  private:
     struct Level {
         std::vector<RecordCore::Entry> entries;
         std::vector<Value> keep;
@@ -224,7 +231,7 @@ private:
 // tree's tables, or a declared record's, whose nested records are walked in
 // place instead of being built as trees first.
 class TomlWriter : public Output {
-public:
+  public:
     explicit TomlWriter(TomlArrays arrays) : arrays_(arrays) {}
 
     // Writes the tree or the record; the text is then taken whole or in blocks.
@@ -239,7 +246,7 @@ public:
         return status();
     }
 
-private:
+  private:
     Result<void> status() {
         if (!ctx_.error.empty()) return fail(ctx_.error);
         if (!error_.empty()) return fail(error_);
@@ -257,19 +264,23 @@ private:
     }
 
     void key(Key k) {
-        if (k.word || word_key(k.text)) put(k.text);
-        else quoted(k.text);
+        if (k.word || word_key(k.text))
+            put(k.text);
+        else
+            quoted(k.text);
     }
 
     void quoted(std::string_view text) {
         // Most texts need no escape: one look at each byte finds that out.
-        if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return kBasicStringByte[c]; })) {
+        if (std::all_of(text.begin(), text.end(),
+                        [](unsigned char c) { return kBasicStringByte[c]; })) {
             put('"');
             put(text);
             put('"');
             return;
         }
-        if (std::none_of(text.begin(), text.end(), [](unsigned char c) { return c == '\'' || is_control(c); })) {
+        if (std::none_of(text.begin(), text.end(),
+                         [](unsigned char c) { return c == '\'' || is_control(c); })) {
             put('\'');
             put(text);
             put('\'');
@@ -315,25 +326,31 @@ private:
     }
 
     void table(const Value& t, bool array_element, bool root) {
-        layout([&](const auto& f) {
-            for (const Member& m : t.members()) f(Key{m.key}, m.value);
-        }, array_element, root);
+        layout(
+            [&](const auto& f) {
+                for (const Member& m : t.members()) f(Key{m.key}, m.value);
+            },
+            array_element, root);
         may_cut();
     }
 
     void record_table(const RecordCore& core, const void* record, bool array_element, bool root) {
         const std::vector<RecordCore::Entry>& entries = levels_.enter(core, record, ctx_);
-        layout([&](const auto& f) {
-            for (const RecordCore::Entry& e : entries) f(Key{e.key, e.word}, e);
-        }, array_element, root);
+        layout(
+            [&](const auto& f) {
+                for (const RecordCore::Entry& e : entries) f(Key{e.key, e.word}, e);
+            },
+            array_element, root);
         levels_.leave();
         may_cut();
     }
 
     void plain(const Value& v) { value(v, true); }
     void plain(const RecordCore::Entry& e) {
-        if (e.nested.shape == Shape::None) value(e.value, true);
-        else put("[]");
+        if (e.nested.shape == Shape::None)
+            value(e.value, true);
+        else
+            put("[]");
     }
 
     void sub(const Value& v) {
@@ -351,18 +368,32 @@ private:
 
     void value(const Value& v, bool top) {
         switch (v.kind()) {
-            case Kind::Null: error_ = error_.empty() ? "unsupported None value" : error_; break;
-            case Kind::Bool: put_bool(v.as_bool()); break;
-            case Kind::Int: put_integer(v.as_int()); break;
-            case Kind::UInt: put_integer(v.as_uint()); break;
+            case Kind::Null:
+                error_ = error_.empty() ? "unsupported None value" : error_;
+                break;
+            case Kind::Bool:
+                put_bool(v.as_bool());
+                break;
+            case Kind::Int:
+                put_integer(v.as_int());
+                break;
+            case Kind::UInt:
+                put_integer(v.as_uint());
+                break;
             case Kind::Float: {
                 double f = v.as_float();
-                if (std::isnan(f)) put("nan");
-                else put(format_float(f));
+                if (std::isnan(f))
+                    put("nan");
+                else
+                    put(format_float(f));
                 break;
             }
-            case Kind::String: quoted(v.as_string()); break;
-            case Kind::DateTime: put(v.as_string()); break;
+            case Kind::String:
+                quoted(v.as_string());
+                break;
+            case Kind::DateTime:
+                put(v.as_string());
+                break;
             case Kind::Array: {
                 const auto& items = v.items();
                 if (top && items.size() >= 2 && arrays_ == TomlArrays::OnePerLine) {
@@ -415,7 +446,7 @@ private:
 // Writes JSON into one buffer: value trees, or declared records whose nested
 // records are walked in place.
 class JsonWriter : public Output {
-public:
+  public:
     explicit JsonWriter(JsonStyle style) : style_(style) {}
 
     void write(const Value& v) { value(v, 0); }
@@ -426,12 +457,13 @@ public:
         return {};
     }
 
-private:
+  private:
     // A line break and `level` steps of two-space indentation, in one piece
     // but for very deep levels.
     void newline(int level) {
         if (style_ == JsonStyle::Compact) return;
-        static constexpr std::string_view kBreak = "\n                                                              ";
+        static constexpr std::string_view kBreak =
+            "\n                                                              ";
         const size_t size = 1 + size_t(level) * 2;
         if (size <= kBreak.size()) {
             put(kBreak.substr(0, size));
@@ -457,8 +489,10 @@ private:
         } else {
             quoted(k.text);
         }
-        if (style_ == JsonStyle::Compact) put(':');
-        else put(": ");
+        if (style_ == JsonStyle::Compact)
+            put(':');
+        else
+            put(": ");
     }
 
     // An array (`[`, `]`) or object (`{`, `}`) of `count` entries, entry i
@@ -490,15 +524,27 @@ private:
 
     void value(const Value& v, int depth) {
         switch (v.kind()) {
-            case Kind::Null: put("null"); break;
-            case Kind::Bool: put_bool(v.as_bool()); break;
-            case Kind::Int: put_integer(v.as_int()); break;
-            case Kind::UInt: put_integer(v.as_uint()); break;
-            case Kind::Float:
-                if (std::isfinite(v.as_float())) put(format_float(v.as_float()));
-                else put("null");
+            case Kind::Null:
+                put("null");
                 break;
-            case Kind::String: quoted(v.as_string()); break;
+            case Kind::Bool:
+                put_bool(v.as_bool());
+                break;
+            case Kind::Int:
+                put_integer(v.as_int());
+                break;
+            case Kind::UInt:
+                put_integer(v.as_uint());
+                break;
+            case Kind::Float:
+                if (std::isfinite(v.as_float()))
+                    put(format_float(v.as_float()));
+                else
+                    put("null");
+                break;
+            case Kind::String:
+                quoted(v.as_string());
+                break;
             case Kind::DateTime:  // an object with the one marker member
                 object(1, depth, [&](size_t, int) {
                     key(Key{kTomlDatetimeKey});
@@ -524,14 +570,19 @@ private:
             key(Key{e.key, e.word});
             const NestedRecords& n = e.nested;
             switch (n.shape) {
-                case Shape::None: value(e.value, d); break;
+                case Shape::None:
+                    value(e.value, d);
+                    break;
                 case Shape::One:
                 case Shape::Optional:
-                    if (n.count) record_object(*n.core, n.at(0), d);
-                    else put("null");
+                    if (n.count)
+                        record_object(*n.core, n.at(0), d);
+                    else
+                        put("null");
                     break;
                 case Shape::List:
-                    array(n.count, d, [&](size_t j, int dj) { record_object(*n.core, n.at(j), dj); });
+                    array(n.count, d,
+                          [&](size_t j, int dj) { record_object(*n.core, n.at(j), dj); });
                     break;
             }
         });
@@ -579,7 +630,8 @@ Result<TextBlocks> write_record_toml_blocks(const RecordCore& core, const void* 
     return w.take_blocks();
 }
 
-Result<TextBlocks> write_record_json_blocks(const RecordCore& core, const void* record, JsonStyle style) {
+Result<TextBlocks> write_record_json_blocks(const RecordCore& core, const void* record,
+                                            JsonStyle style) {
     JsonWriter w(style);
     w.write_in_blocks();
     if (auto done = w.write(core, record); !done) return std::move(done).error();

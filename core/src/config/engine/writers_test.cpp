@@ -151,9 +151,11 @@ TEST(Writers, FloatsAndEscapes) {
     t.set("nan", Value(std::nan("")));
     t.set("inf", Value(-INFINITY));
     t.set("big", Value(1e20));
-    t.set("ctl", Value("a\x01" "b"));
+    t.set("ctl", Value("a\x01"
+                       "b"));
     EXPECT_EQ(*write_toml(t), "nan = nan\ninf = -inf\nbig = 1e20\nctl = \"a\\u0001b\"\n");
-    EXPECT_EQ(write_json(t, JsonStyle::Compact), R"({"nan":null,"inf":null,"big":1e20,"ctl":"a\u0001b"})");
+    EXPECT_EQ(write_json(t, JsonStyle::Compact),
+              R"({"nan":null,"inf":null,"big":1e20,"ctl":"a\u0001b"})");
 }
 
 // Strings as each format writes them: most go through untouched, the rest
@@ -174,9 +176,17 @@ TEST(Writers, StringForms) {
         {"del\x7f", R"("del\u007F")", R"("del\u007f")"},
         {"caf\xc3\xa9 ok", "\"caf\xc3\xa9 ok\"", "\"caf\xc3\xa9 ok\""},
         // Characters unsafe on a terminal are escaped in JSON only.
-        {"a\xe2\x80\xae" "b", "\"a\xe2\x80\xae" "b\"", R"("a\u202eb")"},
+        {"a\xe2\x80\xae"
+         "b",
+         "\"a\xe2\x80\xae"
+         "b\"",
+         R"("a\u202eb")"},
         {"x\xc2\x85y", "\"x\xc2\x85y\"", R"("x\u0085y")"},
-        {"bad\xff" "byte", "\"bad\xff" "byte\"", R"("bad\ufffdbyte")"},
+        {"bad\xff"
+         "byte",
+         "\"bad\xff"
+         "byte\"",
+         R"("bad\ufffdbyte")"},
     };
     for (const Case& c : cases) {
         Value t = Value::table();

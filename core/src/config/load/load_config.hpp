@@ -19,7 +19,8 @@ namespace corvane::config {
 // files are only read. The warnings of include resolution are logged as
 // events when the load succeeds. `findings`, when set, receives the advisory
 // findings of the checks (logged as they are found).
-LoadResult load_config(const std::filesystem::path& path, bool validate, Findings* findings = nullptr);
+LoadResult load_config(const std::filesystem::path& path, bool validate,
+                       Findings* findings = nullptr);
 
 // The second half of `load_config`, for a caller that read the file before it
 // knew whether the checks would run: the checks when `validate` is set, then

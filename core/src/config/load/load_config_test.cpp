@@ -19,7 +19,9 @@ namespace {
 
 const char* kServer = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n";
 
-std::string error_of(const LoadResult& r) { return r ? std::string("<loaded>") : r.error().display(); }
+std::string error_of(const LoadResult& r) {
+    return r ? std::string("<loaded>") : r.error().display();
+}
 
 std::string slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -62,22 +64,30 @@ TEST(LoadConfig, ErrorsOfTheFilesAndTheirTexts) {
 TEST(LoadConfig, HostileFilesFailWithClearErrors) {
     TempTree t;
     // Sparse files: their size is refused before a byte is read.
-    for (auto [name, size] : {std::pair{"huge.toml", 100ull << 30}, std::pair{"big.toml", (64ull << 20) + 1}}) {
+    for (auto [name, size] :
+         {std::pair{"huge.toml", 100ull << 30}, std::pair{"big.toml", (64ull << 20) + 1}}) {
         t.write(name, "");
         std::filesystem::resize_file(t.path(name), size);
         EXPECT_THAT(error_of(load_config(t.path(name), true)),
-                    HasSubstr("configuration file " + t.path(name).string() + " is larger than the limit of 64 MiB"));
+                    HasSubstr("configuration file " + t.path(name).string() +
+                              " is larger than the limit of 64 MiB"));
     }
     t.write("inc.toml", std::string("include = \"big.toml\"\n") + kServer);
-    EXPECT_THAT(error_of(load_config(t.path("inc.toml"), true)), HasSubstr("larger than the limit of 64 MiB"));
+    EXPECT_THAT(error_of(load_config(t.path("inc.toml"), true)),
+                HasSubstr("larger than the limit of 64 MiB"));
     std::string key = "a";
     for (int i = 0; i < 12000; ++i) key += ".a";
     t.write("deep.toml", key + " = 1\n");
-    EXPECT_THAT(error_of(load_config(t.path("deep.toml"), true)), HasSubstr("recursion limit exceeded"));
+    EXPECT_THAT(error_of(load_config(t.path("deep.toml"), true)),
+                HasSubstr("recursion limit exceeded"));
     // Integers no 64-bit type holds are refused, not read as floats.
-    for (const char* big : {"9223372036854775808", "18446744073709551616", "-9223372036854775809"}) {
-        t.write("big.json", std::string(R"({"server": {"listeners": []}, "commerce": {"n": )") + big + "}}");
-        EXPECT_THAT(error_of(load_config(t.path("big.json"), true)), HasSubstr("u64 value was too large")) << big;
+    for (const char* big :
+         {"9223372036854775808", "18446744073709551616", "-9223372036854775809"}) {
+        t.write("big.json",
+                std::string(R"({"server": {"listeners": []}, "commerce": {"n": )") + big + "}}");
+        EXPECT_THAT(error_of(load_config(t.path("big.json"), true)),
+                    HasSubstr("u64 value was too large"))
+            << big;
     }
 }
 
@@ -109,15 +119,16 @@ TEST(LoadConfig, UnknownKeysArePointedBackToTheirLines) {
     const auto b = t.write("more/b.toml", "[admin]\nzone = 3\n");
     const std::string err = error_of(load_config(t.path("main.toml"), true));
     EXPECT_THAT(err, HasSubstr("unknown field `zone`"));
-    EXPECT_THAT(err, HasSubstr("\n  --> " + a.string() + ":3\n  (also at: " + a.string() + ":7, " + b.string() +
-                               ":2)"));
+    EXPECT_THAT(err, HasSubstr("\n  --> " + a.string() + ":3\n  (also at: " + a.string() + ":7, " +
+                               b.string() + ":2)"));
 }
 
 // "{path}:{line}:{column}" of the first occurrence of `needle` in the file.
 std::string place_of(const std::filesystem::path& file, std::string_view needle) {
     const std::string text = slurp(file);
     const size_t at = text.find(needle);
-    const size_t line_start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    const size_t line_start =
+        text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
     const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
     return file.string() + ":" + std::to_string(line) + ":" + std::to_string(at - line_start + 1);
 }
@@ -128,25 +139,44 @@ TEST(LoadConfig, ReadingErrorsPointAtTheWrittenValue) {
     ::setenv("CORVANE_TEST_ADDR", "127.0.0.1:8080", 1);
     struct Case {
         const char* name;
-        std::string main;                               // main.toml
+        std::string main;                              // main.toml
         std::pair<const char*, std::string> fragment;  // an included file, when named
-        const char* bad;                                // where the arrow points
+        const char* bad;                               // where the arrow points
         const char* message;
     };
     const std::string backend = "[[backends]]\nname = \"api\"\nhost = \"10.0.0.5\"\n";
     const Case cases[] = {
-        {"value in the one file", comments + kServer + backend + "port = \"8080\"\n", {}, "\"8080\"",
+        {"value in the one file",
+         comments + kServer + backend + "port = \"8080\"\n",
+         {},
+         "\"8080\"",
          "invalid type: string \"8080\", expected u16"},
-        {"value in a fragment", std::string("include = \"conf.d/*.toml\"\n") + kServer,
-         {"conf.d/mem.toml", comments + "[cache]\nmax_memory = \"4 gigs\"\n"}, "\"4 gigs\"", "4 gigs"},
-        {"key in an inline table", comments + "[server]\nlisteners = [{ address = \"127.0.0.1:8080\", bogus = 1 }]\n",
-         {}, "bogus", "unknown field `bogus`"},
-        {"misspelt table header", comments + kServer + "[cahce]\nmax_memory = \"1 GiB\"\n", {}, "cahce",
+        {"value in a fragment",
+         std::string("include = \"conf.d/*.toml\"\n") + kServer,
+         {"conf.d/mem.toml", comments + "[cache]\nmax_memory = \"4 gigs\"\n"},
+         "\"4 gigs\"",
+         "4 gigs"},
+        {"key in an inline table",
+         comments + "[server]\nlisteners = [{ address = \"127.0.0.1:8080\", bogus = 1 }]\n",
+         {},
+         "bogus",
+         "unknown field `bogus`"},
+        {"misspelt table header",
+         comments + kServer + "[cahce]\nmax_memory = \"1 GiB\"\n",
+         {},
+         "cahce",
          "unknown field `cahce`"},
-        {"value after a placeholder", comments + "[server]\nlisteners = [{ address = \"${CORVANE_TEST_ADDR}\", protocol = \"h9\" }]\n",
-         {}, "\"h9\"", "unknown variant `h9`"},
-        {"key in a JSON fragment", std::string("include = \"c.json\"\n") + kServer,
-         {"c.json", "{\n  \"server\": {\"bogus\": 1}\n}\n"}, "\"bogus\"", "unknown field `bogus`"},
+        {"value after a placeholder",
+         comments +
+             "[server]\nlisteners = [{ address = \"${CORVANE_TEST_ADDR}\", protocol = \"h9\" }]\n",
+         {},
+         "\"h9\"",
+         "unknown variant `h9`"},
+        {"key in a JSON fragment",
+         std::string("include = \"c.json\"\n") + kServer,
+         {"c.json", "{\n  \"server\": {\"bogus\": 1}\n}\n"},
+         "\"bogus\"",
+         "unknown field `bogus`"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,12 +195,12 @@ TEST(LoadConfig, ReadingErrorsPointAtTheWrittenValue) {
 
 TEST(LoadConfig, LoneJsonFilesReportTheirOwnPosition) {
     TempTree t;
-    const auto json = t.write("c.json", "{\n  // note\n  \"server\": {\"listeners\": [], \"bogus\": 1}\n}\n");
+    const auto json =
+        t.write("c.json", "{\n  // note\n  \"server\": {\"listeners\": [], \"bogus\": 1}\n}\n");
     const std::string err = error_of(load_config(json, true));
     EXPECT_THAT(err, HasSubstr("Failed to parse configuration: " + json.string() + ":3:"));
     EXPECT_THAT(err, HasSubstr(": unknown field `bogus`, expected one of `listeners`"));
     EXPECT_THAT(err, ::testing::Not(HasSubstr("-->")));
-
 }
 
 TEST(LoadConfig, WarningsAreLoggedOnlyWhenTheLoadSucceeds) {
@@ -192,7 +222,8 @@ TEST(LoadConfig, WarningsAreLoggedOnlyWhenTheLoadSucceeds) {
 
 TEST(LoadConfig, AFailedLoadLeavesTheFilesAsTheyWere) {
     TempTree t;
-    const std::string text = "include = \"x.toml\"\n[server]\nlisteners = [{address = \"nowhere:1\"}]\n";
+    const std::string text =
+        "include = \"x.toml\"\n[server]\nlisteners = [{address = \"nowhere:1\"}]\n";
     const auto main = t.write("main.toml", text);
     const auto inc = t.write("x.toml", "[admin]\nauth_token = \"s3cr3t\"\n");
     ASSERT_FALSE(load_config(main, true));

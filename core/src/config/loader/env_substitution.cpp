@@ -39,9 +39,11 @@ ConfigError literal_refusal(const std::string& name, bool multi_line) {
     msg += what;
     msg += ", which would end the TOML ";
     msg += where;
-    msg += " it is substituted into: a literal string has no escape sequences, so the value cannot be "
-           "written there. Refusing to substitute. Put the placeholder in a double-quoted string "
-           "instead (\"${" + name + "}\"), where the value is escaped.";
+    msg +=
+        " it is substituted into: a literal string has no escape sequences, so the value cannot be "
+        "written there. Refusing to substitute. Put the placeholder in a double-quoted string "
+        "instead (\"${" +
+        name + "}\"), where the value is escaped.";
     return config_parse(msg);
 }
 
@@ -107,13 +109,16 @@ struct LineSubstituter {
         while (i < code.size()) {
             if (i == next) {
                 const size_t out_begin = out.size() - line_start;
-                if (auto err = insert(std::string(name), code, match_end, ctx, literal_open, out)) return err;
+                if (auto err = insert(std::string(name), code, match_end, ctx, literal_open, out))
+                    return err;
                 // Checked at every value: placeholders can multiply a short
                 // text many thousand times over.
-                if (out.size() > options.max_bytes) return config_text_limit_error(options.file, options.max_bytes);
+                if (out.size() > options.max_bytes)
+                    return config_text_limit_error(options.file, options.max_bytes);
                 if (options.replacements) {
-                    options.replacements->push_back({line, uint32_t(out_begin), uint32_t(out.size() - line_start),
-                                                     uint32_t(i), uint32_t(match_end)});
+                    options.replacements->push_back({line, uint32_t(out_begin),
+                                                     uint32_t(out.size() - line_start), uint32_t(i),
+                                                     uint32_t(match_end)});
                 }
                 escaped = false;
                 i = match_end;
@@ -135,18 +140,27 @@ struct LineSubstituter {
                     }
                     break;
                 case Context::Basic:
-                    if (escaped) escaped = false;
-                    else if (c == '\\') escaped = true;
-                    else if (c == '"') ctx = Context::Outside;
+                    if (escaped)
+                        escaped = false;
+                    else if (c == '\\')
+                        escaped = true;
+                    else if (c == '"')
+                        ctx = Context::Outside;
                     break;
                 case Context::Literal:
                     if (c == '\'') ctx = Context::Outside;
                     break;
                 case Context::MultiBasic:
-                    if (c == '"' && three) { ctx = Context::Outside; step = 3; }
+                    if (c == '"' && three) {
+                        ctx = Context::Outside;
+                        step = 3;
+                    }
                     break;
                 case Context::MultiLiteral:
-                    if (c == '\'' && three) { ctx = Context::Outside; step = 3; }
+                    if (c == '\'' && three) {
+                        ctx = Context::Outside;
+                        step = 3;
+                    }
                     break;
             }
             out.append(code.substr(i, step));
@@ -164,9 +178,10 @@ struct LineSubstituter {
             return std::nullopt;
         }
         if (has_control_chars(*value)) {
-            return config_parse("Environment variable '" + name +
-                                "' contains newlines or control characters, which could inject arbitrary "
-                                "config. Refusing to substitute.");
+            return config_parse(
+                "Environment variable '" + name +
+                "' contains newlines or control characters, which could inject arbitrary "
+                "config. Refusing to substitute.");
         }
         const bool toml = kind == TextKind::Toml;
         switch (ctx) {
@@ -175,7 +190,8 @@ struct LineSubstituter {
                 out += escape_env_value(*value, kind);
                 break;
             case Context::Literal:
-                if (toml && value->find('\'') != std::string::npos) return literal_refusal(name, false);
+                if (toml && value->find('\'') != std::string::npos)
+                    return literal_refusal(name, false);
                 out += *value;
                 break;
             case Context::MultiLiteral:
@@ -202,7 +218,8 @@ std::string format_limit(size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-ConfigResult<std::string> substitute_lines(std::string_view text, TextKind kind, const EnvLookup& lookup,
+ConfigResult<std::string> substitute_lines(std::string_view text, TextKind kind,
+                                           const EnvLookup& lookup,
                                            const SubstitutionOptions& options) {
     std::vector<std::string> missing;
     LineSubstituter sub{kind, lookup, missing, options};
@@ -219,7 +236,8 @@ ConfigResult<std::string> substitute_lines(std::string_view text, TextKind kind,
         const size_t comment = find_comment_start(line, state);
         if (auto err = sub.run(line.substr(0, comment), before, out)) return std::move(*err);
         out.append(line.substr(comment));
-        if (out.size() > options.max_bytes) return config_text_limit_error(options.file, options.max_bytes);
+        if (out.size() > options.max_bytes)
+            return config_text_limit_error(options.file, options.max_bytes);
         if (nl == std::string_view::npos) break;
         out += '\n';
         start = nl + 1;
@@ -230,7 +248,8 @@ ConfigResult<std::string> substitute_lines(std::string_view text, TextKind kind,
 
 }  // namespace
 
-uint32_t input_column(const std::vector<Replacement>& replacements, uint32_t line, uint32_t column) {
+uint32_t input_column(const std::vector<Replacement>& replacements, uint32_t line,
+                      uint32_t column) {
     const uint32_t at = column - 1;
     const Replacement* last = nullptr;
     for (const Replacement& r : replacements) {
@@ -244,17 +263,20 @@ uint32_t input_column(const std::vector<Replacement>& replacements, uint32_t lin
 
 ConfigError config_text_limit_error(std::string_view file, size_t max_bytes) {
     return config_validation("Configuration text limit exceeded at '" + std::string(file) +
-                             "': the files of one configuration may hold at most " + format_limit(max_bytes) +
+                             "': the files of one configuration may hold at most " +
+                             format_limit(max_bytes) +
                              " of text in all, with environment variables substituted");
 }
 
-ConfigResult<std::string> substitute_env_vars(std::string text, TextKind kind, const EnvLookup& lookup,
+ConfigResult<std::string> substitute_env_vars(std::string text, TextKind kind,
+                                              const EnvLookup& lookup,
                                               const SubstitutionOptions& options) {
     WipeOnExit wipe_text(text);  // emptied when handed back whole
     // Every placeholder starts with "${": a text without one is its own
     // result, handed back without a copy.
     if (text.find("${") == std::string::npos) {
-        if (text.size() > options.max_bytes) return config_text_limit_error(options.file, options.max_bytes);
+        if (text.size() > options.max_bytes)
+            return config_text_limit_error(options.file, options.max_bytes);
         return text;
     }
     return substitute_lines(text, kind, lookup, options);

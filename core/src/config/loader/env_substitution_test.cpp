@@ -27,17 +27,24 @@ EnvLookup lookup_in(const std::map<std::string, std::string>& env) {
 }
 
 const std::string kLiteralRefusal =
-    "Failed to parse configuration: Environment variable 'V' contains a single quote, which would end the "
-    "TOML literal string ('...') it is substituted into: a literal string has no escape sequences, so the "
-    "value cannot be written there. Refusing to substitute. Put the placeholder in a double-quoted string "
+    "Failed to parse configuration: Environment variable 'V' contains a single quote, which would "
+    "end the "
+    "TOML literal string ('...') it is substituted into: a literal string has no escape sequences, "
+    "so the "
+    "value cannot be written there. Refusing to substitute. Put the placeholder in a double-quoted "
+    "string "
     "instead (\"${V}\"), where the value is escaped.";
 const std::string kMultiRefusal =
-    "Failed to parse configuration: Environment variable 'V' contains three single quotes in a row, which "
-    "would end the TOML multi-line literal string ('''...''') it is substituted into: a literal string has "
-    "no escape sequences, so the value cannot be written there. Refusing to substitute. Put the placeholder "
+    "Failed to parse configuration: Environment variable 'V' contains three single quotes in a "
+    "row, which "
+    "would end the TOML multi-line literal string ('''...''') it is substituted into: a literal "
+    "string has "
+    "no escape sequences, so the value cannot be written there. Refusing to substitute. Put the "
+    "placeholder "
     "in a double-quoted string instead (\"${V}\"), where the value is escaped.";
 const std::string kControl =
-    "Failed to parse configuration: Environment variable 'V' contains newlines or control characters, "
+    "Failed to parse configuration: Environment variable 'V' contains newlines or control "
+    "characters, "
     "which could inject arbitrary config. Refusing to substitute.";
 
 const auto T = TextKind::Toml;
@@ -63,22 +70,31 @@ const Case kCases[] = {
     {"multi_literal_ends_three", "a = '''${V}'''", T, {{"V", "x'''"}}, kMultiRefusal, true},
     {"multi_literal_inner_three", "a = '''${V}'''", T, {{"V", "a'''b"}}, kMultiRefusal, true},
     {"multi_literal_second_line", "a = '''\n${V}'''", T, {{"V", "a'''b"}}, kMultiRefusal, true},
-    {"multi_basic_second_line", "a = \"\"\"\nx ${V}\n\"\"\"", T, {{"V", "q\""}}, "a = \"\"\"\nx q\\\"\n\"\"\""},
+    {"multi_basic_second_line",
+     "a = \"\"\"\nx ${V}\n\"\"\"",
+     T,
+     {{"V", "q\""}},
+     "a = \"\"\"\nx q\\\"\n\"\"\""},
     {"hash_comment_untouched", "# ${UNSET}\na = 1", T, {}, "# ${UNSET}\na = 1"},
     {"slash_comment_untouched", "{\"a\": 1} // ${UNSET}", J, {}, "{\"a\": 1} // ${UNSET}"},
     {"hash_inside_string", "a = \"#${V}\" # ${UNSET}", T, {{"V", "x"}}, "a = \"#x\" # ${UNSET}"},
     {"block_comment_is_code", "/* ${V} */ {}", J, {{"V", "x"}}, "/* x */ {}"},
-    {"block_comment_unset",
-     "/* ${A} */ {}",
-     J,
+    {"block_comment_unset", "/* ${A} */ {}", J, {}, "Environment variable not found: A", true},
+    {"two_unset",
+     "a = \"${A}\"\nb = ${B}\nc = ${A}",
+     T,
      {},
-     "Environment variable not found: A",
+     "Environment variable not found: A, B, A",
      true},
-    {"two_unset", "a = \"${A}\"\nb = ${B}\nc = ${A}", T, {}, "Environment variable not found: A, B, A", true},
     {"control_beats_missing", "a = ${A}\n\n\n\nb = ${V}", T, {{"V", "x\ny"}}, kControl, true},
     {"carriage_return_refused", "a = \"${V}\"", T, {{"V", "x\ry"}}, kControl, true},
     {"c1_control_refused", "a = \"${V}\"", T, {{"V", "x\xC2\x85y"}}, kControl, true},
-    {"invalid_utf8_is_unset", "a = \"${V}\"", T, {{"V", "\xFF"}}, "Environment variable not found: V", true},
+    {"invalid_utf8_is_unset",
+     "a = \"${V}\"",
+     T,
+     {{"V", "\xFF"}},
+     "Environment variable not found: V",
+     true},
     {"empty_value", "a = \"${V}\"", T, {{"V", ""}}, "a = \"\""},
     {"double_dollar", "a = \"$${V}\"", T, {{"V", "x"}}, "a = \"$x\""},
     {"backslash_before_dollar", "a = \"\\${V}\"", T, {{"V", "x"}}, "a = \"\\x\""},

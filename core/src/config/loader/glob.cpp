@@ -29,7 +29,10 @@ std::u32string decode_all(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         char32_t cp = 0;
         size_t n = utf8::decode(s, i, cp);
-        if (n == 0) { cp = 0xFFFD; n = 1; }
+        if (n == 0) {
+            cp = 0xFFFD;
+            n = 1;
+        }
         out.push_back(cp);
         i += n;
     }
@@ -57,11 +60,17 @@ std::optional<std::string> compile_component(std::string_view text, Component& c
         } else if (c == U'[') {
             Token t{Token::Class};
             size_t j = i + 1;
-            if (j < cps.size() && cps[j] == U'!') { t.negated = true; ++j; }
+            if (j < cps.size() && cps[j] == U'!') {
+                t.negated = true;
+                ++j;
+            }
             bool first = true;
             bool closed = false;
             while (j < cps.size()) {
-                if (cps[j] == U']' && !first) { closed = true; break; }
+                if (cps[j] == U']' && !first) {
+                    closed = true;
+                    break;
+                }
                 first = false;
                 char32_t lo = cps[j], hi = cps[j];
                 if (j + 2 < cps.size() && cps[j + 1] == U'-' && cps[j + 2] != U']') {
@@ -87,16 +96,23 @@ std::optional<std::string> compile_component(std::string_view text, Component& c
 bool class_has(const Token& t, char32_t c) {
     bool in = false;
     for (auto [lo, hi] : t.ranges)
-        if (c >= lo && c <= hi) { in = true; break; }
+        if (c >= lo && c <= hi) {
+            in = true;
+            break;
+        }
     return in != t.negated;
 }
 
 bool matches_one(const Token& t, char32_t c) {
     switch (t.type) {
-        case Token::Char: return c == t.ch;
-        case Token::AnyChar: return true;
-        case Token::Class: return class_has(t, c);
-        case Token::AnySeq: return false;
+        case Token::Char:
+            return c == t.ch;
+        case Token::AnyChar:
+            return true;
+        case Token::Class:
+            return class_has(t, c);
+        case Token::AnySeq:
+            return false;
     }
     return false;
 }
@@ -146,7 +162,9 @@ bool links_back_into_path(const fs::path& entry) {
     fs::path up = entry.parent_path();
     while (true) {
         struct stat st {};
-        if (::stat(up.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
+        if (::stat(up.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+            st.st_ino == target.st_ino)
+            return true;
         if (!up.has_relative_path()) return false;
         up = up.parent_path();
     }
@@ -181,7 +199,8 @@ struct Walker {
                 continue;
             }
             std::error_code sec;
-            if (!is_dir(it->path()) || (it->is_symlink(sec) && links_back_into_path(it->path()))) continue;
+            if (!is_dir(it->path()) || (it->is_symlink(sec) && links_back_into_path(it->path())))
+                continue;
             walk(it->path(), idx + 1);
         }
     }

@@ -15,7 +15,8 @@ namespace corvane::config {
 // Appends every existing path that `pattern` (an absolute path pattern)
 // matches to `out`, in no particular order. Directories that cannot be listed
 // are skipped. Returns the reason when the pattern is not a valid glob.
-std::optional<std::string> expand_glob(std::string_view pattern, std::vector<std::filesystem::path>& out);
+std::optional<std::string> expand_glob(std::string_view pattern,
+                                       std::vector<std::filesystem::path>& out);
 
 // Whether one file name matches one component pattern; nullopt when the
 // pattern is not valid.

@@ -12,8 +12,8 @@
 #include "config/loader/merge.hpp"
 #include "config/loader/source_reader.hpp"
 #include "util/events.hpp"
-#include "util/wipe_guard.hpp"
 #include "util/utf8.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::config {
 namespace fs = std::filesystem;
@@ -38,7 +38,8 @@ std::optional<ReadError> to_document_shape(Value& v) {
     } else if (v.is_table()) {
         std::unordered_set<std::string_view> seen;
         for (Member& m : v.members()) {
-            if (!seen.insert(m.key).second) return ReadError("duplicate key: `" + m.key + "`", m.key_pos);
+            if (!seen.insert(m.key).second)
+                return ReadError("duplicate key: `" + m.key + "`", m.key_pos);
             if (auto err = to_document_shape(m.value)) return err;
         }
     }
@@ -51,20 +52,22 @@ std::optional<ReadError> to_document_shape(Value& v) {
 // `config.show --json` keeps its top level loadable. Null anywhere else
 // stays refused.
 void drop_absent_top_level_nulls(Value& doc) {
-    static constexpr std::string_view kNullable[] = {"include", "tls", "rate_limit", "policy", "persistence",
-                                                     "commerce"};
+    static constexpr std::string_view kNullable[] = {"include", "tls",         "rate_limit",
+                                                     "policy",  "persistence", "commerce"};
     if (!doc.is_table()) return;
     auto& members = doc.members();
     members.erase(std::remove_if(members.begin(), members.end(),
                                  [](const Member& m) {
-                                     return m.value.is_null() && std::find(std::begin(kNullable), std::end(kNullable),
-                                                                           m.key) != std::end(kNullable);
+                                     return m.value.is_null() &&
+                                            std::find(std::begin(kNullable), std::end(kNullable),
+                                                      m.key) != std::end(kNullable);
                                  }),
                   members.end());
 }
 
 // The include patterns of a document, taken out of it.
-ConfigResult<std::vector<std::string>> take_include_patterns(Value& doc, const fs::path& canonical) {
+ConfigResult<std::vector<std::string>> take_include_patterns(Value& doc,
+                                                             const fs::path& canonical) {
     std::vector<std::string> patterns;
     if (!doc.is_table()) return patterns;
     Value* inc = doc.find("include");
@@ -77,7 +80,8 @@ ConfigResult<std::vector<std::string>> take_include_patterns(Value& doc, const f
         for (const Value& item : value.items())
             if (item.is_string()) patterns.push_back(item.as_string());
     } else {
-        return config_validation(path_text(canonical) + ": `include` must be a string or array of strings");
+        return config_validation(path_text(canonical) +
+                                 ": `include` must be a string or array of strings");
     }
     return patterns;
 }
@@ -94,11 +98,13 @@ ConfigResult<std::optional<std::vector<fs::path>>> expand_pattern(const std::str
     }
     joined = pattern.starts_with('/') ? pattern : (base_dir / pattern).native();
     if (!utf8::valid(joined)) {
-        return config_validation("Include pattern '" + utf8::lossy(joined) + "' contains non-UTF8 characters");
+        return config_validation("Include pattern '" + utf8::lossy(joined) +
+                                 "' contains non-UTF8 characters");
     }
     std::vector<fs::path> matches;
     if (auto err = expand_glob(joined, matches)) {
-        events::warn(kTarget, "Invalid glob pattern, skipping", {{"pattern", joined}, {"error", *err}});
+        events::warn(kTarget, "Invalid glob pattern, skipping",
+                     {{"pattern", joined}, {"error", *err}});
         return R(std::nullopt);
     }
     std::vector<fs::path> kept;
@@ -133,7 +139,8 @@ void shift_lines(Value& v, uint32_t first_line) {
 
 uint32_t line_count(std::string_view text) {
     uint32_t lines = 1;
-    for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++lines;
+    for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        ++lines;
     return lines;
 }
 
@@ -141,8 +148,9 @@ uint32_t line_count(std::string_view text) {
 
 std::string written_location(const LoadState& state, Position pos) {
     if (!pos.known()) return {};
-    auto after = std::upper_bound(state.sources.begin(), state.sources.end(), pos.line,
-                                  [](uint32_t line, const SourceLines& s) { return line <= s.first_line; });
+    auto after =
+        std::upper_bound(state.sources.begin(), state.sources.end(), pos.line,
+                         [](uint32_t line, const SourceLines& s) { return line <= s.first_line; });
     if (after == state.sources.begin()) return {};
     const SourceLines& source = *std::prev(after);
     const uint32_t line = pos.line - source.first_line;
@@ -173,8 +181,8 @@ ConfigResult<Value> parse_config_document(const fs::path& canonical, std::string
 
 ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadState& state) {
     if (depth > kMaxIncludeDepth) {
-        return config_validation("Include depth limit (" + std::to_string(kMaxIncludeDepth) + ") exceeded at '" +
-                                 path_text(path) + "'");
+        return config_validation("Include depth limit (" + std::to_string(kMaxIncludeDepth) +
+                                 ") exceeded at '" + path_text(path) + "'");
     }
     std::error_code ec;
     const fs::path canonical = fs::canonical(path, ec);
@@ -184,7 +192,8 @@ ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadS
         return config_io(ec.value());
     }
     if (state.loading_paths.contains(canonical)) {
-        return config_validation("Include cycle detected: '" + path_text(canonical) + "' is already being loaded");
+        return config_validation("Include cycle detected: '" + path_text(canonical) +
+                                 "' is already being loaded");
     }
     if (state.loaded_files.size() >= state.limits.max_file_loads) {
         return config_validation("Include limit exceeded at '" + path_text(canonical) +
@@ -208,9 +217,9 @@ ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadS
         const std::string file = path_text(canonical);
         const size_t raw_size = raw.size();
         if (raw_size > max_text - state.text_bytes) return config_text_limit_error(file, max_text);
-        auto substituted =
-            substitute_env_vars(std::move(raw), text_kind_of(canonical), process_env,
-                                SubstitutionOptions{max_text - state.text_bytes, file, &replacements});
+        auto substituted = substitute_env_vars(
+            std::move(raw), text_kind_of(canonical), process_env,
+            SubstitutionOptions{max_text - state.text_bytes, file, &replacements});
         if (!substituted) return std::move(substituted).error();
         WipeOnExit wipe_substituted(*substituted);
         state.text_bytes += std::max(raw_size, substituted->size());
@@ -241,9 +250,9 @@ ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadS
         if (!kept) return std::move(kept).error();
         if (!kept->has_value()) continue;
         if ((*kept)->empty()) {
-            state.include_warnings.push_back("include pattern " + quote_debug(pattern) + " in " +
-                                             path_text(canonical) + " matched no files (looked for " + joined +
-                                             "); nothing was included from it");
+            state.include_warnings.push_back(
+                "include pattern " + quote_debug(pattern) + " in " + path_text(canonical) +
+                " matched no files (looked for " + joined + "); nothing was included from it");
             continue;
         }
         for (const fs::path& file : **kept) {

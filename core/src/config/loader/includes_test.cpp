@@ -32,7 +32,9 @@ int64_t int_at(const Value& doc, std::string_view table, std::string_view key) {
     return v && v->is_integer() ? v->as_int() : -1;
 }
 
-std::string error_of(const Loaded& l) { return l.doc ? std::string("<loaded>") : l.doc.error().display(); }
+std::string error_of(const Loaded& l) {
+    return l.doc ? std::string("<loaded>") : l.doc.error().display();
+}
 
 TEST(Includes, RelativeGlobsDotFilesAndOverrideOrder) {
     TempTree t;
@@ -61,15 +63,17 @@ TEST(Includes, RelativeGlobsDotFilesAndOverrideOrder) {
 TEST(Includes, DepthLimitAllowsEightLevels) {
     TempTree t;
     for (int i = 0; i < 9; ++i)
-        t.write("f" + std::to_string(i) + ".toml", "include = \"f" + std::to_string(i + 1) + ".toml\"\n");
+        t.write("f" + std::to_string(i) + ".toml",
+                "include = \"f" + std::to_string(i + 1) + ".toml\"\n");
     t.write("f9.toml", "[a]\nx = 9\n");
     // f1 .. f8 are levels 1 to 8: loading from f1 reaches f9 at level 8.
     Loaded ok = load(t.path("f1.toml"));
     ASSERT_TRUE(ok.doc) << error_of(ok);
     EXPECT_EQ(int_at(*ok.doc, "a", "x"), 9);
     Loaded deep = load(t.path("f0.toml"));
-    EXPECT_EQ(error_of(deep), "Configuration validation failed: Include depth limit (8) exceeded at '" +
-                                  t.path("f9.toml").string() + "'");
+    EXPECT_EQ(error_of(deep),
+              "Configuration validation failed: Include depth limit (8) exceeded at '" +
+                  t.path("f9.toml").string() + "'");
 }
 
 TEST(Includes, CyclesFailButDiamondsLoadTwice) {
@@ -78,11 +82,11 @@ TEST(Includes, CyclesFailButDiamondsLoadTwice) {
     t.write("a.toml", "include = \"b.toml\"\n");
     t.write("b.toml", "include = [\"a.toml\"]\n");
     EXPECT_EQ(error_of(load(t.path("self.toml"))),
-              "Configuration validation failed: Include cycle detected: '" + t.path("self.toml").string() +
-                  "' is already being loaded");
+              "Configuration validation failed: Include cycle detected: '" +
+                  t.path("self.toml").string() + "' is already being loaded");
     EXPECT_EQ(error_of(load(t.path("a.toml"))),
-              "Configuration validation failed: Include cycle detected: '" + t.path("a.toml").string() +
-                  "' is already being loaded");
+              "Configuration validation failed: Include cycle detected: '" +
+                  t.path("a.toml").string() + "' is already being loaded");
 
     t.write("top.toml", "include = [\"left.toml\", \"right.toml\"]\n");
     t.write("left.toml", "include = \"shared.toml\"\n");
@@ -105,16 +109,19 @@ TEST(Includes, TotalWorkIsBounded) {
     t.write("l2.toml", "[a]\nx = 1\n");
     // The 101st load is the tenth l1.toml, the 106th an l2.toml.
     Loaded fan = load(t.path("l0.toml"), {.max_file_loads = 105});
-    EXPECT_EQ(error_of(fan), "Configuration validation failed: Include limit exceeded at '" +
-                                 t.path("l2.toml").string() +
-                                 "': one configuration may load at most 105 files in all, a file included "
-                                 "several times counting each time");
+    EXPECT_EQ(error_of(fan),
+              "Configuration validation failed: Include limit exceeded at '" +
+                  t.path("l2.toml").string() +
+                  "': one configuration may load at most 105 files in all, a file included "
+                  "several times counting each time");
     EXPECT_TRUE(load(t.path("l0.toml"), {.max_file_loads = 111}).doc);
 
     // The text of all files counts, after substitution.
-    const std::string text_limit = "Configuration validation failed: Configuration text limit exceeded at '";
+    const std::string text_limit =
+        "Configuration validation failed: Configuration text limit exceeded at '";
     const std::string text_rest =
-        "': the files of one configuration may hold at most 100 bytes of text in all, with environment "
+        "': the files of one configuration may hold at most 100 bytes of text in all, with "
+        "environment "
         "variables substituted";
     t.write("main.toml", "include = \"part.toml\"\n# " + std::string(40, '.') + "\n");
     t.write("part.toml", "# " + std::string(60, '.') + "\n");
@@ -122,7 +129,9 @@ TEST(Includes, TotalWorkIsBounded) {
               text_limit + t.path("part.toml").string() + text_rest);
     EXPECT_TRUE(load(t.path("main.toml"), {.max_text_bytes = 130}).doc);
     ::setenv("CORVANE_TEST_BIG", std::string(30, 'x').c_str(), 1);
-    t.write("subst.toml", "a = \"${CORVANE_TEST_BIG}\"\nb = \"${CORVANE_TEST_BIG}\"\nc = \"${CORVANE_TEST_BIG}\"\n");
+    t.write(
+        "subst.toml",
+        "a = \"${CORVANE_TEST_BIG}\"\nb = \"${CORVANE_TEST_BIG}\"\nc = \"${CORVANE_TEST_BIG}\"\n");
     Loaded grown = load(t.path("subst.toml"), {.max_text_bytes = 100});
     ::unsetenv("CORVANE_TEST_BIG");
     EXPECT_EQ(error_of(grown), text_limit + t.path("subst.toml").string() + text_rest);
@@ -203,9 +212,9 @@ TEST(Includes, InvalidGlobIsSkippedWithAWarningEvent) {
 
 TEST(Includes, PerSiteFilesBecomeSiteEntries) {
     TempTree t;
-    t.write("main.toml",
-            "include = \"sites/*.toml\"\n[[sites]]\n[sites.site]\nname = \"first\"\n");
-    t.write("sites/shop.toml", "include = \"ignored.toml\"\n[site]\nname = \"shop\"\n[cache]\nx = 1\n");
+    t.write("main.toml", "include = \"sites/*.toml\"\n[[sites]]\n[sites.site]\nname = \"first\"\n");
+    t.write("sites/shop.toml",
+            "include = \"ignored.toml\"\n[site]\nname = \"shop\"\n[cache]\nx = 1\n");
     Loaded l = load(t.path("main.toml"));
     ASSERT_TRUE(l.doc) << error_of(l);
     const auto& sites = l.doc->find("sites")->items();
@@ -226,23 +235,26 @@ TEST(Includes, FileErrors) {
     EXPECT_EQ(error_of(load(t.path("absent.toml"))),
               "Configuration file not found: " + t.path("absent.toml").string());
     t.mkdir("dir.toml");
-    EXPECT_EQ(error_of(load(t.path("dir.toml"))),
-              "I/O error: configuration source must be a regular file: " + t.path("dir.toml").string());
+    EXPECT_EQ(
+        error_of(load(t.path("dir.toml"))),
+        "I/O error: configuration source must be a regular file: " + t.path("dir.toml").string());
     t.write("bad.toml", "a = \"\xff\"\n");
     EXPECT_EQ(error_of(load(t.path("bad.toml"))), "I/O error: stream did not contain valid UTF-8");
     t.write("null.json", "{\"a\": null}");
-    EXPECT_EQ(error_of(load(t.path("null.json"))).rfind("Failed to parse configuration: " +
-                                                          t.path("null.json").string() + ": invalid type: null",
-                                                      0),
+    EXPECT_EQ(error_of(load(t.path("null.json")))
+                  .rfind("Failed to parse configuration: " + t.path("null.json").string() +
+                             ": invalid type: null",
+                         0),
               0u);
     t.write("two.json", "{} {}");
-    EXPECT_EQ(error_of(load(t.path("two.json"))).rfind(
-                  "Failed to parse configuration: " + t.path("two.json").string() + ": ", 0),
+    EXPECT_EQ(error_of(load(t.path("two.json")))
+                  .rfind("Failed to parse configuration: " + t.path("two.json").string() + ": ", 0),
               0u);
     t.write("syntax.toml", "a = \n");
-    EXPECT_EQ(error_of(load(t.path("syntax.toml"))).rfind(
-                  "Failed to parse configuration: " + t.path("syntax.toml").string() + ": ", 0),
-              0u);
+    EXPECT_EQ(
+        error_of(load(t.path("syntax.toml")))
+            .rfind("Failed to parse configuration: " + t.path("syntax.toml").string() + ": ", 0),
+        0u);
 }
 
 TEST(Includes, FormatFollowsTheLinkTarget) {
@@ -267,18 +279,32 @@ TEST(Glob, ComponentPatterns) {
         bool matches;
     };
     const Case cases[] = {
-        {"*.toml", "a.toml", true},      {"*.toml", ".hidden.toml", true}, {"*.toml", "a.TOML", false},
-        {"?.toml", "ä.toml", true},      {"?.toml", "ab.toml", false},     {"[ab]*", "b1", true},
-        {"[!ab]*", "b1", false},         {"[a-c]x", "cx", true},           {"[]]", "]", true},
-        {"a*b*c", "aXbYbc", true},       {"a*b*c", "aXbYbd", false},      {"*", "", true},
-        {"a*", "a", true},               {"*a*?", "ba", false},            {"*?*", "x", true},
+        {"*.toml", "a.toml", true},
+        {"*.toml", ".hidden.toml", true},
+        {"*.toml", "a.TOML", false},
+        {"?.toml", "ä.toml", true},
+        {"?.toml", "ab.toml", false},
+        {"[ab]*", "b1", true},
+        {"[!ab]*", "b1", false},
+        {"[a-c]x", "cx", true},
+        {"[]]", "]", true},
+        {"a*b*c", "aXbYbc", true},
+        {"a*b*c", "aXbYbd", false},
+        {"*", "", true},
+        {"a*", "a", true},
+        {"*a*?", "ba", false},
+        {"*?*", "x", true},
         // Needs time exponential in the number of stars when matched by
         // trying every split.
-        {"*a*a*a*a*a*a*a*a*b.toml", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
-        {"*a*a*a*a*a*a*a*a*b.toml", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab.toml", true},
+        {"*a*a*a*a*a*a*a*a*b.toml", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         false},
+        {"*a*a*a*a*a*a*a*a*b.toml", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab.toml",
+         true},
     };
-    for (const Case& c : cases) EXPECT_EQ(glob_match_name(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
-    for (const char* bad : {"[ab", "a**", "[z-a]"}) EXPECT_FALSE(glob_match_name(bad, "x").has_value()) << bad;
+    for (const Case& c : cases)
+        EXPECT_EQ(glob_match_name(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    for (const char* bad : {"[ab", "a**", "[z-a]"})
+        EXPECT_FALSE(glob_match_name(bad, "x").has_value()) << bad;
 }
 
 TEST(Glob, RecursiveComponent) {
@@ -289,7 +315,8 @@ TEST(Glob, RecursiveComponent) {
     std::vector<std::filesystem::path> found;
     ASSERT_FALSE(expand_glob(t.path("a/**/*.toml").string(), found));
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::filesystem::path>{t.path("a/b/c/x.toml"), t.path("a/x.toml")}));
+    EXPECT_EQ(found,
+              (std::vector<std::filesystem::path>{t.path("a/b/c/x.toml"), t.path("a/x.toml")}));
 }
 
 TEST(Glob, StarComponentsDoNotFollowLinksBackIntoTheirPath) {
@@ -301,7 +328,8 @@ TEST(Glob, StarComponentsDoNotFollowLinksBackIntoTheirPath) {
     std::vector<std::filesystem::path> found;
     ASSERT_FALSE(expand_glob(t.path("*/*/*/x.toml").string(), found));
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::filesystem::path>{t.path("alias/e/f/x.toml"), t.path("d/e/f/x.toml")}));
+    EXPECT_EQ(found, (std::vector<std::filesystem::path>{t.path("alias/e/f/x.toml"),
+                                                         t.path("d/e/f/x.toml")}));
 }
 
 }  // namespace

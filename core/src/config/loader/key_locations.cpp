@@ -30,7 +30,8 @@ bool sets_key(std::string_view line, std::string_view key) {
 
 }  // namespace
 
-std::string add_unknown_key_locations(const std::string& message, const std::vector<std::filesystem::path>& files) {
+std::string add_unknown_key_locations(const std::string& message,
+                                      const std::vector<std::filesystem::path>& files) {
     static constexpr std::string_view kMarker = "unknown field `";
     const size_t at = message.find(kMarker);
     if (at == std::string::npos) return message;
@@ -54,7 +55,8 @@ std::string add_unknown_key_locations(const std::string& message, const std::vec
             std::string_view line = text.substr(pos, nl - pos);
             if (line.ends_with('\r')) line.remove_suffix(1);
             ++line_no;
-            if (sets_key(line, key)) places.push_back(path_text(file) + ":" + std::to_string(line_no));
+            if (sets_key(line, key))
+                places.push_back(path_text(file) + ":" + std::to_string(line_no));
             if (nl == text.size()) break;
             pos = nl + 1;
         }

@@ -11,6 +11,7 @@ namespace corvane::config {
 // further places) for every line of `files` that sets the key named after
 // "unknown field `"; `message` unchanged when none does. Files that cannot be
 // read are skipped.
-std::string add_unknown_key_locations(const std::string& message, const std::vector<std::filesystem::path>& files);
+std::string add_unknown_key_locations(const std::string& message,
+                                      const std::vector<std::filesystem::path>& files);
 
 }  // namespace corvane::config

@@ -26,8 +26,8 @@ void populate_known_hosts(PoisoningGuardConfig& guard, std::span<const SiteView>
 }
 
 void log_known_hosts_populated(size_t count) {
-    events::emit(events::Level::Debug, "corvane_core::config::types", "Auto-populated cache.poisoning.known_hosts",
-                 {{"count", std::to_string(count)}});
+    events::emit(events::Level::Debug, "corvane_core::config::types",
+                 "Auto-populated cache.poisoning.known_hosts", {{"count", std::to_string(count)}});
 }
 
 }  // namespace corvane::config

@@ -28,15 +28,19 @@ struct QuotedLine {
 };
 
 QuotedLine quote_line(std::string_view line, const ReadError& error) {
-    const size_t col = std::min<size_t>(error.pos.column > 0 ? error.pos.column - 1 : 0, line.size());
-    if (!error.secret) return {redact_url_credentials(line.substr(0, col)), redact_url_credentials(line.substr(col))};
+    const size_t col =
+        std::min<size_t>(error.pos.column > 0 ? error.pos.column - 1 : 0, line.size());
+    if (!error.secret)
+        return {redact_url_credentials(line.substr(0, col)),
+                redact_url_credentials(line.substr(col))};
     // The hidden value starts at `secret_from` when that lies on the line
     // (after the caret), else at the caret; a value that starts on a later
     // line leaves this one as it is.
     size_t from = col;
     if (error.secret_from.known()) {
         if (error.secret_from.line != error.pos.line) {
-            return {redact_url_credentials(line.substr(0, col)), redact_url_credentials(line.substr(col))};
+            return {redact_url_credentials(line.substr(0, col)),
+                    redact_url_credentials(line.substr(col))};
         }
         from = std::clamp<size_t>(error.secret_from.column - 1, col, line.size());
     }
@@ -55,7 +59,8 @@ std::string describe_merged_text_error(const ReadError& error, std::string_view 
     const std::string number = std::to_string(error.pos.line);
     const std::string gutter(number.size(), ' ');
     const QuotedLine line = quote_line(line_at(merged_text, error.pos.line), error);
-    std::string out = "TOML parse error at line " + number + ", column " + std::to_string(error.pos.column) + "\n";
+    std::string out = "TOML parse error at line " + number + ", column " +
+                      std::to_string(error.pos.column) + "\n";
     out += gutter + " |\n";
     out += number + " | ";
     out += line.before;

@@ -25,9 +25,12 @@ std::optional<ConfigError> apply_site_cache_steps(std::string_view site_name, Ca
     return compile_cache_table("site '" + std::string(site_name) + "': ", cache);
 }
 
-void copy_host_aliases(CacheConfig& cache) { cache.key.poisoning_host_aliases = cache.poisoning.host_aliases; }
+void copy_host_aliases(CacheConfig& cache) {
+    cache.key.poisoning_host_aliases = cache.poisoning.host_aliases;
+}
 
-std::optional<ConfigError> apply_post_load_steps(CacheConfig& cache, std::span<const SiteView> sites) {
+std::optional<ConfigError> apply_post_load_steps(CacheConfig& cache,
+                                                 std::span<const SiteView> sites) {
     if (auto error = compile_cache_table("", cache)) return error;
     for (const SiteView& site : sites)
         if (site.cache)
@@ -44,7 +47,8 @@ std::optional<ConfigError> apply_post_load_steps(Config& config) {
     std::vector<SiteView> views;
     views.reserve(config.sites.size());
     for (SiteConfig& site : config.sites)
-        views.push_back(SiteView{site.site.name, site.site.server_name, site.cache ? &*site.cache : nullptr});
+        views.push_back(
+            SiteView{site.site.name, site.site.server_name, site.cache ? &*site.cache : nullptr});
     return apply_post_load_steps(config.cache, views);
 }
 

@@ -24,7 +24,8 @@ struct CacheConfig;
 std::optional<ConfigError> apply_post_load_steps(Config& config);
 
 // The same steps over the top-level cache table and the sites as views.
-std::optional<ConfigError> apply_post_load_steps(CacheConfig& cache, std::span<const SiteView> sites);
+std::optional<ConfigError> apply_post_load_steps(CacheConfig& cache,
+                                                 std::span<const SiteView> sites);
 
 // Step 2 for one site: the key patterns, then the bot-TTL rules.
 std::optional<ConfigError> apply_site_cache_steps(std::string_view site_name, CacheConfig& cache);

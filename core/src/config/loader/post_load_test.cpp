@@ -226,7 +226,8 @@ TEST(PostLoadSteps, CompiledPatternsShareOneBudget) {
     const std::string rules = "[[cache.bot_ttl.rules]]\npattern = \".{100}\"\nttl = \"1h\"\n";
     const std::string over = "Configuration error: Configuration validation failed: ";
     const std::string limit_text =
-        "Compiled regexes of one configuration exceed the total size limit of " + std::to_string(limit) + " bytes at ";
+        "Compiled regexes of one configuration exceed the total size limit of " +
+        std::to_string(limit) + " bytes at ";
     struct Case {
         std::string text;
         std::string refusal;  // empty: loads
@@ -243,7 +244,8 @@ TEST(PostLoadSteps, CompiledPatternsShareOneBudget) {
         {kServer + "[logging.request]\nredact_patterns = " + three + "\n",
          over + limit_text + "logging.request.redact_patterns[2].", true},
         // Kept patterns are counted once after reading and once by the checks.
-        {kServer + "[cache.key]\npass_patterns = [\".{100}\", \".{100}\"]\n[logging.request]\nredact_patterns = "
+        {kServer + "[cache.key]\npass_patterns = [\".{100}\", "
+                   "\".{100}\"]\n[logging.request]\nredact_patterns = "
                    "[\".{100}\"]\n",
          over + limit_text + "logging.request.redact_patterns[0].", true},
     };

@@ -38,8 +38,8 @@ std::optional<std::string> json_position_error(const fs::path& file) {
     ReadResult<Config> again = Config::deserialize_json(*plain);
     if (again) return std::nullopt;
     const ReadError& e = again.error();
-    return path_text(file) + ":" + std::to_string(e.pos.line) + ":" + std::to_string(e.pos.column) + ": " +
-           e.message;
+    return path_text(file) + ":" + std::to_string(e.pos.line) + ":" + std::to_string(e.pos.column) +
+           ": " + e.message;
 }
 
 // A failure to read the merged document, pointed back at the user's files:
@@ -51,11 +51,13 @@ ConfigError improve_read_error(const std::string& message, const LoadState& stat
     if (state.loaded_files.size() == 1) {
         const std::string ext = path_extension(state.loaded_files.front());
         if (ext == "json" || ext == "jsonc") {
-            if (auto positioned = json_position_error(state.loaded_files.front())) return config_parse(*positioned);
+            if (auto positioned = json_position_error(state.loaded_files.front()))
+                return config_parse(*positioned);
         }
     }
     std::string improved = add_unknown_key_locations(message, state.loaded_files);
-    if (improved.size() == message.size() && !written_at.empty()) improved += "\n  --> " + written_at;
+    if (improved.size() == message.size() && !written_at.empty())
+        improved += "\n  --> " + written_at;
     return config_parse(improved);
 }
 
@@ -78,8 +80,8 @@ void sort_members(Value& v) {
 // from, so reading it as it stands finds the same value at its written place;
 // `tree_error` is that reading's error when it was already made. The place is
 // given only when both readings fail with the same message.
-std::string written_place(Value& merged, const ReadError& text_error, std::optional<ReadError> tree_error,
-                          const LoadState& state) {
+std::string written_place(Value& merged, const ReadError& text_error,
+                          std::optional<ReadError> tree_error, const LoadState& state) {
     if (!tree_error) {
         sort_members(merged);
         ReadResult<Config> again = Config::deserialize_toml(merged);
@@ -95,7 +97,9 @@ std::string written_place(Value& merged, const ReadError& text_error, std::optio
 ConfigResult<Config> read_merged_text(Value& merged, const LoadState& state,
                                       std::optional<ReadError> tree_error = std::nullopt) {
     Result<std::string> text = write_toml(merged);
-    if (!text) return improve_read_error("failed to serialize merged config: " + text.error().message(), state);
+    if (!text)
+        return improve_read_error("failed to serialize merged config: " + text.error().message(),
+                                  state);
     WipeOnExit wipe_text(*text);
     ReadResult<Value> doc = parse_toml(*text);
     if (!doc) return improve_read_error(add_removed_site_section_hint(doc.error().text()), state);
@@ -104,9 +108,11 @@ ConfigResult<Config> read_merged_text(Value& merged, const LoadState& state,
         return Config::deserialize_toml(*doc);
     }();
     if (!config) {
-        const std::string place = written_place(merged, config.error(), std::move(tree_error), state);
-        return improve_read_error(add_removed_site_section_hint(describe_merged_text_error(config.error(), *text)),
-                                  state, place);
+        const std::string place =
+            written_place(merged, config.error(), std::move(tree_error), state);
+        return improve_read_error(
+            add_removed_site_section_hint(describe_merged_text_error(config.error(), *text)), state,
+            place);
     }
     return std::move(config).value();
 }
@@ -137,7 +143,7 @@ ConfigResult<Config> read_merged(Value& merged, const LoadState& state) {
 // time on a 2 MB configuration); with the fast bins off they are merged as
 // they are freed, while still in cache.
 class NoFastBins {
-public:
+  public:
 #ifdef __GLIBC__
     NoFastBins() { mallopt(M_MXFAST, 0); }
     ~NoFastBins() { mallopt(M_MXFAST, kDefaultMaxFast); }
@@ -147,7 +153,7 @@ public:
     NoFastBins(const NoFastBins&) = delete;
     NoFastBins& operator=(const NoFastBins&) = delete;
 
-private:
+  private:
     static constexpr int kDefaultMaxFast = 64 * sizeof(size_t) / 4;  // glibc's default
 };
 

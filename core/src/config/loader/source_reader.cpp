@@ -25,14 +25,16 @@ std::variant<std::string, std::string> read_config_source(const std::filesystem:
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return R(std::in_place_index<1>, "configuration source must be a regular file: " + path_text(path));
+        return R(std::in_place_index<1>,
+                 "configuration source must be a regular file: " + path_text(path));
     }
     // Refused before reading, and the read stops past the limit in case the
     // file grows meanwhile: a huge or sparse file must not exhaust memory.
     const auto too_large = [&] {
         ::close(fd);
-        return R(std::in_place_index<1>, "configuration file " + path_text(path) + " is larger than the limit of " +
-                                             std::to_string(kMaxConfigFileSize / (1024 * 1024)) + " MiB");
+        return R(std::in_place_index<1>,
+                 "configuration file " + path_text(path) + " is larger than the limit of " +
+                     std::to_string(kMaxConfigFileSize / (1024 * 1024)) + " MiB");
     };
     if (static_cast<uint64_t>(st.st_size) > kMaxConfigFileSize) return too_large();
     std::string text;

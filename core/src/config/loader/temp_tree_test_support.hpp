@@ -10,9 +10,10 @@
 namespace corvane::config::testing_support {
 
 class TempTree {
-public:
+  public:
     TempTree() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "corvane-loader-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "corvane-loader-XXXXXX").string();
         root_ = std::filesystem::canonical(::mkdtemp(tmpl.data()));
     }
     ~TempTree() {
@@ -43,7 +44,7 @@ public:
         return p;
     }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

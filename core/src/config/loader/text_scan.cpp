@@ -1,4 +1,5 @@
 #include "config/loader/text_scan.hpp"
+
 #include "util/ascii_class.hpp"
 
 namespace corvane::config {
@@ -7,7 +8,6 @@ namespace {
 bool triple_at(std::string_view s, size_t i, char q) {
     return i + 3 <= s.size() && s[i] == q && s[i + 1] == q && s[i + 2] == q;
 }
-
 
 bool hex_run(std::string_view s, size_t from, size_t n) {
     if (from + n > s.size()) return false;
@@ -21,13 +21,26 @@ size_t escape_length(std::string_view v, size_t i, TextKind kind) {
     if (i + 1 >= v.size()) return 0;
     const bool json = kind == TextKind::Json;
     switch (v[i + 1]) {
-        case '"': case '\\': case 'b': case 'f': case 'n': case 'r': case 't': return 2;
-        case 'u': return hex_run(v, i + 2, 4) ? 6 : 0;
-        case '/': return json ? 2 : 0;
-        case 'e': return json ? 0 : 2;
-        case 'x': return !json && hex_run(v, i + 2, 2) ? 4 : 0;
-        case 'U': return !json && hex_run(v, i + 2, 8) ? 10 : 0;
-        default: return 0;
+        case '"':
+        case '\\':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
+            return 2;
+        case 'u':
+            return hex_run(v, i + 2, 4) ? 6 : 0;
+        case '/':
+            return json ? 2 : 0;
+        case 'e':
+            return json ? 0 : 2;
+        case 'x':
+            return !json && hex_run(v, i + 2, 2) ? 4 : 0;
+        case 'U':
+            return !json && hex_run(v, i + 2, 8) ? 10 : 0;
+        default:
+            return 0;
     }
 }
 
@@ -39,7 +52,10 @@ size_t find_comment_start(std::string_view line, MultilineState& state) {
         const char q = state.quote;
         size_t close = std::string_view::npos;
         for (size_t k = 0; k + 3 <= line.size(); ++k) {
-            if (triple_at(line, k, q)) { close = k; break; }
+            if (triple_at(line, k, q)) {
+                close = k;
+                break;
+            }
         }
         if (close == std::string_view::npos) return line.size();
         state.quote = 0;

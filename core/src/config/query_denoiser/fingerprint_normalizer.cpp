@@ -13,14 +13,16 @@ std::string fmt_fingerprint_pattern_error(const FingerprintPatternError& error) 
            quote_debug(error.pattern) + ": " + error.engine_error;
 }
 
-Result<FingerprintNormalizer, FingerprintPatternError> FingerprintNormalizer::build(const QueryDenoiserConfig& config) {
+Result<FingerprintNormalizer, FingerprintPatternError> FingerprintNormalizer::build(
+    const QueryDenoiserConfig& config) {
     FingerprintNormalizer n;
     n.max_body_bytes_ = config.fingerprint_max_body_bytes;
     if (!config.fingerprint_normalize) return n;
 
     const auto& selected = config.fingerprint_strip_builtin;
     for (const BuiltinFingerprintPattern& builtin : builtin_fingerprint_patterns())
-        if (selected.empty() || std::find(selected.begin(), selected.end(), builtin.name) != selected.end())
+        if (selected.empty() ||
+            std::find(selected.begin(), selected.end(), builtin.name) != selected.end())
             n.strip_rules_.push_back({builtin.regex.get(), std::string(builtin.replacement)});
 
     const auto& custom = config.fingerprint_strip_patterns;
@@ -28,8 +30,10 @@ Result<FingerprintNormalizer, FingerprintPatternError> FingerprintNormalizer::bu
         std::string error;
         auto regex = compile_regex(custom[i], &error);
         if (!regex) return FingerprintPatternError{i, custom[i], error};
-        const std::string key = "query_denoiser.fingerprint_strip_patterns[" + std::to_string(i) + "]";
-        if (auto over = charge_regex_budget(*regex, key)) return FingerprintPatternError{i, custom[i], *over};
+        const std::string key =
+            "query_denoiser.fingerprint_strip_patterns[" + std::to_string(i) + "]";
+        if (auto over = charge_regex_budget(*regex, key))
+            return FingerprintPatternError{i, custom[i], *over};
         n.strip_rules_.push_back({regex.get(), ""});
         n.owned_.push_back(std::move(regex));
     }

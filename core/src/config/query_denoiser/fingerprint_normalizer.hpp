@@ -6,13 +6,13 @@
 //
 //   auto normalizer = FingerprintNormalizer::build(config.query_denoiser);
 //   if (!normalizer) fmt_fingerprint_pattern_error(normalizer.error());
+#include <re2/re2.h>
+#include <re2/set.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <re2/re2.h>
-#include <re2/set.h>
 
 #include "config/types/denoisers.hpp"
 #include "util/error.hpp"
@@ -29,7 +29,7 @@ struct FingerprintPatternError {
 std::string fmt_fingerprint_pattern_error(const FingerprintPatternError& error);
 
 class FingerprintNormalizer {
-public:
+  public:
     struct StripRule {
         const re2::RE2* regex;    // a built-in pattern, or one of `owned_`
         std::string replacement;  // in the engine's rewrite form
@@ -37,13 +37,16 @@ public:
 
     // Empty (no rules, no set) when `fingerprint_normalize` is off: nothing
     // is compiled then.
-    static Result<FingerprintNormalizer, FingerprintPatternError> build(const QueryDenoiserConfig& config);
+    static Result<FingerprintNormalizer, FingerprintPatternError> build(
+        const QueryDenoiserConfig& config);
 
     const std::vector<StripRule>& strip_rules() const { return strip_rules_; }
-    const re2::RE2::Set* pattern_set() const { return pattern_set_.get(); }  // null when there are no rules
+    const re2::RE2::Set* pattern_set() const {
+        return pattern_set_.get();
+    }  // null when there are no rules
     uint64_t max_body_bytes() const { return max_body_bytes_; }
 
-private:
+  private:
     std::vector<std::unique_ptr<re2::RE2>> owned_;
     std::vector<StripRule> strip_rules_;
     std::unique_ptr<re2::RE2::Set> pattern_set_;

@@ -1,8 +1,9 @@
 // The built-in fingerprint patterns and the normalizer built from the
 // `[query_denoiser]` settings.
+#include "config/query_denoiser/fingerprint_normalizer.hpp"
+
 #include <gtest/gtest.h>
 
-#include "config/query_denoiser/fingerprint_normalizer.hpp"
 #include "config/query_denoiser/fingerprint_patterns.hpp"
 
 namespace corvane::config {
@@ -29,7 +30,8 @@ TEST(BuiltinFingerprintPatterns, BuiltOnceAndCutTheirFragments) {
     };
     for (const Case& c : cases) {
         std::string body = c.body;
-        for (const BuiltinFingerprintPattern& p : table) RE2::GlobalReplace(&body, *p.regex, std::string(p.replacement));
+        for (const BuiltinFingerprintPattern& p : table)
+            RE2::GlobalReplace(&body, *p.regex, std::string(p.replacement));
         EXPECT_EQ(body, c.normalized) << c.body;
     }
 }
@@ -55,7 +57,8 @@ TEST(FingerprintNormalizer, SelectsBuiltinsThenCustomPatterns) {
     auto some = FingerprintNormalizer::build(config);
     ASSERT_TRUE(some);
     EXPECT_EQ(rule_patterns(*some),
-              (std::vector<std::string>{table[0].regex->pattern(), table[4].regex->pattern(), "data-build=\"\\d+\""}));
+              (std::vector<std::string>{table[0].regex->pattern(), table[4].regex->pattern(),
+                                        "data-build=\"\\d+\""}));
     EXPECT_EQ(some->strip_rules()[1].replacement, "name=\"_csrf\\2\" value=\"\"");
     EXPECT_EQ(some->strip_rules()[2].replacement, "");
 
@@ -82,7 +85,8 @@ TEST(FingerprintNormalizer, Errors) {
     auto too_large = FingerprintNormalizer::build(config);
     ASSERT_FALSE(too_large);
     EXPECT_EQ(fmt_fingerprint_pattern_error(too_large.error()),
-              "fingerprint_strip_patterns[0]: invalid regex \"<RegexSet>\": Compiled regex exceeds size limit of 10485760 bytes.");
+              "fingerprint_strip_patterns[0]: invalid regex \"<RegexSet>\": Compiled regex exceeds "
+              "size limit of 10485760 bytes.");
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ constexpr std::array<Source, 6> kSources = {{
     {R"re((?si)<meta\s+(?:property|name)=("|')(?:og:url|twitter:url)("|')[^>]*>)re", ""},
     {R"re((?si)<link\s[^>]*rel=("|')canonical("|')[^>]*>)re", ""},
     {R"re((?si)name=("|')form_key("|')\s+value=("|')[^"']+("|'))re", R"(name="form_key" value="")"},
-    {R"re((?si)name=("|')_csrf(_token)?("|')\s+value=("|')[^"']+("|'))re", R"(name="_csrf\2" value="")"},
+    {R"re((?si)name=("|')_csrf(_token)?("|')\s+value=("|')[^"']+("|'))re",
+     R"(name="_csrf\2" value="")"},
     {R"re((?si)name=("|')_token("|')\s+value=("|')[^"']+("|'))re", R"(name="_token" value="")"},
 }};
 

@@ -5,18 +5,18 @@
 // read-only; a pattern that does not compile ends the process.
 //
 //   for (const BuiltinFingerprintPattern& p : builtin_fingerprint_patterns()) p.regex->pattern();
+#include <re2/re2.h>
+
 #include <array>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include <re2/re2.h>
-
 namespace corvane::config {
 
-inline constexpr std::array<std::string_view, 6> kBuiltinFingerprintNames = {"nonce",     "og_url",     "canonical",
-                                                                             "form_key", "csrf_token", "_token"};
+inline constexpr std::array<std::string_view, 6> kBuiltinFingerprintNames = {
+    "nonce", "og_url", "canonical", "form_key", "csrf_token", "_token"};
 
 struct BuiltinFingerprintPattern {
     std::string_view name;

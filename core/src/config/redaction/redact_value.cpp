@@ -34,10 +34,10 @@ void walk(Value& v, bool in_headers, Scope scope) {
                 redact_entire_value(m.value);
                 continue;
             }
-            const Scope inner = scope == Scope::FreeForm ||
-                                        (scope == Scope::Root && m.key == kFreeFormTable)
-                                    ? Scope::FreeForm
-                                    : Scope::Fixed;
+            const Scope inner =
+                scope == Scope::FreeForm || (scope == Scope::Root && m.key == kFreeFormTable)
+                    ? Scope::FreeForm
+                    : Scope::Fixed;
             walk(m.value, is_headers_key(m.key), inner);
         }
     }
@@ -65,12 +65,15 @@ Value redact_value_at_path(std::string_view path, const Value& v) {
     // segment on the way is a headers key or a secret name. The path itself
     // being a headers key hides the value whatever its shape.
     bool whole = is_sensitive_key(path);
-    const bool free_form = path == kFreeFormTable || path.starts_with(std::string(kFreeFormTable) + ".");
+    const bool free_form =
+        path == kFreeFormTable || path.starts_with(std::string(kFreeFormTable) + ".");
     const Scope scope = free_form ? Scope::FreeForm : Scope::Fixed;
     for (size_t start = 0; !whole;) {
         const size_t dot = path.find('.', start);
-        const std::string_view segment = path.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        whole = is_headers_key(segment) || is_secret_key(segment, start == 0 ? Scope::Fixed : scope);
+        const std::string_view segment =
+            path.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        whole =
+            is_headers_key(segment) || is_secret_key(segment, start == 0 ? Scope::Fixed : scope);
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }

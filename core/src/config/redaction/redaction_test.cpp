@@ -190,10 +190,12 @@ TEST(Redaction, ConfigText) {
         {"{\"s\": \"a // b /* c */ ,]\"}", std::string("{\n  \"s\": \"a // b /* c */ ,]\"\n}")},
         {"{\"a\": 1, \"a\": 2}", std::string("{\n  \"a\": 2\n}")},
         // Only the free-form table hides names that end in a secret word.
-        {"[commerce]\nstripe_api_key = \"sk\"\nmode = \"live\"\n[commerce.hooks]\nwebhook-secret = 1\n"
+        {"[commerce]\nstripe_api_key = \"sk\"\nmode = \"live\"\n[commerce.hooks]\nwebhook-secret = "
+         "1\n"
          "[cache]\nstripe_api_key = \"kept\"\n",
          std::string("[cache]\nstripe_api_key = \"kept\"\n\n[commerce]\nmode = \"live\"\n"
-                     "stripe_api_key = \"[REDACTED]\"\n\n[commerce.hooks]\nwebhook-secret = \"[REDACTED]\"\n")},
+                     "stripe_api_key = \"[REDACTED]\"\n\n[commerce.hooks]\nwebhook-secret = "
+                     "\"[REDACTED]\"\n")},
         {"{\"commerce\": {\"x_password\": \"p\"}}",
          std::string("{\n  \"commerce\": {\n    \"x_password\": \"[REDACTED]\"\n  }\n}")},
         {"{\"a\": 1} # hash comment", std::nullopt},

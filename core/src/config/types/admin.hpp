@@ -40,7 +40,7 @@ struct AdminTlsConfig {
 // fill from several threads: one token is kept, a losing one is zeroed. The
 // synchronisation lives in admin.cpp.
 class ResolvedAdminToken {
-public:
+  public:
     ResolvedAdminToken();
     ~ResolvedAdminToken();
     ResolvedAdminToken(ResolvedAdminToken&&) noexcept;
@@ -51,7 +51,7 @@ public:
     // Keeps `token` when the cell is still empty; returns the held token.
     const SecretString& fill(SecretString token) const;
 
-private:
+  private:
     struct Cell;
     std::unique_ptr<Cell> cell_;
 };

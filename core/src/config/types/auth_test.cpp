@@ -85,7 +85,6 @@ const char* kDefaultJson = R"("auth": {
     "log_failures": true
   })";
 
-
 TEST(AuthTable, DefaultsWhetherAbsentEmptyOrOnlyUnknownKeys) {
     const std::string variants[] = {
         "",
@@ -110,37 +109,51 @@ TEST(AuthTable, RefusedValues) {
         std::string snippet;
         std::string message;
     };
-    const std::string algorithms = "one of `HS256`, `HS384`, `HS512`, `RS256`, `RS384`, `RS512`, `ES256`, `ES384`";
+    const std::string algorithms =
+        "one of `HS256`, `HS384`, `HS512`, `RS256`, `RS384`, `RS512`, `ES256`, `ES384`";
     const Case cases[] = {
         {"auth = true\n", "invalid type: boolean `true`, expected struct AuthConfig"},
-        {"[auth]\ndefault_type = \"JWT\"\n", "unknown variant `JWT`, expected one of `none`, `jwt`, `hmac`"},
+        {"[auth]\ndefault_type = \"JWT\"\n",
+         "unknown variant `JWT`, expected one of `none`, `jwt`, `hmac`"},
         {"[auth]\ndefault_type = 1\n", "wanted string or table"},
         {"[auth]\ndefault_type = { jwt = [1] }\n", "expected empty array"},
         {"[auth]\nbypass_paths = [\"/a\", 5]\n", "invalid type: integer `5`, expected a string"},
         {"[auth]\nlog_failures = \"no\"\n", "invalid type: string \"no\", expected a boolean"},
         {"[auth]\njwt = \"x\"\n", "invalid type: string \"x\", expected struct JwtConfig"},
-        {"[auth.jwt]\nalgorithms = \"HS256\"\n", "invalid type: string \"HS256\", expected a sequence"},
-        {"[auth.jwt]\nalgorithms = [\"hs256\"]\n", "unknown variant `hs256`, expected " + algorithms},
-        {"[auth.jwt]\nalgorithms = [\"HS256\", \"ES512\"]\n", "unknown variant `ES512`, expected " + algorithms},
-        {"[auth.jwt]\njwks_cache_ttl = 3600\n", "invalid type: integer `3600`, expected a duration"},
-        {"[auth.jwt]\nclock_skew = \"soon\"\n", "invalid value: string \"soon\", expected a duration"},
+        {"[auth.jwt]\nalgorithms = \"HS256\"\n",
+         "invalid type: string \"HS256\", expected a sequence"},
+        {"[auth.jwt]\nalgorithms = [\"hs256\"]\n",
+         "unknown variant `hs256`, expected " + algorithms},
+        {"[auth.jwt]\nalgorithms = [\"HS256\", \"ES512\"]\n",
+         "unknown variant `ES512`, expected " + algorithms},
+        {"[auth.jwt]\njwks_cache_ttl = 3600\n",
+         "invalid type: integer `3600`, expected a duration"},
+        {"[auth.jwt]\nclock_skew = \"soon\"\n",
+         "invalid value: string \"soon\", expected a duration"},
         {"[auth.jwt]\nrequired_claims = 5\n", "invalid type: integer `5`, expected a map"},
         {"[auth.jwt]\naudience = \"api\"\n", "invalid type: string \"api\", expected a sequence"},
         // The first element of the array form is the list of algorithms.
         {"[auth]\njwt = [\"HS256\"]\n", "invalid type: string \"HS256\", expected a sequence"},
         {"[auth]\nhmac = 5\n", "invalid type: integer `5`, expected struct HmacConfig"},
-        {"[auth.hmac]\nalgorithm = \"sha256\"\n", "unknown variant `sha256`, expected one of `SHA256`, `SHA384`, `SHA512`"},
-        {"[auth.hmac]\nalgorithm = \"SHA-256\"\n", "unknown variant `SHA-256`, expected one of `SHA256`, `SHA384`, `SHA512`"},
-        {"[auth.hmac]\nmax_expiration = 86400\n", "invalid type: integer `86400`, expected a duration"},
-        {"[auth.hmac]\ninclude_path = \"yes\"\n", "invalid type: string \"yes\", expected a boolean"},
+        {"[auth.hmac]\nalgorithm = \"sha256\"\n",
+         "unknown variant `sha256`, expected one of `SHA256`, `SHA384`, `SHA512`"},
+        {"[auth.hmac]\nalgorithm = \"SHA-256\"\n",
+         "unknown variant `SHA-256`, expected one of `SHA256`, `SHA384`, `SHA512`"},
+        {"[auth.hmac]\nmax_expiration = 86400\n",
+         "invalid type: integer `86400`, expected a duration"},
+        {"[auth.hmac]\ninclude_path = \"yes\"\n",
+         "invalid type: string \"yes\", expected a boolean"},
     };
-    for (const Case& c : cases) EXPECT_THAT(load_error(with_server(c.snippet)), HasSubstr(c.message)) << c.snippet;
+    for (const Case& c : cases)
+        EXPECT_THAT(load_error(with_server(c.snippet)), HasSubstr(c.message)) << c.snippet;
 }
 
 TEST(AuthTable, ReadValuesAndArrayForms) {
     LoadResult r = load_snippet(with_server(
-        "[security]\ni_understand_inert_controls = true\n[auth]\nenabled = true\nbypass_paths = []\n"
-        "[auth.jwt]\nalgorithms = []\nheader_prefix = \"\"\njwks_url = \"not a url\"\nclock_skew = \"1500ms\"\n"
+        "[security]\ni_understand_inert_controls = true\n[auth]\nenabled = true\nbypass_paths = "
+        "[]\n"
+        "[auth.jwt]\nalgorithms = []\nheader_prefix = \"\"\njwks_url = \"not a url\"\nclock_skew = "
+        "\"1500ms\"\n"
         "[auth.hmac]\nmax_expiration = \"24h\"\ninclude_query = false\npath_param = \"\"\n"));
     ASSERT_TRUE(r) << r.error().display();
     const AuthConfig& a = r->auth;
@@ -156,18 +169,24 @@ TEST(AuthTable, ReadValuesAndArrayForms) {
     EXPECT_EQ(a.hmac.path_param, "");
     const std::string shown = show_toml(*r);
     EXPECT_THAT(shown, HasSubstr("algorithms = []\njwks_url = \"not a url\"\n"));
-    EXPECT_THAT(shown, HasSubstr("clock_skew = \"1s 500ms\"\nheader_name = \"Authorization\"\nheader_prefix = \"\"\n"));
-    EXPECT_THAT(shown, HasSubstr("path_param = \"\"\ninclude_path = true\ninclude_query = false\nmax_expiration = \"1day\"\n"));
+    EXPECT_THAT(
+        shown,
+        HasSubstr(
+            "clock_skew = \"1s 500ms\"\nheader_name = \"Authorization\"\nheader_prefix = \"\"\n"));
+    EXPECT_THAT(shown, HasSubstr("path_param = \"\"\ninclude_path = true\ninclude_query = "
+                                 "false\nmax_expiration = \"1day\"\n"));
 
     // Array forms: short arrays keep the defaults, TOML ignores surplus values.
     const std::string acknowledged = "[security]\ni_understand_inert_controls = true\n";
-    LoadResult arr = load_snippet(with_server(
-        "auth = [true, \"hmac\", [[\"RS256\", \"ES384\"]], [\"k\", \"SHA512\"], [\"/x\"], true, false, \"surplus\"]\n",
-        acknowledged));
+    LoadResult arr =
+        load_snippet(with_server("auth = [true, \"hmac\", [[\"RS256\", \"ES384\"]], [\"k\", "
+                                 "\"SHA512\"], [\"/x\"], true, false, \"surplus\"]\n",
+                                 acknowledged));
     ASSERT_TRUE(arr) << arr.error().display();
     EXPECT_TRUE(arr->auth.enabled);
     EXPECT_EQ(arr->auth.default_type, AuthType::Hmac);
-    EXPECT_EQ(arr->auth.jwt.algorithms, (std::vector<JwtAlgorithm>{JwtAlgorithm::RS256, JwtAlgorithm::ES384}));
+    EXPECT_EQ(arr->auth.jwt.algorithms,
+              (std::vector<JwtAlgorithm>{JwtAlgorithm::RS256, JwtAlgorithm::ES384}));
     EXPECT_EQ(arr->auth.jwt.header_name, "Authorization");
     EXPECT_EQ(arr->auth.hmac.secret->view(), "k");
     EXPECT_EQ(arr->auth.hmac.algorithm, HmacAlgorithm::SHA512);
@@ -184,18 +203,21 @@ TEST(AuthTable, ReadValuesAndArrayForms) {
 
 TEST(AuthTable, EveryEnumerationNameReadsAndWritesBack) {
     for (const auto& e : enum_spec(JwtAlgorithm{}).entries) {
-        LoadResult r = load_snippet(with_server("[auth.jwt]\nalgorithms = [\"" + std::string(e.name) + "\"]\n"));
+        LoadResult r = load_snippet(
+            with_server("[auth.jwt]\nalgorithms = [\"" + std::string(e.name) + "\"]\n"));
         ASSERT_TRUE(r) << e.name;
         EXPECT_EQ(r->auth.jwt.algorithms, std::vector<JwtAlgorithm>{e.value});
         EXPECT_THAT(show_toml(*r), HasSubstr("algorithms = [\"" + std::string(e.name) + "\"]\n"));
     }
     for (const char* name : {"SHA256", "SHA384", "SHA512"}) {
-        LoadResult r = load_snippet(with_server("[auth.hmac]\nalgorithm = { " + std::string(name) + " = {} }\n"));
+        LoadResult r = load_snippet(
+            with_server("[auth.hmac]\nalgorithm = { " + std::string(name) + " = {} }\n"));
         ASSERT_TRUE(r) << name;
         EXPECT_THAT(show_toml(*r), HasSubstr("algorithm = \"" + std::string(name) + "\"\n"));
     }
     for (const char* name : {"none", "jwt", "hmac"}) {
-        LoadResult r = load_snippet(with_server("[auth]\ndefault_type = \"" + std::string(name) + "\"\n"));
+        LoadResult r =
+            load_snippet(with_server("[auth]\ndefault_type = \"" + std::string(name) + "\"\n"));
         ASSERT_TRUE(r) << name;
         EXPECT_THAT(show_json(*r), HasSubstr("\"default_type\": \"" + std::string(name) + "\""));
     }
@@ -208,22 +230,28 @@ TEST(AuthTable, SecretsNeverReachTheOutput) {
     const std::string json_file =
         R"({"server": {"listeners": [{"address": "127.0.0.1:8080"}]}, "auth": {"jwt": {"secret": "jwt-secret-4b1d"},)"
         R"( "hmac": {"secret": "hmac-secret-77e0"}}})";
-    for (const auto& [text, name] : {std::pair{toml_file, "c.toml"}, std::pair{json_file, "c.json"}}) {
+    for (const auto& [text, name] :
+         {std::pair{toml_file, "c.toml"}, std::pair{json_file, "c.json"}}) {
         LoadResult r = load_snippet(text, name);
         ASSERT_TRUE(r) << r.error().display();
         EXPECT_EQ(r->auth.jwt.secret->view(), "jwt-secret-4b1d");
         EXPECT_EQ(r->auth.hmac.secret->view(), "hmac-secret-77e0");
         const std::string toml = show_toml(*r), json = show_json(*r);
-        for (const std::string& out : {toml, json}) EXPECT_THAT(out, Not(HasSubstr("-secret-"))) << out;
-        EXPECT_THAT(toml, HasSubstr("[auth.jwt]\nalgorithms = [\"HS256\"]\nsecret = \"[REDACTED]\"\n"));
-        EXPECT_THAT(toml, HasSubstr("[auth.hmac]\nsecret = \"[REDACTED]\"\nalgorithm = \"SHA256\"\n"));
+        for (const std::string& out : {toml, json})
+            EXPECT_THAT(out, Not(HasSubstr("-secret-"))) << out;
+        EXPECT_THAT(toml,
+                    HasSubstr("[auth.jwt]\nalgorithms = [\"HS256\"]\nsecret = \"[REDACTED]\"\n"));
+        EXPECT_THAT(toml,
+                    HasSubstr("[auth.hmac]\nsecret = \"[REDACTED]\"\nalgorithm = \"SHA256\"\n"));
         EXPECT_THAT(json, HasSubstr("\"secret\": \"[REDACTED]\",\n      \"jwks_url\": null"));
         EXPECT_THAT(json, HasSubstr("\"hmac\": {\n      \"secret\": \"[REDACTED]\""));
     }
     // An empty secret is still set: redacted, not left out.
-    LoadResult empty = load_snippet(with_server("[auth.jwt]\nsecret = \"\"\n[auth.hmac]\nsecret = \"\"\n"));
+    LoadResult empty =
+        load_snippet(with_server("[auth.jwt]\nsecret = \"\"\n[auth.hmac]\nsecret = \"\"\n"));
     ASSERT_TRUE(empty) << empty.error().display();
-    EXPECT_THAT(show_toml(*empty), HasSubstr("algorithms = [\"HS256\"]\nsecret = \"[REDACTED]\"\n"));
+    EXPECT_THAT(show_toml(*empty),
+                HasSubstr("algorithms = [\"HS256\"]\nsecret = \"[REDACTED]\"\n"));
     EXPECT_THAT(show_toml(*empty), HasSubstr("[auth.hmac]\nsecret = \"[REDACTED]\"\n"));
 }
 
@@ -240,7 +268,8 @@ TEST(AuthTable, ReadingErrorsHideSecrets) {
          "invalid type: integer `[REDACTED]`, expected a string"},
         {"[auth.hmac]\nsecret = [\"s3cr3t-987654321\"]\n", "secret = [REDACTED]\n",
          "invalid type: sequence, expected a string"},
-        {"[auth]\njwt = [[], 987654321]\n", "[REDACTED]", "invalid type: integer `[REDACTED]`, expected a string"},
+        {"[auth]\njwt = [[], 987654321]\n", "[REDACTED]",
+         "invalid type: integer `[REDACTED]`, expected a string"},
         {"[auth]\nhmac = [9876.54321]\n", "[REDACTED]",
          "invalid type: floating point `[REDACTED]`, expected a string"},
     };
@@ -253,7 +282,9 @@ TEST(AuthTable, ReadingErrorsHideSecrets) {
     }
     // A lone JSON file is read again for the position; the value stays hidden.
     const std::string json = load_error(
-        "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"auth\": {\"hmac\": {\"secret\": 987654321}}}\n", "corvane.json");
+        "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"auth\": {\"hmac\": "
+        "{\"secret\": 987654321}}}\n",
+        "corvane.json");
     EXPECT_THAT(json, HasSubstr("invalid type: integer `[REDACTED]`, expected a string")) << json;
     EXPECT_THAT(json, Not(HasSubstr("987654321")));
 }
@@ -261,10 +292,10 @@ TEST(AuthTable, ReadingErrorsHideSecrets) {
 // Claims: TOML values become JSON values (objects sorted, nan and inf null,
 // date-times a one-key object) and are written back as TOML values.
 TEST(AuthClaims, TomlValuesBecomeJsonValues) {
-    LoadResult r = load_snippet(with_server(
-        "[auth.jwt.required_claims]\n"
-        "iss = \"me\"\nlevel = 3\nratio = 0.5\nadmin = true\nroles = [\"a\", \"b\"]\n"
-        "scope = { b = 1, a = { z = 2, y = 1 } }\nsince = 1979-05-27T07:32:00Z\n"));
+    LoadResult r = load_snippet(
+        with_server("[auth.jwt.required_claims]\n"
+                    "iss = \"me\"\nlevel = 3\nratio = 0.5\nadmin = true\nroles = [\"a\", \"b\"]\n"
+                    "scope = { b = 1, a = { z = 2, y = 1 } }\nsince = 1979-05-27T07:32:00Z\n"));
     ASSERT_TRUE(r) << r.error().display();
     const auto& claims = r->auth.jwt.required_claims;
     ASSERT_EQ(claims.size(), 7u);
@@ -280,12 +311,15 @@ TEST(AuthClaims, TomlValuesBecomeJsonValues) {
     EXPECT_EQ(*since.find("$__toml_private_datetime"), Value("1979-05-27T07:32:00Z"));
 
     std::string shown;
-    LoadResult second = round_trip(with_server(
-        "[auth.jwt.required_claims]\n"
-        "iss = \"me\"\nlevel = 3\nratio = 0.5\nroles = [\"a\", \"b\"]\nscope = { b = 1, a = { z = 2, y = 1 } }\n"
-        "since = 1979-05-27T07:32:00Z\nempty = {}\n"
-        "groups = [{ name = \"ops\", ids = [1, 2] }, { name = \"dev\", extra = { k = \"v\" } }]\n"
-        "mixed = [1, { k = \"v\" }, [2, 3]]\n"), shown);
+    LoadResult second =
+        round_trip(with_server("[auth.jwt.required_claims]\n"
+                               "iss = \"me\"\nlevel = 3\nratio = 0.5\nroles = [\"a\", "
+                               "\"b\"]\nscope = { b = 1, a = { z = 2, y = 1 } }\n"
+                               "since = 1979-05-27T07:32:00Z\nempty = {}\n"
+                               "groups = [{ name = \"ops\", ids = [1, 2] }, { name = \"dev\", "
+                               "extra = { k = \"v\" } }]\n"
+                               "mixed = [1, { k = \"v\" }, [2, 3]]\n"),
+                   shown);
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
     EXPECT_EQ(toml_table(shown, "auth.jwt.required_claims"),
               "[auth.jwt.required_claims]\n"
@@ -300,17 +334,20 @@ TEST(AuthClaims, TomlValuesBecomeJsonValues) {
               "\n[auth.jwt.required_claims.groups.extra]\nk = \"v\"\n"
               "\n[auth.jwt.required_claims.scope]\nb = 1\n"
               "\n[auth.jwt.required_claims.scope.a]\ny = 1\nz = 2\n"
-              "\n[auth.jwt.required_claims.since]\n\"$__toml_private_datetime\" = \"1979-05-27T07:32:00Z\"\n");
+              "\n[auth.jwt.required_claims.since]\n\"$__toml_private_datetime\" = "
+              "\"1979-05-27T07:32:00Z\"\n");
     EXPECT_THAT(json_member(show_json(*second), "auth"),
-                HasSubstr("\"since\": {\n          \"$__toml_private_datetime\": \"1979-05-27T07:32:00Z\"\n        }"));
+                HasSubstr("\"since\": {\n          \"$__toml_private_datetime\": "
+                          "\"1979-05-27T07:32:00Z\"\n        }"));
 }
 
 // A null anywhere in a claim cannot be written as TOML: the writer fails
 // rather than leave the claim out; JSON writes null.
 TEST(AuthClaims, NullClaimFailsTheTomlWriterOnly) {
-    for (const char* claim : {"x = nan", "x = inf", "x = -inf", "x = [1.0, nan]", "x = { y = { z = nan } }",
-                              "x = [{ y = nan }]"}) {
-        LoadResult r = load_snippet(with_server("[auth.jwt.required_claims]\n" + std::string(claim) + "\n"));
+    for (const char* claim : {"x = nan", "x = inf", "x = -inf", "x = [1.0, nan]",
+                              "x = { y = { z = nan } }", "x = [{ y = nan }]"}) {
+        LoadResult r =
+            load_snippet(with_server("[auth.jwt.required_claims]\n" + std::string(claim) + "\n"));
         ASSERT_TRUE(r) << claim << r.error().display();
         auto toml = serialize_config_toml(*r);
         ASSERT_FALSE(toml) << claim << "\n" << *toml;
@@ -333,7 +370,8 @@ TEST(AuthJson, ReaderForms) {
         {R"({"enabled": true, "enabled": false})", "duplicate field `enabled`"},
         {R"({"jwt": {"secret": "a", "secret": "b"}})", "duplicate field `secret`"},
         {R"([false, "none", {}, {}, [], false, true, 1])", "trailing characters"},
-        {R"({"hmac": [null, "SHA256", "sig", "exp", null, true, true, "1day", "1m", 9]})", "trailing characters"},
+        {R"({"hmac": [null, "SHA256", "sig", "exp", null, true, true, "1day", "1m", 9]})",
+         "trailing characters"},
         {R"({"default_type": 5})", "expected value"},
         {R"({"enabled": null})", "invalid type: null, expected a boolean"},
     };
@@ -354,9 +392,14 @@ TEST(AuthJson, ReaderForms) {
 }
 
 TEST(AuthJson, ErrorsOfALoneJsonFileCarryLineAndColumn) {
-    const std::string text = "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"auth\": {\n    \"default_type\": \"JWT\"\n  }\n}\n";
+    const std::string text =
+        "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"auth\": {\n   "
+        " \"default_type\": \"JWT\"\n  }\n}\n";
     const std::string err = load_error(text, "corvane.json");
-    EXPECT_THAT(err, HasSubstr("corvane.json:4:25: unknown variant `JWT`, expected one of `none`, `jwt`, `hmac`"));
+    EXPECT_THAT(
+        err,
+        HasSubstr(
+            "corvane.json:4:25: unknown variant `JWT`, expected one of `none`, `jwt`, `hmac`"));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ namespace corvane::config {
 
 const Record<BackendProtectionConfig>& BackendProtectionConfig::record() {
     static const Record<BackendProtectionConfig> r =
-        Record<BackendProtectionConfig>("BackendProtectionConfig").field("enabled", &BackendProtectionConfig::enabled);
+        Record<BackendProtectionConfig>("BackendProtectionConfig")
+            .field("enabled", &BackendProtectionConfig::enabled);
     return r;
 }
 

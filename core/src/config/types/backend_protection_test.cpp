@@ -29,7 +29,8 @@ TEST(BackendProtectionTable, ReadForms) {
         ASSERT_TRUE(r) << c.snippet << r.error().display();
         EXPECT_EQ(r->backend_protection.enabled, c.enabled) << c.snippet;
         const std::string shown = c.enabled ? "true" : "false";
-        EXPECT_EQ(toml_table(show_toml(*r), "backend_protection"), "[backend_protection]\nenabled = " + shown + "\n");
+        EXPECT_EQ(toml_table(show_toml(*r), "backend_protection"),
+                  "[backend_protection]\nenabled = " + shown + "\n");
         EXPECT_EQ(json_member(show_json(*r), "backend_protection"),
                   "\"backend_protection\": {\n    \"enabled\": " + shown + "\n  }");
     }
@@ -42,10 +43,14 @@ TEST(BackendProtectionTable, RefusedValues) {
         std::string message;
     };
     const Case cases[] = {
-        {true, "[backend_protection]\nenabled = \"yes\"\n", "invalid type: string \"yes\", expected a boolean"},
-        {true, "[backend_protection]\nenable = true\n", "unknown field `enable`, expected `enabled`"},
-        {true, "backend_protection = true\n", "invalid type: boolean `true`, expected struct BackendProtectionConfig"},
-        {true, "backend_protection = \"on\"\n", "invalid type: string \"on\", expected struct BackendProtectionConfig"},
+        {true, "[backend_protection]\nenabled = \"yes\"\n",
+         "invalid type: string \"yes\", expected a boolean"},
+        {true, "[backend_protection]\nenable = true\n",
+         "unknown field `enable`, expected `enabled`"},
+        {true, "backend_protection = true\n",
+         "invalid type: boolean `true`, expected struct BackendProtectionConfig"},
+        {true, "backend_protection = \"on\"\n",
+         "invalid type: string \"on\", expected struct BackendProtectionConfig"},
         {true, "backend_protection = [1]\n", "invalid type: integer `1`, expected a boolean"},
         {false, R"({"enabled": true, "enabled": false})", "duplicate field `enabled`"},
         {false, R"({"enabled": null})", "invalid type: null, expected a boolean"},

@@ -15,23 +15,29 @@ const Record<Config>& Config::record() {
     using codecs::optional;
     static const Record<Config> r =
         Record<Config>("Config")
-            .field("include", &Config::include).defaulted()
-            .field("server", &Config::server).required()
-            .field("tls", &Config::tls).defaulted()
+            .field("include", &Config::include)
+            .defaulted()
+            .field("server", &Config::server)
+            .required()
+            .field("tls", &Config::tls)
+            .defaulted()
             .field("cache", &Config::cache)
             .field("ttl", &Config::ttl)
             .field("backends", &Config::backends)
             .field("directors", &Config::directors)
-            .field("rate_limit", &Config::rate_limit).defaulted()
+            .field("rate_limit", &Config::rate_limit)
+            .defaulted()
             .field("acls", &Config::acls)
             .field("security", &Config::security)
             .field("logging", &Config::logging)
             .field("metrics", &Config::metrics)
             .field("telemetry", &Config::telemetry)
             .field("admin", &Config::admin)
-            .field("policy", &Config::policy).defaulted()
+            .field("policy", &Config::policy)
+            .defaulted()
             .field("rules", &Config::rules)
-            .field("persistence", &Config::persistence).defaulted()
+            .field("persistence", &Config::persistence)
+            .defaulted()
             .field("error_pages", &Config::error_pages)
             .field("backend_protection", &Config::backend_protection)
             .field("refresh", &Config::refresh)
@@ -42,14 +48,17 @@ const Record<Config>& Config::record() {
             .field("auth", &Config::auth)
             .field("stream_delivery", &Config::stream_delivery)
             .field("observability", &Config::observability)
-            .field("commerce", &Config::commerce, optional(codecs::toml_value)).defaulted()
+            .field("commerce", &Config::commerce, optional(codecs::toml_value))
+            .defaulted()
             .field("sites", &Config::sites);
     return r;
 }
 
 ReadResult<Config> Config::deserialize_toml(const Value& doc) { return read_toml<Config>(doc); }
 
-ReadResult<Config> Config::deserialize_json(std::string_view text) { return read_json<Config>(text); }
+ReadResult<Config> Config::deserialize_json(std::string_view text) {
+    return read_json<Config>(text);
+}
 
 Result<std::string> serialize_config_toml(const Config& config) { return to_toml(config); }
 

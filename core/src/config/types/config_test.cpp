@@ -16,7 +16,8 @@ ReadResult<Config> from_toml(std::string_view text) {
 }
 
 const char* const kAllKeys =
-    "one of `include`, `server`, `tls`, `cache`, `ttl`, `backends`, `directors`, `rate_limit`, `acls`, `security`, "
+    "one of `include`, `server`, `tls`, `cache`, `ttl`, `backends`, `directors`, `rate_limit`, "
+    "`acls`, `security`, "
     "`logging`, `metrics`, `telemetry`, `admin`, `policy`, `rules`, `persistence`, `error_pages`, "
     "`backend_protection`, `refresh`, `launch`, `esi`, `path_denoiser`, `query_denoiser`, `auth`, "
     "`stream_delivery`, `observability`, `commerce`, `sites`";
@@ -24,7 +25,8 @@ const char* const kAllKeys =
 TEST(RootConfig, OnlyServerGivesAbsentValues) {
     auto c = from_toml("[server]\nlisteners = []\nworkers = 4\n");
     ASSERT_TRUE(c) << c.error().text();
-    EXPECT_FALSE(c->include || c->tls || c->rate_limit || c->policy || c->persistence || c->commerce);
+    EXPECT_FALSE(c->include || c->tls || c->rate_limit || c->policy || c->persistence ||
+                 c->commerce);
     EXPECT_TRUE(c->backends.empty() && c->directors.empty() && c->acls.empty() && c->sites.empty());
     EXPECT_EQ(c->server.workers, 4u);
 }
@@ -39,12 +41,17 @@ TEST(RootConfig, RootMessages) {
         {true, "", "missing field `server`"},
         {true, "Server = {}", std::string("unknown field `Server`, expected ") + kAllKeys},
         {false, R"({"server ": {}})", std::string("unknown field `server `, expected ") + kAllKeys},
-        {true, "zone = 1\ncache = 5\n[server]\n", "invalid type: integer `5`, expected struct CacheConfig"},
-        {true, "alpha = 1\ncache = 5\n[server]\n", std::string("unknown field `alpha`, expected ") + kAllKeys},
-        {false, R"({"cache": 5, "zone": 1, "server": {}})", "invalid type: integer `5`, expected struct CacheConfig"},
+        {true, "zone = 1\ncache = 5\n[server]\n",
+         "invalid type: integer `5`, expected struct CacheConfig"},
+        {true, "alpha = 1\ncache = 5\n[server]\n",
+         std::string("unknown field `alpha`, expected ") + kAllKeys},
+        {false, R"({"cache": 5, "zone": 1, "server": {}})",
+         "invalid type: integer `5`, expected struct CacheConfig"},
         {false, R"({"server": {"listeners": []}, "server": {}})", "duplicate field `server`"},
-        {true, "include = \"a.toml\"\n[server]\n", "invalid type: string \"a.toml\", expected a sequence"},
-        {false, R"({"server": {"listeners": []}, "cache": null})", "invalid type: null, expected struct CacheConfig"},
+        {true, "include = \"a.toml\"\n[server]\n",
+         "invalid type: string \"a.toml\", expected a sequence"},
+        {false, R"({"server": {"listeners": []}, "cache": null})",
+         "invalid type: null, expected struct CacheConfig"},
         {false, "[]", "invalid length 1, expected struct Config with 29 elements"},
         {false, "[null]", "invalid length 1, expected struct Config with 29 elements"},
         {false, "true", "invalid type: boolean `true`, expected struct Config"},
@@ -57,7 +64,8 @@ TEST(RootConfig, RootMessages) {
 }
 
 TEST(RootConfig, JsonForms) {
-    auto nulls = Config::deserialize_json(R"({"server": {"listeners": []}, "persistence": null, "include": ["a.toml"]})");
+    auto nulls = Config::deserialize_json(
+        R"({"server": {"listeners": []}, "persistence": null, "include": ["a.toml"]})");
     ASSERT_TRUE(nulls) << nulls.error().text();
     EXPECT_FALSE(nulls->persistence);
     EXPECT_EQ(nulls->include, (std::vector<std::string>{"a.toml"}));
@@ -67,7 +75,9 @@ TEST(RootConfig, JsonForms) {
 }
 
 TEST(RootConfig, CommerceComesBackUnchanged) {
-    const char* text = "[server]\nlisteners = []\n[commerce]\nflag = true\nlist = [1, 2.5, \"x\"]\n[commerce.deep.er]\nwhen = 2024-01-02T03:04:05Z\n";
+    const char* text =
+        "[server]\nlisteners = []\n[commerce]\nflag = true\nlist = [1, 2.5, "
+        "\"x\"]\n[commerce.deep.er]\nwhen = 2024-01-02T03:04:05Z\n";
     auto c = from_toml(text);
     ASSERT_TRUE(c) << c.error().text();
     auto again = from_toml(*serialize_config_toml(*c));
@@ -82,15 +92,23 @@ TEST(RootConfig, WritersPlaceAbsentAndEmptyValues) {
     ASSERT_TRUE(c);
     auto toml = serialize_config_toml(*c);
     ASSERT_TRUE(toml);
-    EXPECT_EQ(toml->rfind("backends = []\ndirectors = []\nacls = []\nsites = []\n\n[server]\nlisteners = []\nworkers = 4\n", 0), 0u)
+    EXPECT_EQ(toml->rfind("backends = []\ndirectors = []\nacls = []\nsites = "
+                          "[]\n\n[server]\nlisteners = []\nworkers = 4\n",
+                          0),
+              0u)
         << *toml;
     EXPECT_EQ(toml->find("[tls]"), std::string::npos);
     EXPECT_EQ(toml->find("commerce"), std::string::npos);
     auto json = serialize_config_json(*c);
     ASSERT_TRUE(json);
-    EXPECT_EQ(json->rfind("{\n  \"include\": null,\n  \"server\": {\n    \"listeners\": [],\n    \"workers\": 4,\n", 0), 0u)
+    EXPECT_EQ(json->rfind("{\n  \"include\": null,\n  \"server\": {\n    \"listeners\": [],\n    "
+                          "\"workers\": 4,\n",
+                          0),
+              0u)
         << *json;
-    EXPECT_NE(json->find("\n  },\n  \"tls\": null,\n  \"cache\": {\n    \"enabled\": true,"), std::string::npos) << *json;
+    EXPECT_NE(json->find("\n  },\n  \"tls\": null,\n  \"cache\": {\n    \"enabled\": true,"),
+              std::string::npos)
+        << *json;
     EXPECT_NE(json->find("\"rate_limit\": null"), std::string::npos);
     EXPECT_NE(json->find("\"commerce\": null,\n  \"sites\": []\n}"), std::string::npos);
 }
@@ -170,7 +188,8 @@ backends = ["b0"]
 TEST(RootConfig, LargeTextInBlocks) {
     std::string text = "[server]\nlisteners = []\n";
     for (int i = 0; i < 2000; ++i)
-        text += "[[backends]]\nname = \"b" + std::to_string(i) + "\"\nhost = \"10.0.0.1\"\nport = 80\n";
+        text +=
+            "[[backends]]\nname = \"b" + std::to_string(i) + "\"\nhost = \"10.0.0.1\"\nport = 80\n";
     auto c = from_toml(text);
     ASSERT_TRUE(c) << c.error().text();
     for (bool json : {false, true}) {
@@ -185,26 +204,33 @@ TEST(RootConfig, LargeTextInBlocks) {
 }
 
 TEST(RootConfig, CommerceDateTimesAndLimitsInTheJsonFormat) {
-    auto c = from_toml("[server]\nlisteners = []\n[commerce]\nrest = 1\ngraphql = inf\n[commerce.t]\nwhen = 1979-05-27T07:32:00Z\n");
+    auto c = from_toml(
+        "[server]\nlisteners = []\n[commerce]\nrest = 1\ngraphql = inf\n[commerce.t]\nwhen = "
+        "1979-05-27T07:32:00Z\n");
     ASSERT_TRUE(c) << c.error().text();
     auto json = serialize_config_json(*c);
     ASSERT_TRUE(json);
     EXPECT_NE(json->find("\"graphql\": null,\n    \"rest\": 1,"), std::string::npos) << *json;
-    EXPECT_NE(json->find("\"when\": {\n        \"$__toml_private_datetime\": \"1979-05-27T07:32:00Z\"\n      }"),
-              std::string::npos)
+    EXPECT_NE(
+        json->find(
+            "\"when\": {\n        \"$__toml_private_datetime\": \"1979-05-27T07:32:00Z\"\n      }"),
+        std::string::npos)
         << *json;
     // Read back as JSON text, the marker object is a date-time again.
     auto again = Config::deserialize_json(
-        "{\"server\": {\"listeners\": []}, \"commerce\": {\"when\": {\"$__toml_private_datetime\": \"1979-05-27\"}}}");
+        "{\"server\": {\"listeners\": []}, \"commerce\": {\"when\": {\"$__toml_private_datetime\": "
+        "\"1979-05-27\"}}}");
     ASSERT_TRUE(again) << again.error().text();
     EXPECT_TRUE(again->commerce->find("when")->is_datetime());
     for (const char* big : {"18446744073709551615", "9223372036854775808"}) {
-        auto r = Config::deserialize_json(std::string("{\"server\": {\"listeners\": []}, \"commerce\": {\"n\": ") + big +
-                                          "}}");
+        auto r = Config::deserialize_json(
+            std::string("{\"server\": {\"listeners\": []}, \"commerce\": {\"n\": ") + big + "}}");
         ASSERT_FALSE(r) << big;
-        EXPECT_NE(r.error().text().find("u64 value was too large"), std::string::npos) << r.error().text();
+        EXPECT_NE(r.error().text().find("u64 value was too large"), std::string::npos)
+            << r.error().text();
     }
-    auto null_inside = Config::deserialize_json("{\"server\": {\"listeners\": []}, \"commerce\": {\"n\": null}}");
+    auto null_inside =
+        Config::deserialize_json("{\"server\": {\"listeners\": []}, \"commerce\": {\"n\": null}}");
     ASSERT_FALSE(null_inside);
     EXPECT_NE(null_inside.error().text().find("any valid TOML value"), std::string::npos);
 }

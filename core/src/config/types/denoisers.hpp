@@ -64,9 +64,9 @@ struct QueryDenoiserConfig {
     uint64_t max_params_per_scope = 32;
     uint8_t path_depth = 1;
     std::vector<std::string> default_noise;
-    std::vector<std::string> default_signal{"p",     "page",   "offset", "limit",  "sort",     "order",
-                                            "orderby", "q",    "query",  "search", "s",        "lang",
-                                            "locale", "currency", "after", "before", "first", "last"};
+    std::vector<std::string> default_signal{
+        "p",      "page", "offset", "limit",  "sort",     "order", "orderby", "q",     "query",
+        "search", "s",    "lang",   "locale", "currency", "after", "before",  "first", "last"};
     uint64_t save_interval = 300;
     uint64_t classification_ttl = 86400;
     bool debug_header = false;

@@ -12,7 +12,9 @@ constexpr std::string_view kHashKeyNames[] = {"client_ip", "header", "cookie", "
 
 }  // namespace
 
-std::string_view variant_name(const DirectorStrategy& strategy) { return kStrategyNames[strategy.index()]; }
+std::string_view variant_name(const DirectorStrategy& strategy) {
+    return kStrategyNames[strategy.index()];
+}
 
 std::string_view variant_name(const HashKey& key) { return kHashKeyNames[key.index()]; }
 
@@ -20,17 +22,23 @@ std::string_view variant_name(const HashKey& key) { return kHashKeyNames[key.ind
 // TOML table naming others is refused by the struct-variant rule of the
 // tagged-union codec.
 const Record<HashStrategy>& HashStrategy::record() {
-    static const Record<HashStrategy> r = Record<HashStrategy>("Hash")
-        .field("key", &HashStrategy::key, tagged<HashKey>("HashKey", kHashKeyNames)).required()
-        .ignore_unknown_keys();
+    static const Record<HashStrategy> r =
+        Record<HashStrategy>("Hash")
+            .field("key", &HashStrategy::key, tagged<HashKey>("HashKey", kHashKeyNames))
+            .required()
+            .ignore_unknown_keys();
     return r;
 }
 
 const Record<DirectorConfig>& DirectorConfig::record() {
-    static const Record<DirectorConfig> r = Record<DirectorConfig>("DirectorConfig")
-        .field("name", &DirectorConfig::name).required()
-        .field("backends", &DirectorConfig::backends).required()
-        .field("strategy", &DirectorConfig::strategy, tagged<DirectorStrategy>("DirectorStrategy", kStrategyNames));
+    static const Record<DirectorConfig> r =
+        Record<DirectorConfig>("DirectorConfig")
+            .field("name", &DirectorConfig::name)
+            .required()
+            .field("backends", &DirectorConfig::backends)
+            .required()
+            .field("strategy", &DirectorConfig::strategy,
+                   tagged<DirectorStrategy>("DirectorStrategy", kStrategyNames));
     return r;
 }
 

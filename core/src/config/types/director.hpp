@@ -47,7 +47,8 @@ struct HashStrategy {
 struct FallbackStrategy {
     friend bool operator==(const FallbackStrategy&, const FallbackStrategy&) = default;
 };
-using DirectorStrategy = std::variant<RoundRobinStrategy, RandomStrategy, HashStrategy, FallbackStrategy>;
+using DirectorStrategy =
+    std::variant<RoundRobinStrategy, RandomStrategy, HashStrategy, FallbackStrategy>;
 
 // The configuration names of the variants ("round_robin", "hash"; "client_ip",
 // "header", ...), as read and written.

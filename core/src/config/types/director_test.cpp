@@ -26,8 +26,9 @@ struct Lists {
     std::vector<DirectorConfig> directors;
     std::vector<Site> sites;
     static const Record<Lists>& record() {
-        static const Record<Lists> r =
-            Record<Lists>("Lists").field("directors", &Lists::directors).field("sites", &Lists::sites);
+        static const Record<Lists> r = Record<Lists>("Lists")
+                                           .field("directors", &Lists::directors)
+                                           .field("sites", &Lists::sites);
         return r;
     }
 };
@@ -39,8 +40,11 @@ DirectorStrategy hash(HashKey key) { return HashStrategy{std::move(key)}; }
 
 // Reads one director whose `strategy` is `value` (TOML value or JSON text).
 ReadResult<DirectorConfig> read_strategy(bool toml, const std::string& value) {
-    if (toml) return read_toml_text<DirectorConfig>("name = \"d\"\nbackends = [\"a\"]\nstrategy = " + value + "\n");
-    return read_json<DirectorConfig>(R"({"name": "d", "backends": ["a"], "strategy": )" + value + "}");
+    if (toml)
+        return read_toml_text<DirectorConfig>(
+            "name = \"d\"\nbackends = [\"a\"]\nstrategy = " + value + "\n");
+    return read_json<DirectorConfig>(R"({"name": "d", "backends": ["a"], "strategy": )" + value +
+                                     "}");
 }
 
 TEST(Directors, StrategyAndHashKeyShapes) {
@@ -111,14 +115,20 @@ TEST(Directors, StrategyAndHashKeyMessages) {
         {true, R"({ hash = { zeta = 1, key = "url", alpha = 2 } })",
          "unexpected keys in table: alpha, zeta, available keys: key"},
         {true, "{ hash = {} }", "missing field `key`"},
-        {true, "{ hash = [] }", "invalid length 0, expected struct variant DirectorStrategy::Hash with 1 element"},
-        {true, R"({ hash = "url" })", "invalid type: string \"url\", expected struct variant DirectorStrategy::Hash"},
-        {true, "{ hash = 5 }", "invalid type: integer `5`, expected struct variant DirectorStrategy::Hash"},
-        {true, R"({ hash = { key = "header" } })", "invalid type: unit variant, expected newtype variant"},
-        {true, R"({ hash = { key = "cookie" } })", "invalid type: unit variant, expected newtype variant"},
+        {true, "{ hash = [] }",
+         "invalid length 0, expected struct variant DirectorStrategy::Hash with 1 element"},
+        {true, R"({ hash = "url" })",
+         "invalid type: string \"url\", expected struct variant DirectorStrategy::Hash"},
+        {true, "{ hash = 5 }",
+         "invalid type: integer `5`, expected struct variant DirectorStrategy::Hash"},
+        {true, R"({ hash = { key = "header" } })",
+         "invalid type: unit variant, expected newtype variant"},
+        {true, R"({ hash = { key = "cookie" } })",
+         "invalid type: unit variant, expected newtype variant"},
         {true, R"({ hash = { key = "Url" } })", "unknown variant `Url`, " + keys},
         {true, "{ hash = { key = { ip = {} } } }", "unknown variant `ip`, " + keys},
-        {true, "{ hash = { key = { header = 5 } } }", "invalid type: integer `5`, expected a string"},
+        {true, "{ hash = { key = { header = 5 } } }",
+         "invalid type: integer `5`, expected a string"},
         {true, R"({ hash = { key = { url = "x" } } })", "expected table, found string"},
         {true, "{ hash = { key = { client_ip = { a = 1 } } } }", "expected empty table"},
         {true, "{ hash = { key = {} } }", "wanted exactly 1 element, found 0 elements"},
@@ -136,10 +146,12 @@ TEST(Directors, StrategyAndHashKeyMessages) {
         {false, R"({"random": null, "fallback": null})", "expected value"},
         {false, R"({"hash": {"key": "url", "key": "client_ip"}})", "duplicate field `key`"},
         {false, R"({"hash": {"extra": 1}})", "missing field `key`"},
-        {false, R"({"hash": []})", "invalid length 0, expected struct variant DirectorStrategy::Hash with 1 element"},
+        {false, R"({"hash": []})",
+         "invalid length 0, expected struct variant DirectorStrategy::Hash with 1 element"},
         {false, R"({"hash": ["url", "url"]})", "trailing characters"},
         {false, R"({"hash": ["url",]})", "trailing comma"},
-        {false, R"({"hash": {"key": "cookie"}})", "invalid type: unit variant, expected newtype variant"},
+        {false, R"({"hash": {"key": "cookie"}})",
+         "invalid type: unit variant, expected newtype variant"},
         {false, R"({"hash": {"key": 5}})", "expected value"},
         {false, R"({"hash": {"key": {"header": null}}})", "invalid type: null, expected a string"},
         {false, R"({"hash": {"key": {"url": "x"}}})", "invalid type: string \"x\", expected unit"},
@@ -174,19 +186,29 @@ TEST(Directors, ListAndRecordForms) {
     const Case cases[] = {
         {true, "directors = 5\n", "invalid type: integer `5`, expected a sequence"},
         {true, "[directors]\nname = \"d\"\n", "invalid type: map, expected a sequence"},
-        {true, "directors = [[]]\n", "invalid length 0, expected struct DirectorConfig with 3 elements"},
-        {true, "directors = [[\"d\"]]\n", "invalid length 1, expected struct DirectorConfig with 3 elements"},
-        {true, "directors = [\"d\"]\n", "invalid type: string \"d\", expected struct DirectorConfig"},
-        {true, "directors = [true]\n", "invalid type: boolean `true`, expected struct DirectorConfig"},
-        {true, "directors = [1979-05-27T07:32:00Z]\n", "unknown field `$__toml_private_datetime`, expected one of"},
+        {true, "directors = [[]]\n",
+         "invalid length 0, expected struct DirectorConfig with 3 elements"},
+        {true, "directors = [[\"d\"]]\n",
+         "invalid length 1, expected struct DirectorConfig with 3 elements"},
+        {true, "directors = [\"d\"]\n",
+         "invalid type: string \"d\", expected struct DirectorConfig"},
+        {true, "directors = [true]\n",
+         "invalid type: boolean `true`, expected struct DirectorConfig"},
+        {true, "directors = [1979-05-27T07:32:00Z]\n",
+         "unknown field `$__toml_private_datetime`, expected one of"},
         {true, "[[directors]]\nbackends = []\n", "missing field `name`"},
         {true, "[[directors]]\nname = \"d\"\n", "missing field `backends`"},
-        {true, D + "weight = 1\n", "unknown field `weight`, expected one of `name`, `backends`, `strategy`"},
-        {true, "[[directors]]\nname = 5\nbackends = []\n", "invalid type: integer `5`, expected a string"},
-        {true, "[[directors]]\nname = \"d\"\nbackends = \"a\"\n", "invalid type: string \"a\", expected a sequence"},
-        {true, "[[directors]]\nname = \"d\"\nbackends = [1]\n", "invalid type: integer `1`, expected a string"},
+        {true, D + "weight = 1\n",
+         "unknown field `weight`, expected one of `name`, `backends`, `strategy`"},
+        {true, "[[directors]]\nname = 5\nbackends = []\n",
+         "invalid type: integer `5`, expected a string"},
+        {true, "[[directors]]\nname = \"d\"\nbackends = \"a\"\n",
+         "invalid type: string \"a\", expected a sequence"},
+        {true, "[[directors]]\nname = \"d\"\nbackends = [1]\n",
+         "invalid type: integer `1`, expected a string"},
         {true, "[[sites]]\n[[sites.directors]]\nname = \"d\"\n", "missing field `backends`"},
-        {false, R"({"directors": [{"name": "d", "name": "e", "backends": []}]})", "duplicate field `name`"},
+        {false, R"({"directors": [{"name": "d", "name": "e", "backends": []}]})",
+         "duplicate field `name`"},
         {false, R"({"directors": [["d", [], "random", 1]]})", "trailing characters"},
         {false, R"({"directors": [["d", [], null]]})", "expected value"},
         {false, R"({"directors": {}})", "invalid type: map, expected a sequence"},
@@ -377,7 +399,9 @@ TEST(Directors, JsonLayoutPerVariant) {
 // Through the loader: the root list, and a JSON file whose `hash` object has
 // a member the TOML reader refuses (its values are read as TOML values).
 TEST(Directors, LoadedFromFiles) {
-    const std::string backends = "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n[[backends]]\nname = \"a\"\nhost = \"127.0.0.1\"\nport = 8080\n";
+    const std::string backends =
+        "[server]\nlisteners = [{ address = \"127.0.0.1:8080\" }]\n[[backends]]\nname = "
+        "\"a\"\nhost = \"127.0.0.1\"\nport = 8080\n";
     std::string shown;
     LoadResult r = round_trip(backends +
                                   "[[directors]]\nname = \"default\"\nbackends = [\"a\"]\n"
@@ -392,7 +416,8 @@ TEST(Directors, LoadedFromFiles) {
     const std::string json =
         R"({"server": {"listeners": [{"address": "127.0.0.1:8080"}]}, "backends": [{"name": "a", "host": "127.0.0.1", "port": 8080}],
  "directors": [{"name": "default", "backends": ["a"], "strategy": {"hash": {"key": "url", "weight": 2}}}]})";
-    EXPECT_THAT(load_error(json, "corvane.json"), HasSubstr("unexpected keys in table: weight, available keys: key"));
+    EXPECT_THAT(load_error(json, "corvane.json"),
+                HasSubstr("unexpected keys in table: weight, available keys: key"));
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace corvane::config {
 
 struct ErrorPagesConfig {
     bool enabled = true;
-    std::map<uint16_t, std::filesystem::path> custom_pages;  // written in ascending order of the status
+    std::map<uint16_t, std::filesystem::path>
+        custom_pages;  // written in ascending order of the status
     bool enable_json_errors = true;
     bool show_backend_status = false;
     std::string brand_name = "Corvane";

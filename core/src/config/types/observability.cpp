@@ -7,8 +7,8 @@ namespace corvane::config {
 const Record<ObservabilityConfig>& ObservabilityConfig::record() {
     using R = ObservabilityConfig;
     static const Record<R> r = Record<R>("ObservabilityConfig")
-        .field("decision_header", &R::decision_header)
-        .field("entry_serial_header", &R::entry_serial_header);
+                                   .field("decision_header", &R::decision_header)
+                                   .field("entry_serial_header", &R::entry_serial_header);
     return r;
 }
 

@@ -6,8 +6,9 @@ namespace corvane::config {
 
 const Record<PolicyConfig>& PolicyConfig::record() {
     static const Record<PolicyConfig> r = Record<PolicyConfig>("PolicyConfig")
-        .field("path", &PolicyConfig::path).required()
-        .field("hot_reload", &PolicyConfig::hot_reload);
+                                              .field("path", &PolicyConfig::path)
+                                              .required()
+                                              .field("hot_reload", &PolicyConfig::hot_reload);
     return r;
 }
 

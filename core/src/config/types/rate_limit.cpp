@@ -19,12 +19,12 @@ const EnumSpec<RateLimitKeyType>& enum_spec(RateLimitKeyType) {
 const Record<RateLimitMatcher>& RateLimitMatcher::record() {
     using M = RateLimitMatcher;
     static const Record<M> r = Record<M>("RateLimitMatcher")
-        .field("path_prefix", &M::path_prefix)
-        .field("path_regex", &M::path_regex)
-        .field("method", &M::method)
-        .field("methods", &M::methods)
-        .field("header", &M::header)
-        .field("header_value", &M::header_value);
+                                   .field("path_prefix", &M::path_prefix)
+                                   .field("path_regex", &M::path_regex)
+                                   .field("method", &M::method)
+                                   .field("methods", &M::methods)
+                                   .field("header", &M::header)
+                                   .field("header_value", &M::header_value);
     return r;
 }
 
@@ -32,31 +32,37 @@ const Record<RateLimitMatcher>& RateLimitMatcher::record() {
 // first of `match`, `limit`, `window` that is missing is reported.
 const Record<RateLimitRule>& RateLimitRule::record() {
     static const Record<RateLimitRule> r = Record<RateLimitRule>("RateLimitRule")
-        .field("name", &RateLimitRule::name).defaulted()
-        .field("match", &RateLimitRule::match).required()
-        .field("limit", &RateLimitRule::limit).required()
-        .field("window", &RateLimitRule::window).required()
-        .field("burst", &RateLimitRule::burst).defaulted()
-        .field("key_type", &RateLimitRule::key_type).defaulted();
+                                               .field("name", &RateLimitRule::name)
+                                               .defaulted()
+                                               .field("match", &RateLimitRule::match)
+                                               .required()
+                                               .field("limit", &RateLimitRule::limit)
+                                               .required()
+                                               .field("window", &RateLimitRule::window)
+                                               .required()
+                                               .field("burst", &RateLimitRule::burst)
+                                               .defaulted()
+                                               .field("key_type", &RateLimitRule::key_type)
+                                               .defaulted();
     return r;
 }
 
 const Record<RateLimitConfig>& RateLimitConfig::record() {
     using C = RateLimitConfig;
     static const Record<C> r = Record<C>("RateLimitConfig")
-        .field("enabled", &C::enabled)
-        .field("default_limit", &C::default_limit)
-        .field("default_window", &C::default_window)
-        .field("default_burst", &C::default_burst)
-        .field("key_type", &C::key_type)
-        .field("include_ip", &C::include_ip)
-        .field("include_path", &C::include_path)
-        .field("exclude_paths", &C::exclude_paths)
-        .field("exclude_ips", &C::exclude_ips)
-        .field("add_headers", &C::add_headers)
-        .field("rules", &C::rules)
-        .field("cleanup_interval", &C::cleanup_interval)
-        .field("dry_run", &C::dry_run);
+                                   .field("enabled", &C::enabled)
+                                   .field("default_limit", &C::default_limit)
+                                   .field("default_window", &C::default_window)
+                                   .field("default_burst", &C::default_burst)
+                                   .field("key_type", &C::key_type)
+                                   .field("include_ip", &C::include_ip)
+                                   .field("include_path", &C::include_path)
+                                   .field("exclude_paths", &C::exclude_paths)
+                                   .field("exclude_ips", &C::exclude_ips)
+                                   .field("add_headers", &C::add_headers)
+                                   .field("rules", &C::rules)
+                                   .field("cleanup_interval", &C::cleanup_interval)
+                                   .field("dry_run", &C::dry_run);
     return r;
 }
 

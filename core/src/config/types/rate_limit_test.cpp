@@ -71,9 +71,10 @@ TEST(RateLimitTable, DefaultsOfAPresentTable) {
     ASSERT_TRUE(arr) << arr.error().display();
     EXPECT_FALSE(arr->rate_limit->enabled);
     EXPECT_EQ(arr->rate_limit->default_limit, 1000u);
-    LoadResult full = load_snippet(
-        doc("rate_limit = [true, 5, \"2s\", 6, \"global\", false, true, [\"/h\"], [\"10.0.0.0/8\"], false, [], \"3s\","
-            " true, \"surplus\"]\n"));
+    LoadResult full =
+        load_snippet(doc("rate_limit = [true, 5, \"2s\", 6, \"global\", false, true, [\"/h\"], "
+                         "[\"10.0.0.0/8\"], false, [], \"3s\","
+                         " true, \"surplus\"]\n"));
     ASSERT_TRUE(full) << full.error().display();
     EXPECT_EQ(full->rate_limit->key_type, RateLimitKeyType::Global);
     EXPECT_EQ(full->rate_limit->cleanup_interval, Duration::from_secs(3));
@@ -86,21 +87,27 @@ TEST(RateLimitTable, RefusedValues) {
         std::string message;
     };
     const std::string table_keys =
-        "one of `enabled`, `default_limit`, `default_window`, `default_burst`, `key_type`, `include_ip`, "
-        "`include_path`, `exclude_paths`, `exclude_ips`, `add_headers`, `rules`, `cleanup_interval`, `dry_run`";
+        "one of `enabled`, `default_limit`, `default_window`, `default_burst`, `key_type`, "
+        "`include_ip`, "
+        "`include_path`, `exclude_paths`, `exclude_ips`, `add_headers`, `rules`, "
+        "`cleanup_interval`, `dry_run`";
     const std::string rule_keys = "one of `name`, `match`, `limit`, `window`, `burst`, `key_type`";
     const std::string matcher_keys =
         "one of `path_prefix`, `path_regex`, `method`, `methods`, `header`, `header_value`";
-    const std::string rule = "[[rate_limit.rules]]\nmatch = { path_prefix = \"/api\" }\nlimit = 10\nwindow = \"1s\"\n";
+    const std::string rule =
+        "[[rate_limit.rules]]\nmatch = { path_prefix = \"/api\" }\nlimit = 10\nwindow = \"1s\"\n";
     const Case cases[] = {
         {"rate_limit = true\n", "invalid type: boolean `true`, expected struct RateLimitConfig"},
-        {"rate_limit = 1979-05-27\n", "unknown field `$__toml_private_datetime`, expected " + table_keys},
+        {"rate_limit = 1979-05-27\n",
+         "unknown field `$__toml_private_datetime`, expected " + table_keys},
         {"[rate_limit]\nburst = 5\n", "unknown field `burst`, expected " + table_keys},
         {"[rate_limit]\ndefault_window = 60\n", "invalid type: integer `60`, expected a duration"},
-        {"[rate_limit]\ncleanup_interval = \"often\"\n", "invalid value: string \"often\", expected a duration"},
+        {"[rate_limit]\ncleanup_interval = \"often\"\n",
+         "invalid value: string \"often\", expected a duration"},
         {"[rate_limit]\ndefault_limit = -1\n", "invalid value: integer `-1`, expected u64"},
         {"[rate_limit]\ndefault_burst = 1.5\n", "invalid type: floating point `1.5`, expected u64"},
-        {"[rate_limit]\nkey_type = \"IP\"\n", "unknown variant `IP`, expected one of `ip`, `path`, `ip_path`, `global`"},
+        {"[rate_limit]\nkey_type = \"IP\"\n",
+         "unknown variant `IP`, expected one of `ip`, `path`, `ip_path`, `global`"},
         {"[rate_limit]\nkey_type = \"ip-path\"\n", "unknown variant `ip-path`, expected one of"},
         {"[rate_limit]\nkey_type = 1\n", "wanted string or table"},
         {"[rate_limit]\nexclude_ips = [\"10.0.0.1\"]\n", "invalid IP address syntax"},
@@ -112,8 +119,10 @@ TEST(RateLimitTable, RefusedValues) {
         {"[[rate_limit.rules]]\nmatch = {}\nwindow = \"1s\"\n", "missing field `limit`"},
         {"[[rate_limit.rules]]\nmatch = {}\nlimit = 10\nwindow = \"1s\"\nLimit = 5\n",
          "unknown field `Limit`, expected " + rule_keys},
-        {"[[rate_limit.rules]]\nmatch = {}\nlimit = -5\nwindow = \"1s\"\n", "invalid value: integer `-5`, expected u64"},
-        {"[[rate_limit.rules]]\nmatch = {}\nlimit = 1\nwindow = 1\n", "invalid type: integer `1`, expected a duration"},
+        {"[[rate_limit.rules]]\nmatch = {}\nlimit = -5\nwindow = \"1s\"\n",
+         "invalid value: integer `-5`, expected u64"},
+        {"[[rate_limit.rules]]\nmatch = {}\nlimit = 1\nwindow = 1\n",
+         "invalid type: integer `1`, expected a duration"},
         {"[[rate_limit.rules]]\nmatch = {}\nlimit = 1\nwindow = \"1s\"\nkey_type = \"Global\"\n",
          "unknown variant `Global`, expected one of `ip`, `path`, `ip_path`, `global`"},
         {"[[rate_limit.rules]]\nmatch = \"/api\"\nlimit = 1\nwindow = \"1s\"\n",
@@ -122,33 +131,41 @@ TEST(RateLimitTable, RefusedValues) {
          "unknown field `path`, expected " + matcher_keys},
         {"[[rate_limit.rules]]\nmatch = { methods = \"GET\" }\nlimit = 1\nwindow = \"1s\"\n",
          "invalid type: string \"GET\", expected a sequence"},
-        {"rate_limit = { rules = [5] }\n", "invalid type: integer `5`, expected struct RateLimitRule"},
+        {"rate_limit = { rules = [5] }\n",
+         "invalid type: integer `5`, expected struct RateLimitRule"},
         // The array form of a rule: `name` may be left off; the number is the
         // place of the first missing one of `match`, `limit`, `window`.
-        {"rate_limit = { rules = [[]] }\n", "invalid length 1, expected struct RateLimitRule with 6 elements"},
-        {"rate_limit = { rules = [[\"n\"]] }\n", "invalid length 1, expected struct RateLimitRule with 6 elements"},
-        {"rate_limit = { rules = [[\"n\", {}]] }\n", "invalid length 2, expected struct RateLimitRule with 6 elements"},
+        {"rate_limit = { rules = [[]] }\n",
+         "invalid length 1, expected struct RateLimitRule with 6 elements"},
+        {"rate_limit = { rules = [[\"n\"]] }\n",
+         "invalid length 1, expected struct RateLimitRule with 6 elements"},
+        {"rate_limit = { rules = [[\"n\", {}]] }\n",
+         "invalid length 2, expected struct RateLimitRule with 6 elements"},
         {"rate_limit = { rules = [[\"n\", {}, 100]] }\n",
          "invalid length 3, expected struct RateLimitRule with 6 elements"},
         // A matcher array needs all six values; the number is the count given.
-        {"rate_limit = { rules = [{ match = [\"/a\", \"^/a\", \"GET\", [\"GET\"], \"X\"], limit = 1, window = \"1s\" }] }\n",
+        {"rate_limit = { rules = [{ match = [\"/a\", \"^/a\", \"GET\", [\"GET\"], \"X\"], limit = "
+         "1, window = \"1s\" }] }\n",
          "invalid length 5, expected struct RateLimitMatcher with 6 elements"},
-        {"rate_limit = { rules = [{ match = [\"/a\", \"^/a\", \"GET\", \"POST\", \"X\"], limit = 1, window = \"1s\" }] }\n",
+        {"rate_limit = { rules = [{ match = [\"/a\", \"^/a\", \"GET\", \"POST\", \"X\"], limit = "
+         "1, window = \"1s\" }] }\n",
          "invalid type: string \"POST\", expected a sequence"},
         // The third rule fails: the whole configuration fails.
         {rule + rule + "[[rate_limit.rules]]\nmatch = {}\nlimit = 10\n", "missing field `window`"},
     };
-    for (const Case& c : cases) EXPECT_THAT(load_error(doc(c.snippet)), HasSubstr(c.message)) << c.snippet;
+    for (const Case& c : cases)
+        EXPECT_THAT(load_error(doc(c.snippet)), HasSubstr(c.message)) << c.snippet;
 }
 
 // The checks refuse a rule without a condition or with a zero limit; the
 // reader keeps them.
 TEST(RateLimitRules, OptionalKeysStayUnset) {
-    LoadResult r = load_unchecked(doc(
-        "[rate_limit]\nkey_type = \"global\"\ndefault_burst = 7\n"
-        "[[rate_limit.rules]]\nmatch = {}\nlimit = 0\nwindow = \"1m\"\n"
-        "[[rate_limit.rules]]\nname = \"api\"\nlimit = 100\nwindow = \"1s\"\nburst = 0\nkey_type = \"ip_path\"\n"
-        "match = { path_prefix = \"/api\", methods = [] }\n"));
+    LoadResult r =
+        load_unchecked(doc("[rate_limit]\nkey_type = \"global\"\ndefault_burst = 7\n"
+                           "[[rate_limit.rules]]\nmatch = {}\nlimit = 0\nwindow = \"1m\"\n"
+                           "[[rate_limit.rules]]\nname = \"api\"\nlimit = 100\nwindow = "
+                           "\"1s\"\nburst = 0\nkey_type = \"ip_path\"\n"
+                           "match = { path_prefix = \"/api\", methods = [] }\n"));
     ASSERT_TRUE(r) << r.error().display();
     const auto& rules = r->rate_limit->rules;
     ASSERT_EQ(rules.size(), 2u);
@@ -160,10 +177,13 @@ TEST(RateLimitRules, OptionalKeysStayUnset) {
     EXPECT_TRUE(rules[1].match.methods->empty());
 
     const std::string toml = show_toml(*r);
-    EXPECT_THAT(toml, HasSubstr("\n[[rate_limit.rules]]\nlimit = 0\nwindow = \"1m\"\n\n[rate_limit.rules.match]\n"
-                                "\n[[rate_limit.rules]]\nname = \"api\"\nlimit = 100\nwindow = \"1s\"\nburst = 0\n"
-                                "key_type = \"ip_path\"\n\n[rate_limit.rules.match]\npath_prefix = \"/api\"\n"
-                                "methods = []\n"));
+    EXPECT_THAT(
+        toml,
+        HasSubstr(
+            "\n[[rate_limit.rules]]\nlimit = 0\nwindow = \"1m\"\n\n[rate_limit.rules.match]\n"
+            "\n[[rate_limit.rules]]\nname = \"api\"\nlimit = 100\nwindow = \"1s\"\nburst = 0\n"
+            "key_type = \"ip_path\"\n\n[rate_limit.rules.match]\npath_prefix = \"/api\"\n"
+            "methods = []\n"));
     EXPECT_THAT(show_json(*r), HasSubstr(R"("rules": [
       {
         "name": null,
@@ -189,17 +209,18 @@ TEST(RateLimitRules, OptionalKeysStayUnset) {
 }
 
 TEST(RateLimitTable, EveryKeySurvivesARoundTrip) {
-    const std::string text = kServer + kAcknowledged +
-                             "[rate_limit]\n"
-                             "enabled = false\ndefault_limit = 9223372036854775807\ndefault_window = \"1h 30m\"\n"
-                             "default_burst = 0\nkey_type = \"path\"\ninclude_ip = false\ninclude_path = true\n"
-                             "exclude_paths = [\"/health\", \"/metrics\"]\nexclude_ips = [\"10.0.0.1/32\"]\n"
-                             "add_headers = false\ncleanup_interval = \"250ms\"\ndry_run = true\n"
-                             "[[rate_limit.rules]]\nname = \"login\"\nlimit = 5\nwindow = \"1m\"\nburst = 2\n"
-                             "key_type = \"ip\"\n"
-                             "[rate_limit.rules.match]\npath_prefix = \"/login\"\npath_regex = \"^/login(/|$)\"\n"
-                             "method = \"POST\"\nmethods = [\"POST\", \"PUT\"]\nheader = \"X-Client\"\n"
-                             "header_value = \"web\"\n";
+    const std::string text =
+        kServer + kAcknowledged +
+        "[rate_limit]\n"
+        "enabled = false\ndefault_limit = 9223372036854775807\ndefault_window = \"1h 30m\"\n"
+        "default_burst = 0\nkey_type = \"path\"\ninclude_ip = false\ninclude_path = true\n"
+        "exclude_paths = [\"/health\", \"/metrics\"]\nexclude_ips = [\"10.0.0.1/32\"]\n"
+        "add_headers = false\ncleanup_interval = \"250ms\"\ndry_run = true\n"
+        "[[rate_limit.rules]]\nname = \"login\"\nlimit = 5\nwindow = \"1m\"\nburst = 2\n"
+        "key_type = \"ip\"\n"
+        "[rate_limit.rules.match]\npath_prefix = \"/login\"\npath_regex = \"^/login(/|$)\"\n"
+        "method = \"POST\"\nmethods = [\"POST\", \"PUT\"]\nheader = \"X-Client\"\n"
+        "header_value = \"web\"\n";
     std::string shown;
     LoadResult second = round_trip(text, shown);
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
@@ -221,7 +242,8 @@ TEST(RateLimitTable, EveryKeySurvivesARoundTrip) {
               "name = \"login\"\nlimit = 5\nwindow = \"1m\"\nburst = 2\nkey_type = \"ip\"\n"
               "\n[rate_limit.rules.match]\n"
               "path_prefix = \"/login\"\npath_regex = \"^/login(/|$)\"\nmethod = \"POST\"\n"
-              "methods = [\n    \"POST\",\n    \"PUT\",\n]\nheader = \"X-Client\"\nheader_value = \"web\"\n");
+              "methods = [\n    \"POST\",\n    \"PUT\",\n]\nheader = \"X-Client\"\nheader_value = "
+              "\"web\"\n");
 }
 
 // The JSON readers (the re-read that places an error of a lone JSON file).
@@ -244,9 +266,11 @@ TEST(RateLimitJson, ReaderForms) {
     const Case refused[] = {
         {R"({"enabled": true, "enabled": true})", "duplicate field `enabled`"},
         {R"({"default_limit": null})", "invalid type: null, expected u64"},
-        {R"({"rules": [{"match": {}, "limit": 1, "window": "1s", "limit": 2}]})", "duplicate field `limit`"},
+        {R"({"rules": [{"match": {}, "limit": 1, "window": "1s", "limit": 2}]})",
+         "duplicate field `limit`"},
         {R"({"rules": [[null, {}, 1, "1s", null, null, 7]]})", "trailing characters"},
-        {R"({"rules": [["n", {}, 1]]})", "invalid length 3, expected struct RateLimitRule with 6 elements"},
+        {R"({"rules": [["n", {}, 1]]})",
+         "invalid length 3, expected struct RateLimitRule with 6 elements"},
         {R"({"key_type": "IP"})", "unknown variant `IP`"},
     };
     for (const Case& c : refused) {
@@ -262,8 +286,10 @@ namespace {
 
 TEST(RateLimitJson, ErrorsOfALoneJsonFileCarryLineAndColumn) {
     const std::string text =
-        "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"rate_limit\": {\n    \"rules\": [{\"match\": {}, \"limit\": 1}]\n  }\n}\n";
-    EXPECT_THAT(load_error(text, "corvane.json"), HasSubstr("corvane.json:4:39: missing field `window`"));
+        "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"rate_limit\": "
+        "{\n    \"rules\": [{\"match\": {}, \"limit\": 1}]\n  }\n}\n";
+    EXPECT_THAT(load_error(text, "corvane.json"),
+                HasSubstr("corvane.json:4:39: missing field `window`"));
 }
 
 }  // namespace

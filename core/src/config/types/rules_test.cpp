@@ -17,7 +17,8 @@ TEST(RulesTable, EmptyListsAreStillShown) {
         LoadResult r = load_snippet(text);
         ASSERT_TRUE(r) << r.error().display();
         EXPECT_EQ(toml_table(show_toml(*r), "rules"), "[rules]\nrequest = []\nresponse = []\n");
-        EXPECT_EQ(json_member(show_json(*r), "rules"), "\"rules\": {\n    \"request\": [],\n    \"response\": []\n  }");
+        EXPECT_EQ(json_member(show_json(*r), "rules"),
+                  "\"rules\": {\n    \"request\": [],\n    \"response\": []\n  }");
     }
 }
 
@@ -30,9 +31,11 @@ TEST(RulesTable, RefusedValues) {
     };
     const std::string req = "[[rules.request]]\nname = \"r\"\nmatch = {}\n";
     const std::string resp = "[[rules.response]]\nname = \"r\"\nmatch = {}\n";
-    const std::string match = "[[rules.request]]\nname = \"r\"\naction = \"pass\"\n[rules.request.match]\n";
+    const std::string match =
+        "[[rules.request]]\nname = \"r\"\naction = \"pass\"\n[rules.request.match]\n";
     const std::string eleven =
-        "one of `all`, `path`, `method`, `host`, `header`, `not_header`, `client_ip`, `not_client_ip`, `acl`, "
+        "one of `all`, `path`, `method`, `host`, `header`, `not_header`, `client_ip`, "
+        "`not_client_ip`, `acl`, "
         "`not_acl`, `status`";
     const std::string untagged = "data did not match any variant of untagged enum ";
     const Case cases[] = {
@@ -45,14 +48,19 @@ TEST(RulesTable, RefusedValues) {
         {"[[rules.request]]\nname = \"r\"\n", "missing field `match`"},
         {"[[rules.response]]\nname = \"r\"\nmatch = {}\n", "missing field `action`"},
         {req + "action = \"pass\"\ndescription = \"x\"\n",
-         "unknown field `description`, expected one of `name`, `match`, `action`, `priority`, `enabled`"},
+         "unknown field `description`, expected one of `name`, `match`, `action`, `priority`, "
+         "`enabled`"},
         {req + "action = \"pass\"\npriority = -1\n", "invalid value: integer `-1`, expected u32"},
-        {req + "action = \"pass\"\npriority = 4294967296\n", "invalid value: integer `4294967296`, expected u32"},
-        {req + "action = \"pass\"\npriority = \"high\"\n", "invalid type: string \"high\", expected u32"},
+        {req + "action = \"pass\"\npriority = 4294967296\n",
+         "invalid value: integer `4294967296`, expected u32"},
+        {req + "action = \"pass\"\npriority = \"high\"\n",
+         "invalid type: string \"high\", expected u32"},
         {req + "action = \"pass\"\nenabled = 1\n", "invalid type: integer `1`, expected a boolean"},
         {"[[rules.request]]\nname = 5\n", "invalid type: integer `5`, expected a string"},
-        {"[rules]\nrequest = [[\"r\", {}]]\n", "invalid length 2, expected struct RequestRule with 5 elements"},
-        {"[rules]\nresponse = [[]]\n", "invalid length 0, expected struct ResponseRule with 5 elements"},
+        {"[rules]\nrequest = [[\"r\", {}]]\n",
+         "invalid length 2, expected struct RequestRule with 5 elements"},
+        {"[rules]\nresponse = [[]]\n",
+         "invalid length 0, expected struct ResponseRule with 5 elements"},
         {"[rules]\nrequest = [\"r\"]\n", "invalid type: string \"r\", expected struct RequestRule"},
         // match blocks
         {"[[rules.request]]\nname = \"r\"\naction = \"pass\"\nmatch = \"all\"\n",
@@ -60,7 +68,8 @@ TEST(RulesTable, RefusedValues) {
         {match + "paths = \"/\"\n", "unknown field `paths`, expected " + eleven},
         {match + "all = \"yes\"\n", "invalid type: string \"yes\", expected a boolean"},
         {match + "header = \"x\"\n", "invalid type: string \"x\", expected a map"},
-        {match + "client_ip = \"10.0.0.0/8\"\n", "invalid type: string \"10.0.0.0/8\", expected a sequence"},
+        {match + "client_ip = \"10.0.0.0/8\"\n",
+         "invalid type: string \"10.0.0.0/8\", expected a sequence"},
         {match + "not_client_ip = [1]\n", "invalid type: integer `1`, expected a string"},
         {match + "acl = [\"a\"]\n", "invalid type: sequence, expected a string"},
         // match values
@@ -95,7 +104,8 @@ TEST(RulesTable, RefusedValues) {
         {resp + "action = [\"1s\", \"1s\", {}, [], [], false, 1]\n", untagged + "ResponseAction"},
     };
     for (const Case& c : cases) {
-        const std::string text = c.snippet.starts_with("[") ? kServer + c.snippet : c.snippet + kServer;
+        const std::string text =
+            c.snippet.starts_with("[") ? kServer + c.snippet : c.snippet + kServer;
         EXPECT_THAT(load_error(text), HasSubstr(c.message)) << c.snippet;
     }
     // An untagged failure tells nothing of why each shape failed.
@@ -446,7 +456,8 @@ TEST(RulesTable, EveryKeyShownAndReadBack) {
     ASSERT_TRUE(r) << r.error().display() << "\n" << shown;
     EXPECT_EQ(toml_table(shown, "rules"), kEveryKeyToml);
     const std::string json = json_member(show_json(*r), "rules");
-    EXPECT_THAT(json, HasSubstr(std::string("\"rules\": {\n    \"request\": [\n      ") + kFirstRequestJson));
+    EXPECT_THAT(json, HasSubstr(std::string("\"rules\": {\n    \"request\": [\n      ") +
+                                kFirstRequestJson));
     EXPECT_THAT(json, ::testing::EndsWith(kLastResponseJson));
     EXPECT_THAT(json, HasSubstr("\"action\": \"pass\",\n"));
 
@@ -454,7 +465,8 @@ TEST(RulesTable, EveryKeyShownAndReadBack) {
     ASSERT_EQ(r->rules.response.size(), 3u);
     const RequestRule& api = r->rules.request[0];
     EXPECT_EQ(std::get<SimpleRequestAction>(api.action), SimpleRequestAction::Cache);
-    EXPECT_EQ(std::get<std::vector<std::string>>(*api.match.method), (std::vector<std::string>{"GET", "head"}));
+    EXPECT_EQ(std::get<std::vector<std::string>>(*api.match.method),
+              (std::vector<std::string>{"GET", "head"}));
     EXPECT_EQ(std::get<std::string>(*api.match.status), "2xx");
     EXPECT_TRUE(api.match.not_client_ip && api.match.not_client_ip->empty());
     EXPECT_EQ(std::get<std::string>(api.match.header.at("X-Debug")), "1");
@@ -462,7 +474,8 @@ TEST(RulesTable, EveryKeyShownAndReadBack) {
     const auto& route = std::get<ComplexRequestAction>(r->rules.request[2].action);
     EXPECT_EQ(route.error, std::optional<uint16_t>(0));
     EXPECT_EQ(route.director, std::optional<std::string>("d1"));
-    EXPECT_EQ(std::get<std::vector<uint16_t>>(*r->rules.response[1].match.status), (std::vector<uint16_t>{200, 65535}));
+    EXPECT_EQ(std::get<std::vector<uint16_t>>(*r->rules.response[1].match.status),
+              (std::vector<uint16_t>{200, 65535}));
     EXPECT_EQ(std::get<uint16_t>(*r->rules.response[0].match.status), 0u);
     const auto& tune = std::get<ComplexResponseAction>(r->rules.response[1].action);
     EXPECT_EQ(tune.ttl, std::optional<Duration>(Duration::from_secs(300)));
@@ -471,8 +484,10 @@ TEST(RulesTable, EveryKeyShownAndReadBack) {
 
 TEST(RulesTable, ArrayForms) {
     LoadResult r = load_snippet(
-        "rules = [[[\"r1\", [true], \"pass\"], [\"r2\", {}, [403, \"no\"], 7, false, \"surplus\"]], "
-        "[[\"s\", [], \"pass\"]], \"surplus\"]\n" + kServer);
+        "rules = [[[\"r1\", [true], \"pass\"], [\"r2\", {}, [403, \"no\"], 7, false, "
+        "\"surplus\"]], "
+        "[[\"s\", [], \"pass\"]], \"surplus\"]\n" +
+        kServer);
     ASSERT_TRUE(r) << r.error().display();
     ASSERT_EQ(r->rules.request.size(), 2u);
     EXPECT_TRUE(r->rules.request[0].match.all);
@@ -488,9 +503,10 @@ TEST(RulesTable, ArrayForms) {
     // A match block of twelve values: TOML ignores the twelfth. (An ACL
     // without ranges reads; the checks refuse it.)
     LoadResult twelve = load_unchecked(
-        kServer + "[[acls]]\nname = \"a\"\nranges = [\"10.0.0.0/8\"]\n[[acls]]\nname = \"b\"\nranges = []\n"
-                  "[[rules.request]]\nname = \"m\"\naction = \"pass\"\n"
-                  "match = [true, \"/p\", \"GET\", \"h\", {}, {}, [], [], \"a\", \"b\", 200, \"extra\"]\n");
+        kServer +
+        "[[acls]]\nname = \"a\"\nranges = [\"10.0.0.0/8\"]\n[[acls]]\nname = \"b\"\nranges = []\n"
+        "[[rules.request]]\nname = \"m\"\naction = \"pass\"\n"
+        "match = [true, \"/p\", \"GET\", \"h\", {}, {}, [], [], \"a\", \"b\", 200, \"extra\"]\n");
     ASSERT_TRUE(twelve) << twelve.error().display();
     const MatchCondition& m = twelve->rules.request[0].match;
     EXPECT_TRUE(m.all);
@@ -506,26 +522,31 @@ TEST(RulesTable, ArrayForms) {
 // Errors are placed at the offending value of the merged text, under its key
 // path, and pointed back to the value or key in the user's file.
 TEST(RulesTable, ErrorsArePlaced) {
-    const std::string untagged = load_error(kServer + "[[rules.request]]\nname = \"r\"\nmatch = {}\naction = 5\n");
+    const std::string untagged =
+        load_error(kServer + "[[rules.request]]\nname = \"r\"\nmatch = {}\naction = 5\n");
     EXPECT_THAT(untagged,
-                ::testing::StartsWith(
-                    "Configuration error: Failed to parse configuration: TOML parse error at line 2, column 10\n  |\n"
-                    "2 | action = 5\n  |          ^\ndata did not match any variant of untagged enum RequestAction\n"
-                    "\n  --> /"));
+                ::testing::StartsWith("Configuration error: Failed to parse configuration: TOML "
+                                      "parse error at line 2, column 10\n  |\n"
+                                      "2 | action = 5\n  |          ^\ndata did not match any "
+                                      "variant of untagged enum RequestAction\n"
+                                      "\n  --> /"));
     EXPECT_THAT(untagged, ::testing::EndsWith("/corvane.toml:6:10"));
 
-    const std::string unknown = load_error(kServer + "[[rules.response]]\nname = \"r\"\naction = \"pass\"\n"
+    const std::string unknown = load_error(kServer +
+                                           "[[rules.response]]\nname = \"r\"\naction = \"pass\"\n"
                                            "[rules.response.match]\n\nmethods = \"GET\"\n");
     EXPECT_THAT(unknown, HasSubstr("unknown field `methods`"));
     EXPECT_THAT(unknown, HasSubstr("\n  --> "));
     EXPECT_THAT(unknown, HasSubstr("corvane.toml:8"));
 
     const std::string lone_json = load_error(
-        "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"rules\": {\"request\": [\n  {\"name\": \"r\", \"match\": {}, "
+        "{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"rules\": "
+        "{\"request\": [\n  {\"name\": \"r\", \"match\": {}, "
         "\"action\": {\"cache\": {}}}]}}\n",
         "c.json");
     EXPECT_THAT(lone_json,
-                ::testing::EndsWith("c.json:3:40: data did not match any variant of untagged enum RequestAction"));
+                ::testing::EndsWith(
+                    "c.json:3:40: data did not match any variant of untagged enum RequestAction"));
 }
 
 // Shapes only the JSON readers see: a configuration file holding null is
@@ -536,22 +557,28 @@ TEST(RulesTable, JsonOnlyForms) {
         bool simple;
     };
     auto rule = [](std::string_view action) {
-        return read_json<RequestRule>("{\"name\": \"r\", \"match\": {}, \"action\": " + std::string(action) + "}");
+        return read_json<RequestRule>(
+            "{\"name\": \"r\", \"match\": {}, \"action\": " + std::string(action) + "}");
     };
     auto cache = rule(R"({"cache": null})");
     ASSERT_TRUE(cache) << cache.error().text();
     EXPECT_EQ(std::get<SimpleRequestAction>(cache->action), SimpleRequestAction::Cache);
     auto backend = rule(R"({"error": null, "backend": "b"})");
     ASSERT_TRUE(backend) << backend.error().text();
-    EXPECT_EQ(std::get<ComplexRequestAction>(backend->action).backend, std::optional<std::string>("b"));
+    EXPECT_EQ(std::get<ComplexRequestAction>(backend->action).backend,
+              std::optional<std::string>("b"));
     EXPECT_FALSE(std::get<ComplexRequestAction>(backend->action).error);
-    for (const char* refused : {R"({"cache": {}})", R"({"pass": null, "cache": null})", "[1, 2, 3, 4, 5]", "null"}) {
+    for (const char* refused :
+         {R"({"cache": {}})", R"({"pass": null, "cache": null})", "[1, 2, 3, 4, 5]", "null"}) {
         auto r = rule(refused);
         ASSERT_FALSE(r) << refused;
-        EXPECT_EQ(r.error().message, "data did not match any variant of untagged enum RequestAction") << refused;
+        EXPECT_EQ(r.error().message,
+                  "data did not match any variant of untagged enum RequestAction")
+            << refused;
     }
 
-    auto nulls = read_json<MatchCondition>(R"({"path": null, "method": null, "status": null, "client_ip": null})");
+    auto nulls = read_json<MatchCondition>(
+        R"({"path": null, "method": null, "status": null, "client_ip": null})");
     ASSERT_TRUE(nulls) << nulls.error().text();
     EXPECT_FALSE(nulls->path || nulls->method || nulls->status || nulls->client_ip);
     struct Refused {
@@ -561,10 +588,12 @@ TEST(RulesTable, JsonOnlyForms) {
     const Refused refused[] = {
         {R"({"all": null})", "invalid type: null, expected a boolean"},
         {R"({"header": null})", "invalid type: null, expected a map"},
-        {R"({"header": {"x": null}})", "data did not match any variant of untagged enum StringMatch"},
+        {R"({"header": {"x": null}})",
+         "data did not match any variant of untagged enum StringMatch"},
         {R"({"path": {"pattern": "a", "pattern": "b"}})",
          "data did not match any variant of untagged enum StringMatch"},
-        {R"([false, null, null, null, {}, {}, null, null, null, null, null, 5])", "trailing characters"},
+        {R"([false, null, null, null, {}, {}, null, null, null, null, null, 5])",
+         "trailing characters"},
     };
     for (const Refused& c : refused) {
         auto r = read_json<MatchCondition>(c.match);

@@ -12,7 +12,6 @@ using ::testing::Not;
 
 namespace {
 
-
 const char* kDefaultToml = R"([security]
 trusted_proxies = []
 i_understand_inert_controls = false
@@ -42,8 +41,9 @@ const char* kDefaultJson = R"("security": {
   })";
 
 TEST(SecurityTable, DefaultsWhetherAbsentOrEmpty) {
-    for (const std::string& v : {std::string(), std::string("[security]\n"), std::string("[security.headers]\n"),
-                                 std::string("security = []\n"), std::string("[security]\nheaders = []\n")}) {
+    for (const std::string& v :
+         {std::string(), std::string("[security]\n"), std::string("[security.headers]\n"),
+          std::string("security = []\n"), std::string("[security]\nheaders = []\n")}) {
         LoadResult r = load_snippet(with_server(v));
         ASSERT_TRUE(r) << v << r.error().display();
         const std::string toml = show_toml(*r);
@@ -64,27 +64,38 @@ TEST(SecurityTable, RefusedValues) {
     const std::string security_keys =
         "one of `trusted_proxies`, `headers`, `i_understand_inert_controls`, `public_ingress`";
     const std::string header_keys =
-        "one of `enabled`, `content_type_options`, `frame_options`, `xss_protection`, `referrer_policy`, "
+        "one of `enabled`, `content_type_options`, `frame_options`, `xss_protection`, "
+        "`referrer_policy`, "
         "`strict_transport_security`, `content_security_policy`, `permissions_policy`";
     const Case cases[] = {
         {"security = 5\n", "invalid type: integer `5`, expected struct SecurityConfig"},
-        {"[security]\ntrusted_proxy = []\n", "unknown field `trusted_proxy`, expected " + security_keys},
+        {"[security]\ntrusted_proxy = []\n",
+         "unknown field `trusted_proxy`, expected " + security_keys},
         {"[security]\ntrusted_proxies = [\"10.0.0.1\"]\n", "invalid IP address syntax"},
         {"[security]\ntrusted_proxies = [\"10.0.0.0/33\"]\n", "invalid IP address syntax"},
         {"[security]\ntrusted_proxies = [\"fd00::/129\"]\n", "invalid IP address syntax"},
-        {"[security]\ntrusted_proxies = [8]\n", "invalid type: integer `8`, expected IPv4 or IPv6 network address"},
-        {"[security]\ntrusted_proxies = \"10.0.0.0/8\"\n", "invalid type: string \"10.0.0.0/8\", expected a sequence"},
-        {"[security]\ni_understand_inert_controls = 1\n", "invalid type: integer `1`, expected a boolean"},
-        {"[security]\npublic_ingress = \"Edge\"\n", "unknown variant `Edge`, expected `edge` or `none`"},
+        {"[security]\ntrusted_proxies = [8]\n",
+         "invalid type: integer `8`, expected IPv4 or IPv6 network address"},
+        {"[security]\ntrusted_proxies = \"10.0.0.0/8\"\n",
+         "invalid type: string \"10.0.0.0/8\", expected a sequence"},
+        {"[security]\ni_understand_inert_controls = 1\n",
+         "invalid type: integer `1`, expected a boolean"},
+        {"[security]\npublic_ingress = \"Edge\"\n",
+         "unknown variant `Edge`, expected `edge` or `none`"},
         {"[security]\npublic_ingress = 1\n", "wanted string or table"},
         {"[security]\npublic_ingress = {}\n", "wanted exactly 1 element, found 0 elements"},
-        {"[security]\npublic_ingress = { edge = {}, none = {} }\n", "wanted exactly 1 element, more than 1 element"},
+        {"[security]\npublic_ingress = { edge = {}, none = {} }\n",
+         "wanted exactly 1 element, more than 1 element"},
         {"[security]\npublic_ingress = { edge = { a = 1 } }\n", "expected empty table"},
         {"[security]\npublic_ingress = { edge = 1 }\n", "expected table, found integer"},
-        {"[security]\nheaders = 5\n", "invalid type: integer `5`, expected struct SecurityHeadersConfig"},
-        {"[security]\nheaders = 1979-05-27\n", "unknown field `$__toml_private_datetime`, expected " + header_keys},
-        {"[security.headers]\nx_frame_options = \"DENY\"\n", "unknown field `x_frame_options`, expected " + header_keys},
-        {"[security.headers]\nenabled = \"yes\"\n", "invalid type: string \"yes\", expected a boolean"},
+        {"[security]\nheaders = 5\n",
+         "invalid type: integer `5`, expected struct SecurityHeadersConfig"},
+        {"[security]\nheaders = 1979-05-27\n",
+         "unknown field `$__toml_private_datetime`, expected " + header_keys},
+        {"[security.headers]\nx_frame_options = \"DENY\"\n",
+         "unknown field `x_frame_options`, expected " + header_keys},
+        {"[security.headers]\nenabled = \"yes\"\n",
+         "invalid type: string \"yes\", expected a boolean"},
         {"[security.headers]\nframe_options = 1\n", "invalid type: integer `1`, expected a string"},
         {"[[acls]]\nname = \"office\"\n", "missing field `ranges`"},
         {"[[acls]]\nranges = []\n", "missing field `name`"},
@@ -93,15 +104,18 @@ TEST(SecurityTable, RefusedValues) {
         {"acls = [[\"office\"]]\n", "invalid length 1, expected struct AclConfig with 2 elements"},
         {"acls = [5]\n", "invalid type: integer `5`, expected struct AclConfig"},
         {"[acls]\nname = \"a\"\n", "invalid type: map, expected a sequence"},
-        {"[[acls]]\nname = \"a\"\nranges = [\"10.0.0.0/8\", \"10.0.0.1\"]\n", "invalid IP address syntax"},
+        {"[[acls]]\nname = \"a\"\nranges = [\"10.0.0.0/8\", \"10.0.0.1\"]\n",
+         "invalid IP address syntax"},
     };
-    for (const Case& c : cases) EXPECT_THAT(load_error(with_server(c.snippet)), HasSubstr(c.message)) << c.snippet;
+    for (const Case& c : cases)
+        EXPECT_THAT(load_error(with_server(c.snippet)), HasSubstr(c.message)) << c.snippet;
 }
 
 TEST(SecurityTable, ReadValues) {
-    LoadResult r = load_snippet(with_server(
-        "[security]\npublic_ingress = \"none\"\n[security.headers]\nenabled = false\nframe_options = \"\"\n"
-        "strict_transport_security = \"max-age=63072000\"\n"));
+    LoadResult r = load_snippet(
+        with_server("[security]\npublic_ingress = \"none\"\n[security.headers]\nenabled = "
+                    "false\nframe_options = \"\"\n"
+                    "strict_transport_security = \"max-age=63072000\"\n"));
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_EQ(r->security.public_ingress, PublicIngress::None);
     const SecurityHeadersConfig& h = r->security.headers;
@@ -110,10 +124,12 @@ TEST(SecurityTable, ReadValues) {
     EXPECT_EQ(h.frame_options, "");
     EXPECT_EQ(h.strict_transport_security, "max-age=63072000");
     EXPECT_FALSE(h.content_security_policy.has_value());
-    EXPECT_THAT(show_toml(*r), HasSubstr("[security.headers]\nenabled = false\ncontent_type_options = \"nosniff\"\n"
-                                         "frame_options = \"\"\nxss_protection = \"1; mode=block\"\n"
-                                         "referrer_policy = \"strict-origin-when-cross-origin\"\n"
-                                         "strict_transport_security = \"max-age=63072000\"\n"));
+    EXPECT_THAT(
+        show_toml(*r),
+        HasSubstr("[security.headers]\nenabled = false\ncontent_type_options = \"nosniff\"\n"
+                  "frame_options = \"\"\nxss_protection = \"1; mode=block\"\n"
+                  "referrer_policy = \"strict-origin-when-cross-origin\"\n"
+                  "strict_transport_security = \"max-age=63072000\"\n"));
 
     // Array forms; the one-key-table form of an enumeration value.
     // The checks refuse an ACL without ranges; the reader keeps it.
@@ -123,7 +139,8 @@ TEST(SecurityTable, ReadValues) {
     ASSERT_TRUE(arr) << arr.error().display();
     EXPECT_EQ(arr->security.trusted_proxies.size(), 1u);
     EXPECT_FALSE(arr->security.headers.enabled);
-    EXPECT_EQ(arr->security.headers.referrer_policy, SecurityHeadersConfig::default_referrer_policy());
+    EXPECT_EQ(arr->security.headers.referrer_policy,
+              SecurityHeadersConfig::default_referrer_policy());
     EXPECT_TRUE(arr->security.i_understand_inert_controls);
     EXPECT_EQ(arr->security.public_ingress, PublicIngress::Edge);
     ASSERT_EQ(arr->acls.size(), 2u);
@@ -132,17 +149,18 @@ TEST(SecurityTable, ReadValues) {
 }
 
 TEST(SecurityTable, EveryKeySurvivesARoundTrip) {
-    const std::string text = kServer +
-                             "[security]\n"
-                             "trusted_proxies = [\"10.0.0.1/32\", \"fd00::/8\"]\n"
-                             "i_understand_inert_controls = true\n"
-                             "public_ingress = \"edge\"\n"
-                             "[security.headers]\n"
-                             "enabled = true\n"
-                             "content_security_policy = \"default-src 'self'\"\n"
-                             "permissions_policy = \"geolocation=()\"\n"
-                             "[[acls]]\nname = \"office\"\nranges = [\"192.168.0.0/16\"]\n"
-                             "[[acls]]\nname = \"vpn\"\nranges = [\"10.8.0.0/16\", \"fd01::/16\"]\n";
+    const std::string text =
+        kServer +
+        "[security]\n"
+        "trusted_proxies = [\"10.0.0.1/32\", \"fd00::/8\"]\n"
+        "i_understand_inert_controls = true\n"
+        "public_ingress = \"edge\"\n"
+        "[security.headers]\n"
+        "enabled = true\n"
+        "content_security_policy = \"default-src 'self'\"\n"
+        "permissions_policy = \"geolocation=()\"\n"
+        "[[acls]]\nname = \"office\"\nranges = [\"192.168.0.0/16\"]\n"
+        "[[acls]]\nname = \"vpn\"\nranges = [\"10.8.0.0/16\", \"fd01::/16\"]\n";
     std::string shown;
     LoadResult second = round_trip(text, shown);
     ASSERT_TRUE(second) << second.error().display() << "\n" << shown;
@@ -160,11 +178,14 @@ TEST(SecurityTable, EveryKeySurvivesARoundTrip) {
               "content_security_policy = \"default-src 'self'\"\n"
               "permissions_policy = \"geolocation=()\"\n");
     EXPECT_THAT(shown, HasSubstr("\n[[acls]]\nname = \"office\"\nranges = [\"192.168.0.0/16\"]\n"
-                                 "\n[[acls]]\nname = \"vpn\"\nranges = [\n    \"10.8.0.0/16\",\n    \"fd01::/16\",\n]\n"));
+                                 "\n[[acls]]\nname = \"vpn\"\nranges = [\n    \"10.8.0.0/16\",\n   "
+                                 " \"fd01::/16\",\n]\n"));
     EXPECT_THAT(shown, Not(HasSubstr("acls = [")));
     EXPECT_EQ(json_member(show_json(*second), "acls"),
-              "\"acls\": [\n    {\n      \"name\": \"office\",\n      \"ranges\": [\n        \"192.168.0.0/16\"\n"
-              "      ]\n    },\n    {\n      \"name\": \"vpn\",\n      \"ranges\": [\n        \"10.8.0.0/16\",\n"
+              "\"acls\": [\n    {\n      \"name\": \"office\",\n      \"ranges\": [\n        "
+              "\"192.168.0.0/16\"\n"
+              "      ]\n    },\n    {\n      \"name\": \"vpn\",\n      \"ranges\": [\n        "
+              "\"10.8.0.0/16\",\n"
               "        \"fd01::/16\"\n      ]\n    }\n  ]");
 }
 
@@ -210,10 +231,16 @@ TEST(SecurityJson, NullUnsetsOptionalValues) {
 namespace {
 
 TEST(SecurityJson, ErrorsOfALoneJsonFileCarryLineAndColumn) {
-    const std::string security = "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"security\": {\"trusted_proxies\": [\"10.0.0.1\"]}\n}\n";
-    EXPECT_THAT(load_error(security, "corvane.json"), HasSubstr("corvane.json:3:45: invalid IP address syntax"));
-    const std::string acls = "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"acls\": [\n    {\"name\": \"office\"}\n  ]\n}\n";
-    EXPECT_THAT(load_error(acls, "corvane.json"), HasSubstr("corvane.json:4:22: missing field `ranges`"));
+    const std::string security =
+        "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"security\": "
+        "{\"trusted_proxies\": [\"10.0.0.1\"]}\n}\n";
+    EXPECT_THAT(load_error(security, "corvane.json"),
+                HasSubstr("corvane.json:3:45: invalid IP address syntax"));
+    const std::string acls =
+        "{\n  \"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n  \"acls\": [\n   "
+        " {\"name\": \"office\"}\n  ]\n}\n";
+    EXPECT_THAT(load_error(acls, "corvane.json"),
+                HasSubstr("corvane.json:4:22: missing field `ranges`"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
 // Loading configuration snippets from real files and cutting one table out of
 // the `config.show` text, for the table tests.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "config/engine/record.hpp"
 #include "config/load/load_config.hpp"
@@ -76,7 +76,8 @@ inline LoadResult round_trip(std::string_view text, std::string& shown, bool che
 inline std::string toml_table(const std::string& text, std::string_view name) {
     const std::string header = "[" + std::string(name) + "]";
     size_t start = text.find("\n" + header + "\n");
-    start = start == std::string::npos ? (text.starts_with(header + "\n") ? 0 : std::string::npos) : start + 1;
+    start = start == std::string::npos ? (text.starts_with(header + "\n") ? 0 : std::string::npos)
+                                       : start + 1;
     if (start == std::string::npos) {
         const std::string table = "\n[" + std::string(name) + ".";
         const size_t sub = std::min(text.find(table), text.find("\n[" + table.substr(1)));
@@ -90,7 +91,8 @@ inline std::string toml_table(const std::string& text, std::string_view name) {
         const size_t h = next + 2;
         const std::string_view rest = std::string_view(text).substr(h);
         const std::string inner = std::string(name) + ".";
-        if (!(rest.starts_with("[" + inner) || rest.starts_with("[[" + inner))) return text.substr(start, next + 1 - start);
+        if (!(rest.starts_with("[" + inner) || rest.starts_with("[[" + inner)))
+            return text.substr(start, next + 1 - start);
         pos = h;
     }
 }
@@ -105,7 +107,8 @@ inline std::string json_member(const std::string& text, std::string_view name) {
     const char open = text[value];
     if (open == '{' || open == '[') {
         const char close = open == '{' ? '}' : ']';
-        end = text[value + 1] == close ? value + 2 : text.find(std::string("\n  ") + close, value) + 4;
+        end = text[value + 1] == close ? value + 2
+                                       : text.find(std::string("\n  ") + close, value) + 4;
     } else {
         end = text.find_first_of(",\n", value);
     }

@@ -8,11 +8,14 @@ namespace corvane::config {
 // files); `domains` is a second name of `server_name`, never written.
 const Record<SiteInfo>& SiteInfo::record() {
     static const Record<SiteInfo> r = Record<SiteInfo>("SiteInfo")
-        .field("name", &SiteInfo::name).required()
-        .field("server_name", &SiteInfo::server_name).alias("domains")
-        .field("description", &SiteInfo::description).defaulted()
-        .field("enabled", &SiteInfo::enabled)
-        .ignore_unknown_keys();
+                                          .field("name", &SiteInfo::name)
+                                          .required()
+                                          .field("server_name", &SiteInfo::server_name)
+                                          .alias("domains")
+                                          .field("description", &SiteInfo::description)
+                                          .defaulted()
+                                          .field("enabled", &SiteInfo::enabled)
+                                          .ignore_unknown_keys();
     return r;
 }
 
@@ -20,11 +23,13 @@ const Record<SiteInfo>& SiteInfo::record() {
 // or a per-site file's own `include` is refused.
 const Record<SiteConfig>& SiteConfig::record() {
     static const Record<SiteConfig> r = Record<SiteConfig>("SiteConfig")
-        .field("site", &SiteConfig::site)
-        .field("cache", &SiteConfig::cache).defaulted()
-        .field("ttl", &SiteConfig::ttl).defaulted()
-        .field("backends", &SiteConfig::backends)
-        .field("directors", &SiteConfig::directors);
+                                            .field("site", &SiteConfig::site)
+                                            .field("cache", &SiteConfig::cache)
+                                            .defaulted()
+                                            .field("ttl", &SiteConfig::ttl)
+                                            .defaulted()
+                                            .field("backends", &SiteConfig::backends)
+                                            .field("directors", &SiteConfig::directors);
     return r;
 }
 

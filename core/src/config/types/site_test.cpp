@@ -25,7 +25,8 @@ SiteInfo named(std::string name, std::vector<std::string> server_name = {}) {
 }
 
 TEST(SiteInfoRecord, AcceptedForms) {
-    SiteInfo described = named("shop", {"shop.example.com", "*.shop.example.com", "shop.example.com"});
+    SiteInfo described =
+        named("shop", {"shop.example.com", "*.shop.example.com", "shop.example.com"});
     described.description = "The Shop";
     described.enabled = false;
     expect_readings<SiteInfo>({
@@ -39,12 +40,14 @@ TEST(SiteInfoRecord, AcceptedForms) {
              s.description = "d";
              return s;
          }()},
-        {"{ name = \"shop\", server_name = [\"shop.example.com\", \"*.shop.example.com\", \"shop.example.com\"], "
+        {"{ name = \"shop\", server_name = [\"shop.example.com\", \"*.shop.example.com\", "
+         "\"shop.example.com\"], "
          "description = \"The Shop\", enabled = false }",
          described},
     });
     expect_round_trip(described);
-    EXPECT_EQ(*to_toml(named("shop", {"a.example"})), "name = \"shop\"\nserver_name = [\"a.example\"]\nenabled = true\n");
+    EXPECT_EQ(*to_toml(named("shop", {"a.example"})),
+              "name = \"shop\"\nserver_name = [\"a.example\"]\nenabled = true\n");
     auto json = read_json<SiteInfo>(R"({"name": "shop", "description": null, "extra": [1]})");
     ASSERT_TRUE(json) << json.error().text();
     EXPECT_EQ(*json, named("shop"));
@@ -53,7 +56,8 @@ TEST(SiteInfoRecord, AcceptedForms) {
 TEST(SiteInfoRecord, RefusedForms) {
     expect_toml_refusals<SiteInfo>({
         {"{ server_name = [] }", "missing field `name`"},
-        {"{ name = \"s\", server_name = [\"a\"], domains = [\"b\"] }", "duplicate field `server_name`"},
+        {"{ name = \"s\", server_name = [\"a\"], domains = [\"b\"] }",
+         "duplicate field `server_name`"},
         {"[]", "invalid length 0, expected struct SiteInfo with 4 elements"},
         {"\"shop\"", "invalid type: string \"shop\", expected struct SiteInfo"},
         {"1979-05-27", "missing field `name`"},
@@ -101,8 +105,10 @@ const char* kOneSiteJson = R"("sites": [
 // A site named by `domains`, with no tables of its own: `server_name` in
 // both outputs, no description, cache or TTL table in TOML, nulls in JSON.
 TEST(SitesTable, OneSiteShown) {
-    LoadResult r = load_snippet(kServer + "[[sites]]\n[sites.site]\nname = \"shop\"\ndomains = [\"shop.example.com\"]\n"
-                                          "owner = \"web team\"\n");
+    LoadResult r =
+        load_snippet(kServer +
+                     "[[sites]]\n[sites.site]\nname = \"shop\"\ndomains = [\"shop.example.com\"]\n"
+                     "owner = \"web team\"\n");
     ASSERT_TRUE(r) << r.error().display();
     ASSERT_EQ(r->sites.size(), 1u);
     const SiteConfig& site = r->sites[0];
@@ -115,7 +121,8 @@ TEST(SitesTable, OneSiteShown) {
 }
 
 TEST(SitesTable, EntryForms) {
-    LoadResult r = load_snippet(R"(sites = [{}, [], [["shop"], { max_entries = 2 }, { default = "1m" }],
+    LoadResult r =
+        load_snippet(R"(sites = [{}, [], [["shop"], { max_entries = 2 }, { default = "1m" }],
          [{ name = "x" }, {}, {}, [], [], "sixth"]]
 )" + kServer);
     ASSERT_TRUE(r) << r.error().display();
@@ -134,8 +141,10 @@ TEST(SitesTable, EntryForms) {
 // A site's cache table is complete on its own: keys it leaves out take the
 // `[cache]` reader's defaults, not the root table's values.
 TEST(SitesTable, SiteCacheDoesNotInherit) {
-    LoadResult r = load_snippet(kServer + "[cache]\nenabled = false\nmax_entries = 5\n"
-                                          "[[sites]]\n[sites.site]\nname = \"a\"\n[sites.cache]\nmax_entries = 7\n");
+    LoadResult r =
+        load_snippet(kServer +
+                     "[cache]\nenabled = false\nmax_entries = 5\n"
+                     "[[sites]]\n[sites.site]\nname = \"a\"\n[sites.cache]\nmax_entries = 7\n");
     ASSERT_TRUE(r) << r.error().display();
     ASSERT_TRUE(r->sites.at(0).cache);
     CacheConfig want;
@@ -155,9 +164,11 @@ TEST(SitesTable, RefusedEntries) {
         {"sites = [\"shop\"]\n", "invalid type: string \"shop\", expected struct SiteConfig"},
         {"[[sites]]\nsite = []\n", "invalid length 0, expected struct SiteInfo with 4 elements"},
         {"[[sites]]\n[sites.site]\ndescription = \"d\"\n", "missing field `name`"},
-        {"[[sites]]\n[sites.site]\nname = \"a\"\nserver_name = []\ndomains = []\n", "duplicate field `server_name`"},
+        {"[[sites]]\n[sites.site]\nname = \"a\"\nserver_name = []\ndomains = []\n",
+         "duplicate field `server_name`"},
         {"[[sites]]\nname = \"a\"\n", "unknown field `name`, expected " + kEntryKeys},
-        {"[[sites]]\n[sites.cache]\nenabled = \"no\"\n", "invalid type: string \"no\", expected a boolean"},
+        {"[[sites]]\n[sites.cache]\nenabled = \"no\"\n",
+         "invalid type: string \"no\", expected a boolean"},
         {"[[sites]]\n[sites.ttl]\nbogus = 1\n", "unknown field `bogus`"},
         {"[[sites]]\n[[sites.backends]]\nname = \"b\"\n", "missing field `host`"},
         {"[[sites]]\n[[sites.directors]]\nname = \"d\"\n", "missing field `backends`"},
@@ -183,21 +194,24 @@ TEST(SitesTable, RemovedTableHint) {
 // root backend's, in both outputs and in reading errors.
 TEST(SitesTable, SiteBackendKeyPasswordNeverShown) {
     const std::string backend = "name = \"origin\"\nhost = \"10.0.0.5\"\nport = 443\ntls = true\n";
-    LoadResult r = load_snippet(kServer + "[[sites]]\n[sites.site]\nname = \"shop\"\n[[sites.backends]]\n" + backend +
-                                "[sites.backends.tls_config]\nclient_cert = \"c.pem\"\nclient_key = \"k.pem\"\n"
-                                "client_key_password = \"site-pw-4711\"\n");
+    LoadResult r = load_snippet(
+        kServer + "[[sites]]\n[sites.site]\nname = \"shop\"\n[[sites.backends]]\n" + backend +
+        "[sites.backends.tls_config]\nclient_cert = \"c.pem\"\nclient_key = \"k.pem\"\n"
+        "client_key_password = \"site-pw-4711\"\n");
     ASSERT_TRUE(r) << r.error().display();
     const BackendConfig& b = r->sites.at(0).backends.at(0);
     EXPECT_EQ(b.tls_config->client_key_password->view(), "site-pw-4711");
     const std::string toml = show_toml(*r);
     const std::string json = show_json(*r);
-    EXPECT_THAT(toml, HasSubstr("[sites.backends.tls_config]\nenabled = true\nclient_cert = \"c.pem\"\n"
-                                "client_key = \"k.pem\"\nclient_key_password = \"[REDACTED]\"\n"));
+    EXPECT_THAT(toml,
+                HasSubstr("[sites.backends.tls_config]\nenabled = true\nclient_cert = \"c.pem\"\n"
+                          "client_key = \"k.pem\"\nclient_key_password = \"[REDACTED]\"\n"));
     EXPECT_THAT(json, HasSubstr("\"client_key_password\": \"[REDACTED]\""));
     for (const std::string& out : {toml, json}) EXPECT_THAT(out, Not(HasSubstr("site-pw-4711")));
 
-    const std::string error = load_error(kServer + "[[sites]]\n[[sites.backends]]\n" + backend +
-                                         "[sites.backends.tls_config]\nclient_key_password = 4711\n");
+    const std::string error =
+        load_error(kServer + "[[sites]]\n[[sites.backends]]\n" + backend +
+                   "[sites.backends.tls_config]\nclient_key_password = 4711\n");
     EXPECT_THAT(error, HasSubstr("invalid type: integer `[REDACTED]`, expected a string"));
     EXPECT_THAT(error, Not(HasSubstr("4711")));
 }
@@ -231,7 +245,8 @@ name = "blog"
     ASSERT_EQ(r->sites.size(), 2u);
     EXPECT_EQ(r->sites[0].site.description, std::optional<std::string>("The shop"));
     EXPECT_EQ(r->sites[0].directors.at(0).name, "main");
-    EXPECT_THAT(shown, HasSubstr("[sites.site]\nname = \"blog\"\nserver_name = []\nenabled = true\n"));
+    EXPECT_THAT(shown,
+                HasSubstr("[sites.site]\nname = \"blog\"\nserver_name = []\nenabled = true\n"));
 }
 
 // Per-site files become entries, in include order; a per-site file's own
@@ -240,8 +255,9 @@ TEST(SitesTable, PerSiteIncludeTree) {
     TempTree t;
     const auto root = t.write("corvane.toml", "include = \"sites/*.toml\"\n" + kServer +
                                                   "[[sites]]\n[sites.site]\nname = \"first\"\n");
-    t.write("sites/a-shop.toml", "[site]\nname = \"shop\"\ndomains = [\"shop.example.com\"]\n[cache]\nmax_entries = 3\n"
-                                 "[[backends]]\nname = \"o\"\nhost = \"10.0.0.1\"\nport = 80\n");
+    t.write("sites/a-shop.toml",
+            "[site]\nname = \"shop\"\ndomains = [\"shop.example.com\"]\n[cache]\nmax_entries = 3\n"
+            "[[backends]]\nname = \"o\"\nhost = \"10.0.0.1\"\nport = 80\n");
     t.write("sites/b-blog.toml", "[site]\nname = \"blog\"\n");
     LoadResult r = load_config(root, true);
     ASSERT_TRUE(r) << r.error().display();
@@ -255,14 +271,16 @@ TEST(SitesTable, PerSiteIncludeTree) {
     t.write("sites/c-bad.toml", "include = \"more/*.toml\"\n[site]\nname = \"bad\"\n");
     LoadResult bad = load_config(root, true);
     ASSERT_FALSE(bad);
-    EXPECT_THAT(bad.error().display(), HasSubstr("unknown field `include`, expected " + kEntryKeys));
+    EXPECT_THAT(bad.error().display(),
+                HasSubstr("unknown field `include`, expected " + kEntryKeys));
 }
 
 // A lone JSON file places a bad value of these tables by line and column.
 TEST(SitesTable, LoneJsonErrorPosition) {
     TempTree t;
-    const auto path = t.write("corvane.json", "{\n  \"server\": {\"listeners\": []},\n  \"sites\": [\n"
-                                              "    {\"site\": {\"name\": \"a\", \"enabled\": \"yes\"}}\n  ]\n}\n");
+    const auto path = t.write("corvane.json",
+                              "{\n  \"server\": {\"listeners\": []},\n  \"sites\": [\n"
+                              "    {\"site\": {\"name\": \"a\", \"enabled\": \"yes\"}}\n  ]\n}\n");
     LoadResult r = load_config(path, true);
     ASSERT_FALSE(r);
     EXPECT_THAT(r.error().display(),

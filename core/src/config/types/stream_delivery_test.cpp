@@ -69,7 +69,8 @@ TEST(StreamDeliveryTable, ByteSizesAndDurations) {
         LoadResult r = load_snippet(kServer + "[stream_delivery]\n" + c.snippet + "\n");
         ASSERT_TRUE(r) << c.snippet << ": " << r.error().display();
         EXPECT_EQ(r->stream_delivery.min_size.bytes, c.min_size) << c.snippet;
-        EXPECT_THAT(toml_table(show_toml(*r), "stream_delivery"), HasSubstr(std::string(c.shown) + "\n"));
+        EXPECT_THAT(toml_table(show_toml(*r), "stream_delivery"),
+                    HasSubstr(std::string(c.shown) + "\n"));
     }
 }
 
@@ -81,7 +82,8 @@ TEST(StreamDeliveryTable, RefusedValues) {
     const Case cases[] = {
         {"min_size = 65536", "invalid type: integer `65536`, expected a string"},
         {"min_size = \"1.5\"", "couldn't parse \"\" into a known SI unit"},
-        {"min_size = \"12XB\"", "couldn't parse \"XB\" into a known SI unit, Failed to parse unit \"XB\""},
+        {"min_size = \"12XB\"",
+         "couldn't parse \"XB\" into a known SI unit, Failed to parse unit \"XB\""},
         {"min_size = \"1..5K\"", "couldn't parse \"1..5K\" into a ByteSize, invalid float literal"},
         {"max_size = 5", "invalid type: integer `5`, expected a string"},
         {"timeout = 300", "invalid type: integer `300`, expected a duration"},
@@ -90,11 +92,14 @@ TEST(StreamDeliveryTable, RefusedValues) {
         {"content_types = \"*/*\"", "expected a sequence"},
         {"content_types = [1]", "invalid type: integer `1`, expected a string"},
         {"enable = true",
-         "unknown field `enable`, expected one of `enabled`, `min_size`, `max_size`, `timeout`, `max_concurrent`, "
+         "unknown field `enable`, expected one of `enabled`, `min_size`, `max_size`, `timeout`, "
+         "`max_concurrent`, "
          "`buffer_size`, `content_types`, `coalescer_backlog_max_bytes`"},
     };
     for (const Case& c : cases)
-        EXPECT_THAT(load_error(kServer + "[stream_delivery]\n" + c.snippet + "\n"), HasSubstr(c.message)) << c.snippet;
+        EXPECT_THAT(load_error(kServer + "[stream_delivery]\n" + c.snippet + "\n"),
+                    HasSubstr(c.message))
+            << c.snippet;
     // The duration parser's own text, not the generic expectation.
     EXPECT_THAT(load_error(kServer + "[stream_delivery]\ntimeout = \"soon\"\n"),
                 ::testing::Not(HasSubstr("invalid value")));
@@ -102,8 +107,9 @@ TEST(StreamDeliveryTable, RefusedValues) {
 
 TEST(StreamDeliveryTable, ArrayFormReadsByPosition) {
     // Unchecked: a buffer_size other than the default is an inert control.
-    LoadResult r = load_unchecked("stream_delivery = [true, \"1KiB\", \"2KiB\", \"1s\", 0, \"1B\", [], \"3B\", 99]\n" +
-                                kServer);
+    LoadResult r = load_unchecked(
+        "stream_delivery = [true, \"1KiB\", \"2KiB\", \"1s\", 0, \"1B\", [], \"3B\", 99]\n" +
+        kServer);
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_TRUE(r->stream_delivery.enabled);
     EXPECT_EQ(r->stream_delivery.max_size->bytes, 2048u);
@@ -111,7 +117,8 @@ TEST(StreamDeliveryTable, ArrayFormReadsByPosition) {
     EXPECT_TRUE(r->stream_delivery.content_types.empty());
 
     // Read as JSON text, surplus values are refused; a null `max_size` is absent.
-    auto surplus = read_json<StreamDeliveryConfig>("[true, \"1KiB\", \"2KiB\", \"1s\", 0, \"1B\", [], \"3B\", 99]");
+    auto surplus = read_json<StreamDeliveryConfig>(
+        "[true, \"1KiB\", \"2KiB\", \"1s\", 0, \"1B\", [], \"3B\", 99]");
     ASSERT_FALSE(surplus);
     EXPECT_THAT(surplus.error().message, HasSubstr("trailing characters"));
     auto null_max = read_json<StreamDeliveryConfig>("{\"max_size\": null}");

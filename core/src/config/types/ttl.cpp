@@ -25,14 +25,15 @@ const EnumSpec<ContentTypePrecedence>& enum_spec(ContentTypePrecedence) {
 // `by_content_type` is first read as a map of strings, then each string is
 // parsed: a bad one is refused with the duration parser's own message.
 const Record<TtlConfig>& TtlConfig::record() {
-    static const Record<TtlConfig> r = Record<TtlConfig>("TtlConfig")
-        .field("mode", &TtlConfig::mode)
-        .field("default", &TtlConfig::default_ttl)
-        .field("max", &TtlConfig::max_ttl)
-        .field("max_jitter", &TtlConfig::max_jitter)
-        .field("by_content_type", &TtlConfig::by_content_type,
-               codecs::map_checked<std::string>(StringCodec{}, codecs::duration_text))
-        .field("content_type_precedence", &TtlConfig::content_type_precedence);
+    static const Record<TtlConfig> r =
+        Record<TtlConfig>("TtlConfig")
+            .field("mode", &TtlConfig::mode)
+            .field("default", &TtlConfig::default_ttl)
+            .field("max", &TtlConfig::max_ttl)
+            .field("max_jitter", &TtlConfig::max_jitter)
+            .field("by_content_type", &TtlConfig::by_content_type,
+                   codecs::map_checked<std::string>(StringCodec{}, codecs::duration_text))
+            .field("content_type_precedence", &TtlConfig::content_type_precedence);
     return r;
 }
 

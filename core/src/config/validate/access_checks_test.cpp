@@ -11,27 +11,36 @@ namespace {
 using namespace testing_support;
 
 TEST(RateLimits, FirstProblemInOrder) {
-    auto rule = [](const std::string& body) { return "[[rate_limit.rules]]\nlimit = 5\nwindow = \"1s\"\n" + body; };
+    auto rule = [](const std::string& body) {
+        return "[[rate_limit.rules]]\nlimit = 5\nwindow = \"1s\"\n" + body;
+    };
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"[rate_limit]\n", ""},
         {"[rate_limit]\nenabled = false\ndefault_limit = 0\ndefault_window = \"0s\"\n", ""},
-        {"[rate_limit]\ndefault_limit = 0\ndefault_window = \"0s\"\n", "Rate limit default_limit must be greater than 0"},
-        {"[rate_limit]\ndefault_window = \"999ms\"\n", "Rate limit default_window must be greater than 0"},
-        {"[rate_limit]\ndefault_window = \"1s\"\n" + rule("match = { path_prefix = \"/a\" }\n"), ""},
+        {"[rate_limit]\ndefault_limit = 0\ndefault_window = \"0s\"\n",
+         "Rate limit default_limit must be greater than 0"},
+        {"[rate_limit]\ndefault_window = \"999ms\"\n",
+         "Rate limit default_window must be greater than 0"},
+        {"[rate_limit]\ndefault_window = \"1s\"\n" + rule("match = { path_prefix = \"/a\" }\n"),
+         ""},
         {"[rate_limit]\n" + rule("match = { method = \"GET\" }\n") +
              "[[rate_limit.rules]]\nlimit = 0\nwindow = \"0s\"\nmatch = {}\n",
          "Rate limit rule 1 limit must be greater than 0"},
-        {"[rate_limit]\n[[rate_limit.rules]]\nlimit = 5\nwindow = \"500ms\"\nmatch = { path_prefix = \"/\" }\n",
+        {"[rate_limit]\n[[rate_limit.rules]]\nlimit = 5\nwindow = \"500ms\"\nmatch = { path_prefix "
+         "= \"/\" }\n",
          "Rate limit rule 0 window must be greater than 0"},
         {"[rate_limit]\n" + rule("match = { path_regex = \"(a\" }\n"),
          "Invalid regex in rate_limit.rules[0].matcher.path_regex: missing ): (a"},
         {"[rate_limit]\n" + rule("match = { path_regex = \"^/api/\" }\n"), ""},
-        {"[rate_limit]\n" + rule("match = { methods = [\"GET\"], header = \"x\", header_value = \"y\" }\n"),
+        {"[rate_limit]\n" +
+             rule("match = { methods = [\"GET\"], header = \"x\", header_value = \"y\" }\n"),
          "Rate limit rule 0 must have at least one matcher"},
-        {"[rate_limit]\n" + rule("match = {}\n"), "Rate limit rule 0 must have at least one matcher"},
+        {"[rate_limit]\n" + rule("match = {}\n"),
+         "Rate limit rule 0 must have at least one matcher"},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(step_failure(check_rate_limits, text), want) << text;
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(step_failure(check_rate_limits, text), want) << text;
 }
 
 TEST(Acls, DuplicateThenEmptyNameThenRanges) {

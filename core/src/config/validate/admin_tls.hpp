@@ -14,6 +14,7 @@ struct AdminTlsConfig;
 
 // Nothing when the files would serve; else the refusal text. Only called
 // with both `cert_path` and `key_path` set.
-std::optional<std::string> check_admin_tls_files(const AdminTlsConfig& tls, const CheckContext& ctx);
+std::optional<std::string> check_admin_tls_files(const AdminTlsConfig& tls,
+                                                 const CheckContext& ctx);
 
 }  // namespace corvane::config

@@ -10,7 +10,8 @@ namespace corvane::config {
 namespace {
 
 void append(Findings& out, Findings more) {
-    out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    out.insert(out.end(), std::make_move_iterator(more.begin()),
+               std::make_move_iterator(more.end()));
 }
 
 template <FindingKind Kind, FindingTexts (*Collect)(const Config&)>

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::string_view kEscapeHatchVariable = "CORVANE_ALLOW_INSECURE_TLS";
 
-bool has_cr_or_lf(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool has_cr_or_lf(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 std::string named(std::string_view name, std::string_view rest) {
     return "Backend '" + std::string(name) + "' " + std::string(rest);
@@ -23,7 +25,9 @@ void health_path_problems(const BackendConfig& b, std::vector<std::string>& out)
         out.push_back(named(b.name, "health check path cannot be empty"));
         return;
     }
-    if (has_cr_or_lf(path)) out.push_back(named(b.name, "health check path contains CR/LF characters (injection risk)"));
+    if (has_cr_or_lf(path))
+        out.push_back(
+            named(b.name, "health check path contains CR/LF characters (injection risk)"));
     if (path.front() != '/') out.push_back(named(b.name, "health check path must start with '/'"));
 }
 
@@ -32,8 +36,10 @@ void client_certificate_problem(const BackendConfig& b, std::vector<std::string>
     const bool cert = b.tls_config->client_cert.has_value();
     const bool key = b.tls_config->client_key.has_value();
     if (cert == key) return;
-    out.push_back(named(b.name, "mTLS configuration is incomplete: ") + (cert ? "client_key" : "client_cert") +
-                  " is missing. Both client_cert and client_key must be specified together for mTLS.");
+    out.push_back(
+        named(b.name, "mTLS configuration is incomplete: ") +
+        (cert ? "client_key" : "client_cert") +
+        " is missing. Both client_cert and client_key must be specified together for mTLS.");
 }
 
 }  // namespace
@@ -61,33 +67,41 @@ std::vector<std::string> validate_backends(const BackendConfig& b, bool escape_h
     if (!escape_hatch && b.tls_insecure && !b.i_understand_insecure_tls) {
         out.push_back(named(
             b.name,
-            "has `tls_insecure = true` but neither `CORVANE_ALLOW_INSECURE_TLS=1` nor `i_understand_insecure_tls = "
-            "true` is set. Skipping backend TLS verification exposes the path between the proxy and origin to MITM "
-            "and MUST NOT be used in production. If this is a trusted, internal, dev/test backend and you accept "
+            "has `tls_insecure = true` but neither `CORVANE_ALLOW_INSECURE_TLS=1` nor "
+            "`i_understand_insecure_tls = "
+            "true` is set. Skipping backend TLS verification exposes the path between the proxy "
+            "and origin to MITM "
+            "and MUST NOT be used in production. If this is a trusted, internal, dev/test backend "
+            "and you accept "
             "the risk, set `i_understand_insecure_tls = true` in the backend's config block."));
     }
     return out;
 }
 
-Finding insecure_backend_tls_finding(std::string_view prefix, const BackendConfig& backend, const EnvLookup& env) {
-    return Finding{FindingKind::InsecureBackendTls,
-                   std::string(prefix),
-                   "Backend has tls_insecure=true — backend cert verification is DISABLED. This is unsafe in "
-                   "production; verify the deployment is dev/test only.",
-                   {{"backend", backend.name},
-                    {"env_gate", insecure_tls_escape_hatch(env) ? "true" : "false"},
-                    {"config_ack", backend.i_understand_insecure_tls ? "true" : "false"}}};
+Finding insecure_backend_tls_finding(std::string_view prefix, const BackendConfig& backend,
+                                     const EnvLookup& env) {
+    return Finding{
+        FindingKind::InsecureBackendTls,
+        std::string(prefix),
+        "Backend has tls_insecure=true — backend cert verification is DISABLED. This is unsafe in "
+        "production; verify the deployment is dev/test only.",
+        {{"backend", backend.name},
+         {"env_gate", insecure_tls_escape_hatch(env) ? "true" : "false"},
+         {"config_ack", backend.i_understand_insecure_tls ? "true" : "false"}}};
 }
 
-void check_insecure_backend_tls(std::string_view prefix, const BackendConfig& backend, const EnvLookup& env) {
+void check_insecure_backend_tls(std::string_view prefix, const BackendConfig& backend,
+                                const EnvLookup& env) {
     log_finding(insecure_backend_tls_finding(prefix, backend, env));
 }
 
 StepResult check_top_level_backends(const Config& config, const CheckContext& ctx) {
     std::unordered_set<std::string_view> names;
     for (const BackendConfig& backend : config.backends) {
-        if (!names.insert(backend.name).second) return config_validation("Duplicate backend name: " + backend.name);
-        std::vector<std::string> problems = validate_backends(backend, insecure_tls_escape_hatch(ctx.env));
+        if (!names.insert(backend.name).second)
+            return config_validation("Duplicate backend name: " + backend.name);
+        std::vector<std::string> problems =
+            validate_backends(backend, insecure_tls_escape_hatch(ctx.env));
         if (!problems.empty()) return config_validation(problems.front());
         if (backend.tls_insecure) check_insecure_backend_tls("", backend, ctx.env);
     }

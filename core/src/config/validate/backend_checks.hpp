@@ -28,9 +28,11 @@ std::vector<std::string> validate_backends(const BackendConfig& backend, bool es
 // The warning that `backend` does not verify its origin's certificate, at
 // `prefix` (a scope label or ""), with the fields `backend`, `env_gate` (the
 // escape hatch, read from `env` now) and `config_ack`.
-Finding insecure_backend_tls_finding(std::string_view prefix, const BackendConfig& backend, const EnvLookup& env);
+Finding insecure_backend_tls_finding(std::string_view prefix, const BackendConfig& backend,
+                                     const EnvLookup& env);
 // Logs that warning (the top-level backends' step).
-void check_insecure_backend_tls(std::string_view prefix, const BackendConfig& backend, const EnvLookup& env);
+void check_insecure_backend_tls(std::string_view prefix, const BackendConfig& backend,
+                                const EnvLookup& env);
 
 // Step 3: unique names, then each entry's problems (the first one fails),
 // then the insecure-TLS warning for an accepted entry that skips verification.

@@ -17,15 +17,18 @@ using Texts = std::vector<std::string>;
 
 TEST(CacheSteps, BoundsAndRemovedKey) {
     const std::string removed =
-        "The `include_query` option has been removed. Query parameters are always included in cache keys. Use "
-        "`ignore_query_params` to exclude specific parameters, or set `normalize_query = false` to disable query "
+        "The `include_query` option has been removed. Query parameters are always included in "
+        "cache keys. Use "
+        "`ignore_query_params` to exclude specific parameters, or set `normalize_query = false` to "
+        "disable query "
         "normalization.";
     struct Case {
         StepFn step;
         std::string text, want;
     } cases[] = {
         {check_cache_size, "", ""},
-        {check_cache_size, "[cache]\nmax_memory = \"0\"\nmax_entry_size = \"0\"\n", "Cache max_memory must be greater than 0"},
+        {check_cache_size, "[cache]\nmax_memory = \"0\"\nmax_entry_size = \"0\"\n",
+         "Cache max_memory must be greater than 0"},
         {check_cache_size, "[cache]\nmax_memory = \"100\"\nmax_entry_size = \"100\"\n", ""},
         {check_cache_size, "[cache]\nmax_memory = \"100\"\nmax_entry_size = \"101\"\n",
          "Cache max_entry_size cannot exceed max_memory"},
@@ -52,20 +55,27 @@ TEST(CacheSteps, PassPatternsNamedByPosition) {
 
 TEST(CacheSteps, HostCheckWarningThenExposure) {
     const std::string warning =
-        "WARN Cache poisoning: the HOST CHECK IS INACTIVE — cache.poisoning.known_hosts is empty, so any Host header "
+        "WARN Cache poisoning: the HOST CHECK IS INACTIVE — cache.poisoning.known_hosts is empty, "
+        "so any Host header "
         "is accepted and a spoofed Host can key a cache entry. Set `cache.poisoning.known_hosts = "
-        "[\"shop.example.com\", ...]` (or per-site `server_name`, which populates it automatically) to turn the "
+        "[\"shop.example.com\", ...]` (or per-site `server_name`, which populates it "
+        "automatically) to turn the "
         "check on. Vary limits, the header allowlist and header stripping are active regardless.";
     const std::string exposure =
-        "cache.poisoning.enabled = true but known_hosts is empty, and this instance has a publicly-reachable "
-        "listener. Corvane will not guess your hostnames — an invented allowlist either rejects real traffic or "
-        "protects nothing. Set `cache.poisoning.known_hosts = [\"shop.example.com\", ...]` to the hostnames this "
+        "cache.poisoning.enabled = true but known_hosts is empty, and this instance has a "
+        "publicly-reachable "
+        "listener. Corvane will not guess your hostnames — an invented allowlist either rejects "
+        "real traffic or "
+        "protects nothing. Set `cache.poisoning.known_hosts = [\"shop.example.com\", ...]` to the "
+        "hostnames this "
         "instance serves (per-site `server_name` entries populate it automatically), or set "
-        "`cache.poisoning.enabled = false` if you accept the risk. A loopback-only instance starts with a warning "
+        "`cache.poisoning.enabled = false` if you accept the risk. A loopback-only instance starts "
+        "with a warning "
         "instead, since a reverse proxy in front of it is the normal topology.";
     auto listeners = [](std::initializer_list<const char*> addresses) {
         std::string t;
-        for (const char* a : addresses) t += "[[server.listeners]]\naddress = \"" + std::string(a) + "\"\n";
+        for (const char* a : addresses)
+            t += "[[server.listeners]]\naddress = \"" + std::string(a) + "\"\n";
         return t;
     };
     struct Case {
@@ -81,7 +91,9 @@ TEST(CacheSteps, HostCheckWarningThenExposure) {
         {listeners({"0.0.0.0:80"}) + "[cache.poisoning]\nknown_hosts = [\"a.test\"]\n", 0, ""},
         {listeners({"0.0.0.0:80"}) + "[cache.poisoning]\nenabled = false\n", 0, ""},
         // Site host names fill the list when loading.
-        {listeners({"0.0.0.0:80"}) + "[[sites]]\n[sites.site]\nname = \"s\"\nserver_name = [\"s.test\"]\n", 0, ""},
+        {listeners({"0.0.0.0:80"}) +
+             "[[sites]]\n[sites.site]\nname = \"s\"\nserver_name = [\"s.test\"]\n",
+         0, ""},
     };
     for (const Case& c : cases) {
         const Config config = unchecked("[server]\n" + c.text);
@@ -89,7 +101,8 @@ TEST(CacheSteps, HostCheckWarningThenExposure) {
         EventCapture capture;
         EXPECT_EQ(failure_of(check_poisoning_host_check(config, world.context())), "");
         EXPECT_EQ(capture.events(), Texts(c.warnings, warning)) << c.text;
-        EXPECT_EQ(failure_of(check_cache_poisoning_exposure(config, world.context())), c.want) << c.text;
+        EXPECT_EQ(failure_of(check_cache_poisoning_exposure(config, world.context())), c.want)
+            << c.text;
     }
 }
 
@@ -98,13 +111,16 @@ TEST(CacheSteps, MemoryOverheadSaturates) {
         std::string cache;
         Texts events;
     } cases[] = {
-        {"max_memory = \"1\"\nmin_entry_overhead = \"1048576\"\n", {}},  // max_entries left at its default
-        {"max_entries = 1000000\nmax_memory = \"1\"\n", {}},          // written, but the default value
+        {"max_memory = \"1\"\nmin_entry_overhead = \"1048576\"\n",
+         {}},                                                 // max_entries left at its default
+        {"max_entries = 1000000\nmax_memory = \"1\"\n", {}},  // written, but the default value
         {"max_entries = 2000000\nmin_entry_overhead = \"0\"\nmax_memory = \"1\"\n", {}},
         {"max_entries = 2000000\nmin_entry_overhead = \"4096\"\nmax_memory = \"8192000000\"\n", {}},
         {"max_entries = 2000000\nmin_entry_overhead = \"4096\"\nmax_memory = \"1073741824\"\n",
-         {"WARN max_entries * min_entry_overhead (8192000000) exceeds max_memory (1073741824). Not all entries may fit "
-          "in memory at once. {max_entries=2000000} {min_entry_overhead=4096} {max_memory=1073741824}"}},
+         {"WARN max_entries * min_entry_overhead (8192000000) exceeds max_memory (1073741824). Not "
+          "all entries may fit "
+          "in memory at once. {max_entries=2000000} {min_entry_overhead=4096} "
+          "{max_memory=1073741824}"}},
     };
     for (const Case& c : cases) {
         EventCapture capture;
@@ -119,10 +135,12 @@ TEST(CacheSteps, MemoryOverheadSaturates) {
     EventCapture capture;
     FakeWorld world;
     EXPECT_EQ(failure_of(check_memory_overhead(config, world.context())), "");
-    EXPECT_EQ(capture.events(),
-              Texts{"WARN max_entries * min_entry_overhead (18446744073709551615) exceeds max_memory "
-                    "(18446744073709551614). Not all entries may fit in memory at once. "
-                    "{max_entries=9223372036854775809} {min_entry_overhead=2} {max_memory=18446744073709551614}"});
+    EXPECT_EQ(
+        capture.events(),
+        Texts{"WARN max_entries * min_entry_overhead (18446744073709551615) exceeds max_memory "
+              "(18446744073709551614). Not all entries may fit in memory at once. "
+              "{max_entries=9223372036854775809} {min_entry_overhead=2} "
+              "{max_memory=18446744073709551614}"});
     config.cache.max_memory.bytes = UINT64_MAX;
     EXPECT_EQ(failure_of(check_memory_overhead(config, world.context())), "");
     EXPECT_EQ(capture.events().size(), 1u);
@@ -130,16 +148,23 @@ TEST(CacheSteps, MemoryOverheadSaturates) {
 
 TEST(CacheSteps, HashAlgorithmRefusalAndEvents) {
     const std::string refusal =
-        "cache.key.hash_algorithm = \"xxhash3\" is non-cryptographic and vulnerable to crafted-URL collisions (cache "
-        "poisoning). Use \"sha256\" (default) for any deployment that serves untrusted clients, runs multi-tenant "
-        "traffic, or is reachable from the public internet. If you are operating a trusted, internal, single-tenant "
-        "cache and have explicitly accepted the collision risk, set `cache.key.i_understand_collisions = true`.";
+        "cache.key.hash_algorithm = \"xxhash3\" is non-cryptographic and vulnerable to crafted-URL "
+        "collisions (cache "
+        "poisoning). Use \"sha256\" (default) for any deployment that serves untrusted clients, "
+        "runs multi-tenant "
+        "traffic, or is reachable from the public internet. If you are operating a trusted, "
+        "internal, single-tenant "
+        "cache and have explicitly accepted the collision risk, set "
+        "`cache.key.i_understand_collisions = true`.";
     const std::string acknowledged =
-        "WARN cache.key.hash_algorithm is non-cryptographic — collision-based cache poisoning is possible. This was "
-        "explicitly acknowledged via `i_understand_collisions = true`. Do NOT use this configuration on public-facing "
+        "WARN cache.key.hash_algorithm is non-cryptographic — collision-based cache poisoning is "
+        "possible. This was "
+        "explicitly acknowledged via `i_understand_collisions = true`. Do NOT use this "
+        "configuration on public-facing "
         "or multi-tenant deployments.";
     const std::string deprecated =
-        "WARN cache.key.hash_algorithm = \"none\" is deprecated and falls back to SHA-256 internally. Update your "
+        "WARN cache.key.hash_algorithm = \"none\" is deprecated and falls back to SHA-256 "
+        "internally. Update your "
         "config to set `hash_algorithm = \"sha256\"` explicitly.";
     struct Case {
         std::string key, want;
@@ -147,15 +172,21 @@ TEST(CacheSteps, HashAlgorithmRefusalAndEvents) {
     } cases[] = {
         {"hash_algorithm = \"xxhash3\"", refusal, {}},
         {"hash_algorithm = \"md5\"", std::string(refusal).replace(28, 7, "md5"), {}},
-        {"hash_algorithm = \"xxhash3\"\ni_understand_collisions = true", "", {acknowledged + " {algorithm=XxHash3}"}},
-        {"hash_algorithm = \"md5\"\ni_understand_collisions = true", "", {acknowledged + " {algorithm=Md5}"}},
+        {"hash_algorithm = \"xxhash3\"\ni_understand_collisions = true",
+         "",
+         {acknowledged + " {algorithm=XxHash3}"}},
+        {"hash_algorithm = \"md5\"\ni_understand_collisions = true",
+         "",
+         {acknowledged + " {algorithm=Md5}"}},
         {"hash_algorithm = \"raw\"", "", {deprecated}},
         {"hash_algorithm = \"none\"\ni_understand_collisions = true", "", {deprecated}},
         {"hash_algorithm = \"sha256\"", "", {}},
     };
     for (const Case& c : cases) {
         EventCapture capture;
-        EXPECT_EQ(step_failure(check_cache_key_hash_algorithm, "[cache.key]\n" + c.key + "\n"), c.want) << c.key;
+        EXPECT_EQ(step_failure(check_cache_key_hash_algorithm, "[cache.key]\n" + c.key + "\n"),
+                  c.want)
+            << c.key;
         EXPECT_EQ(capture.events(), c.events) << c.key;
     }
 }

@@ -45,7 +45,8 @@ std::optional<std::string_view> check_cors_origin(std::string_view entry) {
     if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
     if (rest.empty()) return "has no host";
     if (rest.find_first_of("/?#*@") != std::string_view::npos)
-        return "is not a bare origin (an Origin header carries no path, query, credentials or wildcard)";
+        return "is not a bare origin (an Origin header carries no path, query, credentials or "
+               "wildcard)";
     return std::nullopt;
 }
 

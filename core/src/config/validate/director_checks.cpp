@@ -4,7 +4,8 @@
 
 namespace corvane::config {
 
-std::vector<std::string> validate_directors(const DirectorConfig& director, const BackendNames& known) {
+std::vector<std::string> validate_directors(const DirectorConfig& director,
+                                            const BackendNames& known) {
     std::vector<std::string> out;
     if (director.name.empty()) out.push_back("Director name cannot be empty");
     const std::string named = "Director '" + director.name + "' ";
@@ -12,7 +13,8 @@ std::vector<std::string> validate_directors(const DirectorConfig& director, cons
         out.push_back(named + "must have at least one backend");
     } else {
         for (const std::string& member : director.backends)
-            if (!known.contains(member)) out.push_back(named + "references unknown backend: " + member);
+            if (!known.contains(member))
+                out.push_back(named + "references unknown backend: " + member);
     }
     return out;
 }

@@ -18,7 +18,8 @@ using BackendNames = std::unordered_set<std::string>;
 // Every problem of `director`: an empty name, then no members at all or one
 // text per member not among `known` (exact comparison, list order, a repeated
 // member reported each time). Empty when the entry is acceptable.
-std::vector<std::string> validate_directors(const DirectorConfig& director, const BackendNames& known);
+std::vector<std::string> validate_directors(const DirectorConfig& director,
+                                            const BackendNames& known);
 
 // Step 4: unique names, then each entry's problems (the first one fails).
 StepResult check_top_level_directors(const Config& config, const CheckContext& ctx);

@@ -20,9 +20,15 @@ TEST(ValidateDirectors, EveryProblemInOrder) {
     } cases[] = {
         {"acceptable", "pool", {"b", "web"}, {}},
         {"no members", "pool", {}, {"Director 'pool' must have at least one backend"}},
-        {"empty name and no members", "", {}, {"Director name cannot be empty", "Director '' must have at least one backend"}},
-        {"unknown twice, in list order", "pool", {"a", "b", "a", "B"},
-         {"Director 'pool' references unknown backend: a", "Director 'pool' references unknown backend: a",
+        {"empty name and no members",
+         "",
+         {},
+         {"Director name cannot be empty", "Director '' must have at least one backend"}},
+        {"unknown twice, in list order",
+         "pool",
+         {"a", "b", "a", "B"},
+         {"Director 'pool' references unknown backend: a",
+          "Director 'pool' references unknown backend: a",
           "Director 'pool' references unknown backend: B"}},
     };
     for (const Case& c : cases) {
@@ -37,16 +43,22 @@ TEST(TopLevelDirectors, DuplicateNameThenFirstProblem) {
     FakeWorld world;
     const std::string backends = "[[backends]]\nname = \"b\"\nhost = \"h\"\nport = 1\n";
     const std::string pool = "[[directors]]\nname = \"pool\"\nbackends = [\"b\"]\n";
-    EXPECT_EQ(failure_of(check_top_level_directors(without_listeners(backends + pool), world.context())), "");
-    EXPECT_EQ(failure_of(check_top_level_directors(without_listeners(backends + pool + pool), world.context())),
+    EXPECT_EQ(
+        failure_of(check_top_level_directors(without_listeners(backends + pool), world.context())),
+        "");
+    EXPECT_EQ(failure_of(check_top_level_directors(without_listeners(backends + pool + pool),
+                                                   world.context())),
               "Duplicate director name: pool");
     EXPECT_EQ(failure_of(check_top_level_directors(
-                  without_listeners(backends + "[[directors]]\nname = \"\"\nbackends = [\"x\"]\n"), world.context())),
+                  without_listeners(backends + "[[directors]]\nname = \"\"\nbackends = [\"x\"]\n"),
+                  world.context())),
               "Director name cannot be empty");
     // Only top-level backends are known to a top-level director.
     EXPECT_EQ(failure_of(check_top_level_directors(
-                  without_listeners("[[directors]]\nname = \"pool\"\nbackends = [\"s\"]\n[[sites]]\n[sites.site]\nname = "
-                            "\"shop\"\n[[sites.backends]]\nname = \"s\"\nhost = \"h\"\nport = 1\n"),
+                  without_listeners(
+                      "[[directors]]\nname = \"pool\"\nbackends = "
+                      "[\"s\"]\n[[sites]]\n[sites.site]\nname = "
+                      "\"shop\"\n[[sites.backends]]\nname = \"s\"\nhost = \"h\"\nport = 1\n"),
                   world.context())),
               "Director 'pool' references unknown backend: s");
 }

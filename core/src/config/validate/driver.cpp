@@ -35,7 +35,8 @@
 namespace corvane::config {
 namespace {
 
-#define CORVANE_STEP(n, fn) ValidationStep{n, #fn, fn}
+#define CORVANE_STEP(n, fn) \
+    ValidationStep { n, #fn, fn }
 constexpr std::array<ValidationStep, 41> kSteps = {
     CORVANE_STEP(1, check_listeners),
     CORVANE_STEP(2, check_tls_basics),
@@ -87,7 +88,8 @@ constexpr bool numbered_in_order() {
         if (kSteps[i].number != static_cast<int>(i + 1)) return false;
     return true;
 }
-static_assert(numbered_in_order(), "the validation steps are numbered 1 to 41 in the order they run");
+static_assert(numbered_in_order(),
+              "the validation steps are numbered 1 to 41 in the order they run");
 
 }  // namespace
 

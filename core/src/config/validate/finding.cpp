@@ -10,7 +10,8 @@ void log_finding(const Finding& finding) {
     std::vector<events::Field> fields;
     fields.reserve(finding.fields.size());
     for (const auto& [name, value] : finding.fields) fields.push_back(events::Field{name, value});
-    events::detail::dispatch(events::Event{events::Level::Warn, kValidationTarget, message, fields});
+    events::detail::dispatch(
+        events::Event{events::Level::Warn, kValidationTarget, message, fields});
 }
 
 }  // namespace corvane::config

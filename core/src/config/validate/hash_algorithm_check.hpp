@@ -12,7 +12,8 @@ namespace corvane::config {
 
 // The refusal of xxhash3 or md5 without `i_understand_collisions`; nothing
 // for every other choice.
-std::optional<std::string> hash_algorithm_refusal(bool i_understand_collisions, HashAlgorithm algorithm);
+std::optional<std::string> hash_algorithm_refusal(bool i_understand_collisions,
+                                                  HashAlgorithm algorithm);
 
 // Step 14: the refusal, else a warning for an acknowledged non-cryptographic
 // algorithm (field `algorithm`) or for the deprecated "none".

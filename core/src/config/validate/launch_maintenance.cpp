@@ -16,28 +16,33 @@ namespace {
 // Headers the proxy writes or strips itself; a configured value would break
 // the framing of the response.
 constexpr std::array<std::string_view, 8> kManagedHeaders = {
-    "connection", "keep-alive", "proxy-connection", "te", "trailer", "transfer-encoding", "upgrade", "content-length",
+    "connection", "keep-alive",        "proxy-connection", "te",
+    "trailer",    "transfer-encoding", "upgrade",          "content-length",
 };
 
 bool managed_header(std::string_view name) {
-    return std::ranges::any_of(kManagedHeaders, [&](std::string_view h) { return ascii::equal_ignoring_case(name, h); });
+    return std::ranges::any_of(
+        kManagedHeaders, [&](std::string_view h) { return ascii::equal_ignoring_case(name, h); });
 }
 
 ConfigError maintenance_failure(std::string_view reason) {
-    return config_validation("[launch.maintenance]: " +
-                             MaintenanceError::make(MaintenanceErrorKind::InvalidConfig, {reason}).display());
+    return config_validation(
+        "[launch.maintenance]: " +
+        MaintenanceError::make(MaintenanceErrorKind::InvalidConfig, {reason}).display());
 }
 
 ConfigError shadowed(std::string_view key) {
-    return config_validation(render_template(
-        "[launch.response].{} is shadowed; move this value to [launch.maintenance].{}. Only custom_headers is "
-        "supported in [launch.response].",
-        {key, key}));
+    return config_validation(
+        render_template("[launch.response].{} is shadowed; move this value to "
+                        "[launch.maintenance].{}. Only custom_headers is "
+                        "supported in [launch.response].",
+                        {key, key}));
 }
 
 // The status a maintenance page is sent with must be one that carries a body.
 StepResult check_status(uint16_t status) {
-    if (status < 100 || status > 999) return maintenance_failure("status_code is not an HTTP status code");
+    if (status < 100 || status > 999)
+        return maintenance_failure("status_code is not an HTTP status code");
     if (status < 200 || status == 204 || status == 205 || status == 304)
         return maintenance_failure("status_code must permit a maintenance response body");
     return std::nullopt;
@@ -47,12 +52,14 @@ StepResult check_custom_headers(const LaunchResponseConfig& response) {
     const std::string prefix = "[launch.response].custom_headers: ";
     for (const auto& [name, value] : response.custom_headers) {
         if (!is_http_token(name))
-            return config_validation(prefix + "invalid name " + quote_debug(name) + ": invalid HTTP header name");
+            return config_validation(prefix + "invalid name " + quote_debug(name) +
+                                     ": invalid HTTP header name");
         if (!is_field_value_text(value))
             return config_validation(prefix + "invalid value for " + quote_debug(name) +
                                      ": failed to parse header value");
         if (managed_header(name))
-            return config_validation(prefix + quote_debug(name) + " is a transport/framing header managed by the proxy");
+            return config_validation(prefix + quote_debug(name) +
+                                     " is a transport/framing header managed by the proxy");
     }
     return std::nullopt;
 }
@@ -64,7 +71,8 @@ StepResult check_launch_maintenance(const Config& config, const CheckContext&) {
     const MaintenanceConfig& page = config.launch.maintenance;
     if (std::holds_alternative<MaintenanceBackend>(page.source)) {
         return maintenance_failure(
-            "type = \"backend\" does not resolve configured backend names; use type = \"url\" with an explicit "
+            "type = \"backend\" does not resolve configured backend names; use type = \"url\" with "
+            "an explicit "
             "origin URL, or use a file/template source");
     }
     if (StepResult failure = check_status(page.status_code)) return failure;
@@ -75,7 +83,8 @@ StepResult check_launch_maintenance(const Config& config, const CheckContext&) {
     };
     for (const auto& [key, value] : page_headers) {
         if (!is_field_value_text(*value))
-            return maintenance_failure(render_template("{} is not a valid header: {}", {key, "failed to parse header value"}));
+            return maintenance_failure(render_template("{} is not a valid header: {}",
+                                                       {key, "failed to parse header value"}));
     }
 
     // Compared with the table's own defaults, so a default written out passes.

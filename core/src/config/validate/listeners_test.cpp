@@ -1,7 +1,8 @@
 // Step 1 (listeners) and step 2 (`[tls]` basics), with their warnings.
+#include "config/validate/listeners.hpp"
+
 #include <gtest/gtest.h>
 
-#include "config/validate/listeners.hpp"
 #include "config/validate/tls_basics.hpp"
 #include "config/validate/validate_test_support.hpp"
 
@@ -22,26 +23,42 @@ TEST(ListenerCheck, FailuresAndWarnings) {
         std::vector<std::string> events;
     };
     const std::string proxy_required =
-        ": proxy_protocol=required with an empty proxy_protocol_trusted_proxies list rejects every TCP connection. "
-        "Configure the actual load balancer CIDRs, or set proxy_protocol=off for ordinary HTTP. HTTP "
+        ": proxy_protocol=required with an empty proxy_protocol_trusted_proxies list rejects every "
+        "TCP connection. "
+        "Configure the actual load balancer CIDRs, or set proxy_protocol=off for ordinary HTTP. "
+        "HTTP "
         "[security].trusted_proxies is a separate trust list.";
     const std::string h2c =
-        "WARN Listener 0.0.0.0:443: enable_h2c is ignored when TLS is active (H2C is cleartext only, ALPN negotiates "
+        "WARN Listener 0.0.0.0:443: enable_h2c is ignored when TLS is active (H2C is cleartext "
+        "only, ALPN negotiates "
         "HTTP/2 for TLS)";
     const Case cases[] = {
         {"[server]\nlisteners = []\n", "At least one listener is required", {}},
-        {listener("0.0.0.0:8080") + listener("0.0.0.0:8080"), "Duplicate listener address: 0.0.0.0:8080", {}},
+        {listener("0.0.0.0:8080") + listener("0.0.0.0:8080"),
+         "Duplicate listener address: 0.0.0.0:8080",
+         {}},
         {listener("0.0.0.0:8080") + listener("127.0.0.1:8080"), "", {}},
-        {listener("[::1]:80") + listener("[0:0::1]:80"), "Duplicate listener address: [::1]:80", {}},
-        {listener("[::1]:8443", "tls = true\n"), "Listener [::1]:8443 has TLS enabled but no TLS configuration provided",
+        {listener("[::1]:80") + listener("[0:0::1]:80"),
+         "Duplicate listener address: [::1]:80",
+         {}},
+        {listener("[::1]:8443", "tls = true\n"),
+         "Listener [::1]:8443 has TLS enabled but no TLS configuration provided",
          {}},
         {listener("0.0.0.0:443", "tls = true\nhttp2 = { enable_h2c = true }\n"),
-         "Listener 0.0.0.0:443 has TLS enabled but no TLS configuration provided", {}},
+         "Listener 0.0.0.0:443 has TLS enabled but no TLS configuration provided",
+         {}},
         {listener("0.0.0.0:443", "tls = true\nhttp2 = { enable_h2c = true }\n") + kTls, "", {h2c}},
-        {listener("10.0.0.1:80", "proxy_protocol = \"required\"\n"), "Listener 10.0.0.1:80" + proxy_required, {}},
-        {listener("10.0.0.1:80", "proxy_protocol = \"required\"\nsocket = \"/run/c.sock\"\n"), "", {}},
-        {listener("10.0.0.1:80", "proxy_protocol = \"required\"\nproxy_protocol_trusted_proxies = [\"10.0.0.0/8\"]\n"),
-         "", {}},
+        {listener("10.0.0.1:80", "proxy_protocol = \"required\"\n"),
+         "Listener 10.0.0.1:80" + proxy_required,
+         {}},
+        {listener("10.0.0.1:80", "proxy_protocol = \"required\"\nsocket = \"/run/c.sock\"\n"),
+         "",
+         {}},
+        {listener(
+             "10.0.0.1:80",
+             "proxy_protocol = \"required\"\nproxy_protocol_trusted_proxies = [\"10.0.0.0/8\"]\n"),
+         "",
+         {}},
     };
     FakeWorld world;
     for (const Case& c : cases) {
@@ -71,9 +88,12 @@ TEST(TlsBasicsCheck, FailuresAndMissingFileWarnings) {
         {kTls + "ciphers = \"ECDHE-RSA-AES128-GCM-SHA256:DHE-RSA-AES256-GCM-SHA384\"\n", "", {}},
         {kTls + "ciphers = \"DHE-RSA-AES256-GCM-SHA384\"\n", "", {}},
         {kTls + "ciphers = \"AES256-GCM-SHA384\"\n",
-         "[tls].ciphers = \"AES256-GCM-SHA384\": \"AES256-GCM-SHA384\" is not a cipher name this build recognises.", {}},
+         "[tls].ciphers = \"AES256-GCM-SHA384\": \"AES256-GCM-SHA384\" is not a cipher name this "
+         "build recognises.",
+         {}},
         {kTls + "[[tls.certificates]]\nhost = \"\"\ncert_path = \"/a\"\nkey_path = \"/b\"\n",
-         "SNI certificate host cannot be empty", {}},
+         "SNI certificate host cannot be empty",
+         {}},
     };
     FakeWorld world;
     world.missing = {"/gone/c.pem", "/gone/k.pem"};

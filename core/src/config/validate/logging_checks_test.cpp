@@ -1,8 +1,9 @@
 // `check_logging`: the level as a filter, then the redaction patterns.
+#include "config/validate/logging_checks.hpp"
+
 #include <gtest/gtest.h>
 
 #include "config/types/config.hpp"
-#include "config/validate/logging_checks.hpp"
 #include "config/validate/validate_test_support.hpp"
 
 namespace corvane::config {
@@ -11,20 +12,23 @@ using namespace testing_support;
 
 std::string l2(const std::string& value, const std::string& word) {
     return "logging.level = \"" + value + "\": \"" + word +
-           "\" is not a log level. The log filter would read it as the name of a log target and log nothing else. "
+           "\" is not a log level. The log filter would read it as the name of a log target and "
+           "log nothing else. "
            "Use trace, debug, info, warn, error or off, or give a target its level (\"" +
            word + "=debug\")";
 }
 
 std::string l3(const std::string& value, const std::string& error) {
     return "logging.level = \"" + value + "\" is not a valid log filter (" + error +
-           "); use a level (trace, debug, info, warn, error, off) or directives such as \"info,muxwell=warn\"";
+           "); use a level (trace, debug, info, warn, error, off) or directives such as "
+           "\"info,muxwell=warn\"";
 }
 
 TEST(LoggingCheck, LevelFailures) {
     const std::string l1 = "logging.level is empty; use trace, debug, info, warn, error or off";
     const std::string bad_level =
-        "error parsing level filter: expected one of \"off\", \"error\", \"warn\", \"info\", \"debug\", \"trace\", "
+        "error parsing level filter: expected one of \"off\", \"error\", \"warn\", \"info\", "
+        "\"debug\", \"trace\", "
         "or a number 0-5";
     const std::pair<std::string, std::string> cases[] = {
         {"", l1},

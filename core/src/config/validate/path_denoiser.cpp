@@ -20,8 +20,8 @@ std::string shortest_number(double value) {
 // NaN fails both comparisons' negation, so it is refused too.
 StepResult check_rate(std::string_view key, double rate) {
     if (rate >= 0.0 && rate <= 1.0) return std::nullopt;
-    return config_validation(
-        render_template("[path_denoiser] {} must be in [0.0, 1.0], got {}", {key, shortest_number(rate)}));
+    return config_validation(render_template("[path_denoiser] {} must be in [0.0, 1.0], got {}",
+                                             {key, shortest_number(rate)}));
 }
 
 }  // namespace
@@ -29,13 +29,18 @@ StepResult check_rate(std::string_view key, double rate) {
 StepResult check_path_denoiser(const Config& config, const CheckContext&) {
     const PathDenoiserConfig& denoiser = config.path_denoiser;
     if (!denoiser.enabled) return std::nullopt;
-    if (StepResult failure = check_rate("dead_zone_probe_rate", denoiser.dead_zone_probe_rate)) return failure;
-    if (StepResult failure = check_rate("cold_start_probe_rate", denoiser.cold_start_probe_rate)) return failure;
+    if (StepResult failure = check_rate("dead_zone_probe_rate", denoiser.dead_zone_probe_rate))
+        return failure;
+    if (StepResult failure = check_rate("cold_start_probe_rate", denoiser.cold_start_probe_rate))
+        return failure;
     if (denoiser.action == DenoiserAction::RateLimit) {
         return config_validation(
-            "[path_denoiser] action = \"rate_limit\" is not implemented — the dead-zone RateLimit action only logs "
-            "and forwards, applying NO rate limiting. To throttle dead-zone traffic, configure real `[rate_limit]` "
-            "rules targeting those paths. To merely short-circuit dead zones, use `action = \"cached404\"` or "
+            "[path_denoiser] action = \"rate_limit\" is not implemented — the dead-zone RateLimit "
+            "action only logs "
+            "and forwards, applying NO rate limiting. To throttle dead-zone traffic, configure "
+            "real `[rate_limit]` "
+            "rules targeting those paths. To merely short-circuit dead zones, use `action = "
+            "\"cached404\"` or "
             "`action = \"block\"`.");
     }
     return std::nullopt;

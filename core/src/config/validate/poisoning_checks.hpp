@@ -9,7 +9,8 @@
 namespace corvane::config {
 
 // Target of the Host-check warning.
-inline constexpr std::string_view kPoisoningTarget = "corvane_core::config::types::cache::poisoning";
+inline constexpr std::string_view kPoisoningTarget =
+    "corvane_core::config::types::cache::poisoning";
 
 // Logs that the Host check is inactive when the guard is on and knows no
 // host name.

@@ -10,7 +10,8 @@
 namespace corvane::config {
 
 // Nothing when `problems` is empty; else "{count} {heading}:\n  - {p1}\n  - {p2}...".
-inline StepResult refuse_problems(std::string_view heading, const std::vector<std::string>& problems) {
+inline StepResult refuse_problems(std::string_view heading,
+                                  const std::vector<std::string>& problems) {
     if (problems.empty()) return std::nullopt;
     std::string text = std::to_string(problems.size()) + " " + std::string(heading) + ":";
     for (const std::string& p : problems) text += "\n  - " + p;

@@ -13,7 +13,8 @@ namespace corvane::config {
 namespace {
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && ascii::equal_ignoring_case(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           ascii::equal_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 
 std::string replaced_plus(std::string_view text) {
@@ -35,9 +36,11 @@ std::optional<std::string> param_name_problem(const CacheKeyConfig& key, const s
     }
     if (base.find_first_of("[]&=") != std::string_view::npos) {
         return "[cache.key.params] " + quoted +
-               ": name the parameter's base name without brackets — \"filter\" governs filter, filter[] and filter[3]";
+               ": name the parameter's base name without brackets — \"filter\" governs filter, "
+               "filter[] and filter[3]";
     }
-    if (key.normalize_query && base.find('+') != std::string_view::npos && rewrites_values(schema.kind)) {
+    if (key.normalize_query && base.find('+') != std::string_view::npos &&
+        rewrites_values(schema.kind)) {
         return "[cache.key.params] " + quoted +
                ": rewriting schemas cannot contain literal `+` when normalize_query = true; use " +
                quote_debug(replaced_plus(name)) + " (`%20`) instead";
@@ -48,15 +51,17 @@ std::optional<std::string> param_name_problem(const CacheKeyConfig& key, const s
 void scope_problems(const CacheScope& scope, std::vector<std::string>& out) {
     const CacheKeyConfig& key = scope.cache->key;
     for (const auto& [name, schema] : key.params) {
-        if (std::optional<std::string> p = param_name_problem(key, name, schema)) out.push_back(scope.label + *p);
+        if (std::optional<std::string> p = param_name_problem(key, name, schema))
+            out.push_back(scope.label + *p);
     }
     if (key.max_array_values == 0) return;
     for (const std::string& entry : key.ignore_query_params) {
         std::optional<std::string> base = index_renumbered_by_set(key, entry);
         if (!base) continue;
-        out.push_back(scope.label + "[cache.key].ignore_query_params " + quote_debug(entry) +
-                      ": numeric index can be renumbered by a Set schema; ignore the whole base name " +
-                      quote_debug(*base) + " or use an ordered_list/raw schema");
+        out.push_back(
+            scope.label + "[cache.key].ignore_query_params " + quote_debug(entry) +
+            ": numeric index can be renumbered by a Set schema; ignore the whole base name " +
+            quote_debug(*base) + " or use an ordered_list/raw schema");
     }
 }
 
@@ -79,16 +84,20 @@ const QueryParamSchema* governing_param_schema(const CacheKeyConfig& key, std::s
     return best;
 }
 
-std::optional<std::string> index_renumbered_by_set(const CacheKeyConfig& key, std::string_view entry) {
+std::optional<std::string> index_renumbered_by_set(const CacheKeyConfig& key,
+                                                   std::string_view entry) {
     const std::string lower = ascii::lowered(entry);
     const size_t open = lower.find('[');
-    if (open == std::string::npos || lower.size() - open < 3 || lower.back() != ']') return std::nullopt;
-    const std::string_view digits = std::string_view(lower).substr(open + 1, lower.size() - open - 2);
+    if (open == std::string::npos || lower.size() - open < 3 || lower.back() != ']')
+        return std::nullopt;
+    const std::string_view digits =
+        std::string_view(lower).substr(open + 1, lower.size() - open - 2);
     for (char c : digits)
         if (c < '0' || c > '9') return std::nullopt;
     if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
     uint64_t index = 0;
-    if (std::from_chars(digits.data(), digits.data() + digits.size(), index).ec != std::errc{}) return std::nullopt;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), index).ec != std::errc{})
+        return std::nullopt;
     if (index >= key.max_array_values) return std::nullopt;
     std::string base = lower.substr(0, open);
     if (key.normalize_query && base.find('+') != std::string::npos) return std::nullopt;

@@ -26,6 +26,7 @@ const QueryParamSchema* governing_param_schema(const CacheKeyConfig& key, std::s
 // schema could renumber (canonical index below `max_array_values`, base not
 // ignored whole, governed by a set schema): the lower-cased base. Otherwise
 // nothing. Assumes `max_array_values` is not 0.
-std::optional<std::string> index_renumbered_by_set(const CacheKeyConfig& key, std::string_view entry);
+std::optional<std::string> index_renumbered_by_set(const CacheKeyConfig& key,
+                                                   std::string_view entry);
 
 }  // namespace corvane::config

@@ -47,16 +47,19 @@ std::optional<Identity> process_identity(const CheckContext& ctx) {
     const auto uids = read_status_ids(*status, "Uid:");
     const auto gids = read_status_ids(*status, "Gid:");
     if (!uids || !gids || uids->size() < 2 || gids->size() < 2) return std::nullopt;
-    return Identity{(*uids)[1], (*gids)[1], read_status_ids(*status, "Groups:").value_or(std::vector<uint32_t>{})};
+    return Identity{(*uids)[1], (*gids)[1],
+                    read_status_ids(*status, "Groups:").value_or(std::vector<uint32_t>{})};
 }
 
 // Creating a file in `dir` takes both write and search permission in the
 // class of users this process falls into.
-std::optional<std::string> write_problem(const fs::path& dir, const PathMetadata& meta, const CheckContext& ctx) {
+std::optional<std::string> write_problem(const fs::path& dir, const PathMetadata& meta,
+                                         const CheckContext& ctx) {
     const std::optional<Identity> id = process_identity(ctx);
     if (!id) {
         if (meta.mode & 0222) return std::nullopt;
-        return render_template("{} has no write permission (mode {})", {path_text(dir), mode_text(meta.mode)});
+        return render_template("{} has no write permission (mode {})",
+                               {path_text(dir), mode_text(meta.mode)});
     }
     if (id->uid == 0) return std::nullopt;
     uint32_t needed = 0003;
@@ -98,8 +101,10 @@ StepResult check_reflect_state_dir(const Config& config, const CheckContext& ctx
     if (!reflect.enabled || !reflect.persist) return std::nullopt;
     if (std::optional<std::string> problem = state_file_problem(reflect.state_file, ctx)) {
         log_validation_warning(
-            "[cache.reflect].state_file is not writable — enabling reflect will be refused, and no deferred purge "
-            "could be durably acknowledged. Create the directory and grant the service user write access.",
+            "[cache.reflect].state_file is not writable — enabling reflect will be refused, and no "
+            "deferred purge "
+            "could be durably acknowledged. Create the directory and grant the service user write "
+            "access.",
             {{"error", *problem}, {"path", quote_debug(path_text(reflect.state_file))}});
     }
     return std::nullopt;

@@ -1,5 +1,8 @@
 // Step 28: the reflect state file's directory, and the process identity it
 // is judged against.
+#include "config/validate/reflect_state_dir.hpp"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,9 +10,6 @@
 #include <fstream>
 #include <map>
 
-#include <gtest/gtest.h>
-
-#include "config/validate/reflect_state_dir.hpp"
 #include "config/validate/status_ids.hpp"
 #include "config/validate/validate_test_support.hpp"
 
@@ -41,14 +41,17 @@ TEST(StatusIds, ReadsTheFirstLineThatStartsWithTheKey) {
         {" Uid:\t1\t1\nXUid:\t2\t2\n", "Uid:", std::nullopt},
         {"uid:\t1\t1\n", "Uid:", std::nullopt},
         // Tokens that are not unsigned 32-bit decimal numbers are skipped.
-        {"Uid:\t5 x -1 +6 4294967296 4294967295 0x10 7a 8\n", "Uid:", std::vector<uint32_t>{5, 4294967295u, 8}},
+        {"Uid:\t5 x -1 +6 4294967296 4294967295 0x10 7a 8\n",
+         "Uid:", std::vector<uint32_t>{5, 4294967295u, 8}},
         {"Uid:12 13\r\n", "Uid:", std::vector<uint32_t>{12, 13}},
     };
-    for (const Case& c : cases) EXPECT_EQ(read_status_ids(c.text, c.key), c.ids) << c.text << " / " << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(read_status_ids(c.text, c.key), c.ids) << c.text << " / " << c.key;
 }
 
 const std::string kWarning =
-    "WARN [cache.reflect].state_file is not writable — enabling reflect will be refused, and no deferred purge could "
+    "WARN [cache.reflect].state_file is not writable — enabling reflect will be refused, and no "
+    "deferred purge could "
     "be durably acknowledged. Create the directory and grant the service user write access.";
 
 std::string warning(const std::string& error, const std::string& path) {
@@ -61,8 +64,8 @@ std::string reflect_on(const std::string& state_file, const std::string& extra =
 
 std::string status_of(uint32_t uid, uint32_t gid, const std::string& groups = "") {
     const std::string u = std::to_string(uid), g = std::to_string(gid);
-    return "Uid:\t" + u + "\t" + u + "\t" + u + "\t" + u + "\nGid:\t" + g + "\t" + g + "\t" + g + "\t" + g + "\n" +
-           groups;
+    return "Uid:\t" + u + "\t" + u + "\t" + u + "\t" + u + "\nGid:\t" + g + "\t" + g + "\t" + g +
+           "\t" + g + "\n" + groups;
 }
 
 // The events of one run of the check.
@@ -87,7 +90,8 @@ struct FakeFiles {
             lookups.push_back(p.string());
             auto it = paths.find(p.string());
             if (it != paths.end()) return it->second;
-            return PathMetadata{PathMetadata::Lookup::NotFound, false, 0, 0, 0, "No such file or directory (os error 2)"};
+            return PathMetadata{PathMetadata::Lookup::NotFound,          false, 0, 0, 0,
+                                "No such file or directory (os error 2)"};
         };
         ctx.process_status = [this] { return status; };
         return ctx;
@@ -111,11 +115,14 @@ TEST(ReflectStateDirCheck, PermissionClassesAndTheFallback) {
         {"owner needs w and x", status_of(500, 1), dir(0555), s5 + "500 (owner 500:600, mode 555)"},
         {"owner without x", status_of(500, 1), dir(0677), s5 + "500 (owner 500:600, mode 677)"},
         {"owner with wx", status_of(500, 1), dir(0300), ""},
-        {"owner bits only for the owner", status_of(500, 600), dir(0577), s5 + "500 (owner 500:600, mode 577)"},
+        {"owner bits only for the owner", status_of(500, 600), dir(0577),
+         s5 + "500 (owner 500:600, mode 577)"},
         {"effective group", status_of(7, 600), dir(0730), ""},
-        {"effective group without w", status_of(7, 600), dir(0757), s5 + "7 (owner 500:600, mode 757)"},
+        {"effective group without w", status_of(7, 600), dir(0757),
+         s5 + "7 (owner 500:600, mode 757)"},
         {"supplementary group", status_of(7, 8, "Groups:\t1 600\n"), dir(0030), ""},
-        {"other users", status_of(7, 8, "Groups:\t1\n"), dir(01775), s5 + "7 (owner 500:600, mode 1775)"},
+        {"other users", status_of(7, 8, "Groups:\t1\n"), dir(01775),
+         s5 + "7 (owner 500:600, mode 1775)"},
         {"other users with wx", status_of(7, 8), dir(01777), ""},
         {"effective, not real, IDs count", std::string("Uid:\t0\t500\nGid:\t0\t1\n"), dir(0555),
          s5 + "500 (owner 500:600, mode 555)"},
@@ -124,8 +131,10 @@ TEST(ReflectStateDirCheck, PermissionClassesAndTheFallback) {
         {"no status, 0", std::nullopt, dir(0), "/srv/r has no write permission (mode 0)"},
         {"no status, 755 of another user", std::nullopt, dir(0755, 1, 1), ""},
         {"no status, 4002", std::nullopt, dir(04002), ""},
-        {"one uid only", std::string("Uid:\t0\nGid:\t0\t0\n"), dir(0555), "/srv/r has no write permission (mode 555)"},
-        {"no Gid line", std::string("Uid:\t0\t0\n"), dir(0555), "/srv/r has no write permission (mode 555)"},
+        {"one uid only", std::string("Uid:\t0\nGid:\t0\t0\n"), dir(0555),
+         "/srv/r has no write permission (mode 555)"},
+        {"no Gid line", std::string("Uid:\t0\t0\n"), dir(0555),
+         "/srv/r has no write permission (mode 555)"},
     };
     for (const Case& c : cases) {
         FakeFiles files;
@@ -138,7 +147,8 @@ TEST(ReflectStateDirCheck, PermissionClassesAndTheFallback) {
 }
 
 TEST(ReflectStateDirCheck, TheDirectoryLookedAt) {
-    const PathMetadata denied{PathMetadata::Lookup::Failed, false, 0, 0, 0, "Permission denied (os error 13)"};
+    const PathMetadata denied{PathMetadata::Lookup::Failed,     false, 0, 0, 0,
+                              "Permission denied (os error 13)"};
     const PathMetadata file{PathMetadata::Lookup::Found, false, 0644, 0, 0, ""};
     struct Case {
         std::string state_file;
@@ -148,8 +158,13 @@ TEST(ReflectStateDirCheck, TheDirectoryLookedAt) {
     };
     const Case cases[] = {
         {"state.json", {{".", dir(0755)}}, {"state.json", "."}, ""},
-        {"a/b/c.json", {{".", dir(0555)}}, {"a/b/c.json", "a/b", "a", "."}, ". has no write permission (mode 555)"},
-        {"/srv/new/deeper/s.json", {{"/srv", dir(0555)}}, {"/srv/new/deeper/s.json", "/srv/new/deeper", "/srv/new", "/srv"},
+        {"a/b/c.json",
+         {{".", dir(0555)}},
+         {"a/b/c.json", "a/b", "a", "."},
+         ". has no write permission (mode 555)"},
+        {"/srv/new/deeper/s.json",
+         {{"/srv", dir(0555)}},
+         {"/srv/new/deeper/s.json", "/srv/new/deeper", "/srv/new", "/srv"},
          "/srv has no write permission (mode 555)"},
         {"/srv/s.json/", {{"/srv", dir(0755)}}, {"/srv/s.json/", "/srv"}, ""},
         {"/srv/s", {{"/srv/s", dir(0755)}}, {"/srv/s"}, "/srv/s is a directory"},
@@ -157,7 +172,10 @@ TEST(ReflectStateDirCheck, TheDirectoryLookedAt) {
         {"/srv/s", {{"/srv/s", file}, {"/srv", dir(0755)}}, {"/srv/s", "/srv"}, ""},
         {"/srv/s", {{"/srv/s", denied}, {"/srv", dir(0755)}}, {"/srv/s", "/srv"}, ""},
         {"/srv/f/s", {{"/srv/f", file}}, {"/srv/f/s", "/srv/f"}, "/srv/f is not a directory"},
-        {"/srv/f/s", {{"/srv/f", denied}}, {"/srv/f/s", "/srv/f"}, "cannot inspect /srv/f: Permission denied (os error 13)"},
+        {"/srv/f/s",
+         {{"/srv/f", denied}},
+         {"/srv/f/s", "/srv/f"},
+         "cannot inspect /srv/f: Permission denied (os error 13)"},
         // Not even "." exists: the walk ends there.
         {"a/s", {}, {"a/s", "a", "."}, "cannot inspect .: No such file or directory (os error 2)"},
         {"/s", {}, {"/s", "/", "."}, "cannot inspect .: No such file or directory (os error 2)"},
@@ -184,7 +202,7 @@ TEST(ReflectStateDirCheck, OnlyWhenEnabledAndPersisted) {
 
 // Directories made by the test, judged by the real lookups.
 class ReflectStateDirOnDisk : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("reflect-state-" + std::to_string(::getpid()));
         fs::remove_all(root);
@@ -235,8 +253,9 @@ TEST_F(ReflectStateDirOnDisk, OwnerWithoutWritePermissionAsThisUser) {
     ::chmod(at("locked").c_str(), 0555);
     struct stat st;
     ASSERT_EQ(::stat(at("locked").c_str(), &st), 0);
-    const std::string error = at("locked") + " is not writable by uid " + std::to_string(::geteuid()) + " (owner " +
-                              std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + ", mode 555)";
+    const std::string error = at("locked") + " is not writable by uid " +
+                              std::to_string(::geteuid()) + " (owner " + std::to_string(st.st_uid) +
+                              ":" + std::to_string(st.st_gid) + ", mode 555)";
     EXPECT_EQ(run_check(reflect_on(at("locked/s.json")), process_check_context()),
               std::vector<std::string>{warning(error, at("locked/s.json"))});
 }

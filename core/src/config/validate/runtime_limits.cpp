@@ -15,9 +15,10 @@ namespace {
 
 StepResult check_stream_delivery(const StreamDeliveryConfig& stream) {
     if (stream.max_concurrent <= kSemaphoreLimit) return std::nullopt;
-    return config_validation("[stream_delivery].max_concurrent = " + std::to_string(stream.max_concurrent) +
-                             " must not exceed " + std::string(kAsyncRuntimeName) + "'s semaphore limit (" +
-                             std::to_string(kSemaphoreLimit) + "); use 0 for unlimited streaming.");
+    return config_validation(
+        "[stream_delivery].max_concurrent = " + std::to_string(stream.max_concurrent) +
+        " must not exceed " + std::string(kAsyncRuntimeName) + "'s semaphore limit (" +
+        std::to_string(kSemaphoreLimit) + "); use 0 for unlimited streaming.");
 }
 
 bool has_unicode_whitespace(std::string_view text) {
@@ -35,7 +36,8 @@ const char* circuit_breaker_fault(const CircuitBreakerConfig& cb) {
     if (cb.failure_threshold == 0) return "failure_threshold must be at least 1";
     if (cb.failure_window.is_zero()) return "failure_window must be greater than zero";
     if (cb.open_duration.is_zero()) return "open_duration must be greater than zero";
-    if (cb.max_open_duration < cb.open_duration) return "max_open_duration must not be shorter than open_duration";
+    if (cb.max_open_duration < cb.open_duration)
+        return "max_open_duration must not be shorter than open_duration";
     return nullptr;
 }
 
@@ -54,8 +56,10 @@ const char* health_probe_fault(const HealthProbeConfig& probe) {
 StepResult check_backend(const std::string& label, const BackendConfig& backend) {
     const std::string prefix = "backend '" + label + "': ";
     if (backend.discovery.refresh_interval.is_zero())
-        return config_validation(prefix + "discovery.refresh_interval must be greater than zero                      "
-                                          "(a zero interval cannot be scheduled)");
+        return config_validation(
+            prefix +
+            "discovery.refresh_interval must be greater than zero                      "
+            "(a zero interval cannot be scheduled)");
     if (backend.discovery.dns_timeout.is_zero())
         return config_validation(prefix + "discovery.dns_timeout must be greater than zero");
     if (const char* reason = circuit_breaker_fault(backend.circuit_breaker))
@@ -71,7 +75,8 @@ StepResult check_backends(const Config& config) {
     }
     for (const SiteConfig& site : config.sites) {
         for (const BackendConfig& backend : site.backends) {
-            if (StepResult failure = check_backend(site.site.name + ":" + backend.name, backend)) return failure;
+            if (StepResult failure = check_backend(site.site.name + ":" + backend.name, backend))
+                return failure;
         }
     }
     return std::nullopt;
@@ -82,18 +87,22 @@ StepResult check_listeners(const std::vector<ListenerConfig>& listeners) {
     for (size_t i = 0; i < listeners.size(); ++i) {
         const Http2Config& h2 = listeners[i].http2;
         // A size equal to its default counts as not configured.
-        if (h2.adaptive_window && (h2.initial_stream_window_size != defaults.initial_stream_window_size ||
-                                   h2.initial_connection_window_size != defaults.initial_connection_window_size)) {
+        if (h2.adaptive_window &&
+            (h2.initial_stream_window_size != defaults.initial_stream_window_size ||
+             h2.initial_connection_window_size != defaults.initial_connection_window_size)) {
             events::emit(events::Level::Info, kValidationTarget,
-                         "http2.initial_stream_window_size / initial_connection_window_size are configured, so they "
-                         "are applied and adaptive flow control is off for this listener; remove both sizes to get "
+                         "http2.initial_stream_window_size / initial_connection_window_size are "
+                         "configured, so they "
+                         "are applied and adaptive flow control is off for this listener; remove "
+                         "both sizes to get "
                          "adaptive sizing.",
                          {{"listener", std::to_string(i)}});
         }
         if (h2.max_frame_size < 16'384 || h2.max_frame_size > 16'777'215) {
-            return config_validation("server.listeners[" + std::to_string(i) +
-                                     "].http2.max_frame_size = " + std::to_string(h2.max_frame_size) +
-                                     " is outside the                      range HTTP/2 allows (16384 to 16777215)");
+            return config_validation(
+                "server.listeners[" + std::to_string(i) +
+                "].http2.max_frame_size = " + std::to_string(h2.max_frame_size) +
+                " is outside the                      range HTTP/2 allows (16384 to 16777215)");
         }
     }
     return std::nullopt;
@@ -101,7 +110,8 @@ StepResult check_listeners(const std::vector<ListenerConfig>& listeners) {
 
 StepResult check_persistence(const std::optional<PersistenceConfig>& persistence) {
     if (!persistence) return std::nullopt;
-    if (persistence->redis.batch_size == 0) return config_validation("[persistence.redis].batch_size must be at least 1");
+    if (persistence->redis.batch_size == 0)
+        return config_validation("[persistence.redis].batch_size must be at least 1");
     if (!persistence->enabled) return std::nullopt;
     // All three, whichever strategy is chosen.
     const std::pair<const char*, Duration> intervals[] = {
@@ -111,9 +121,10 @@ StepResult check_persistence(const std::optional<PersistenceConfig>& persistence
     };
     for (const auto& [table, interval] : intervals) {
         if (interval.is_zero())
-            return config_validation(render_template(
-                "[persistence.{}].interval must be greater than zero (a zero interval makes the snapshot task spin)",
-                {table}));
+            return config_validation(
+                render_template("[persistence.{}].interval must be greater than zero (a zero "
+                                "interval makes the snapshot task spin)",
+                                {table}));
     }
     return std::nullopt;
 }
@@ -121,12 +132,15 @@ StepResult check_persistence(const std::optional<PersistenceConfig>& persistence
 // Only the top-level directors: a request no rule routes goes to "default".
 void notice_missing_default_director(const std::vector<DirectorConfig>& directors) {
     if (directors.empty()) return;
-    if (std::ranges::any_of(directors, [](const DirectorConfig& d) { return d.name == "default"; })) return;
+    if (std::ranges::any_of(directors, [](const DirectorConfig& d) { return d.name == "default"; }))
+        return;
     std::string names = "[";
-    for (size_t i = 0; i < directors.size(); ++i) names += (i ? ", " : "") + quote_debug(directors[i].name);
+    for (size_t i = 0; i < directors.size(); ++i)
+        names += (i ? ", " : "") + quote_debug(directors[i].name);
     names += "]";
     log_validation_warning(
-        "[[directors]] is configured but none is named \"default\": a request that no rule routes to a director or "
+        "[[directors]] is configured but none is named \"default\": a request that no rule routes "
+        "to a director or "
         "backend is answered 502. Name one director \"default\".",
         {{"directors", names}});
 }
@@ -164,7 +178,8 @@ std::vector<std::pair<std::string, Duration>> ceiling_list(const Config& config)
         {"[ttl].default", config.ttl.default_ttl},
         {"[ttl].max", config.ttl.max_ttl},
     };
-    if (t.max_connection_age) list.emplace_back("[server.timeouts].max_connection_age", *t.max_connection_age);
+    if (t.max_connection_age)
+        list.emplace_back("[server.timeouts].max_connection_age", *t.max_connection_age);
     const auto& rules = cache.bot_ttl.rules;
     for (size_t i = 0; i < rules.size(); ++i)
         list.emplace_back("[[cache.bot_ttl.rules]][" + std::to_string(i) + "].ttl", rules[i].ttl);
@@ -178,9 +193,10 @@ bool beyond_ceiling(Duration d) {
 StepResult check_duration_ceilings(const Config& config) {
     for (const auto& [label, duration] : ceiling_list(config)) {
         if (!beyond_ceiling(duration)) continue;
-        return config_validation(label + " = " + format_duration(duration) +
-                                 " exceeds the supported duration ceiling of 10y (315576000s, inclusive). Use a value "
-                                 "at or below 10y; this bound prevents unrepresentable runtime clock deadlines.");
+        return config_validation(
+            label + " = " + format_duration(duration) +
+            " exceeds the supported duration ceiling of 10y (315576000s, inclusive). Use a value "
+            "at or below 10y; this bound prevents unrepresentable runtime clock deadlines.");
     }
     return std::nullopt;
 }
@@ -194,13 +210,17 @@ StepResult check_runtime_limits(const Config& config, const CheckContext&) {
     if (StepResult failure = check_persistence(config.persistence)) return failure;
     notice_missing_default_director(config.directors);
     if (config.cache.ban_lurker.scan_interval.is_zero()) {
-        return config_validation("[cache.ban_lurker].scan_interval must be greater than zero (a zero                       "
-                                 "interval makes the lurker spin)");
+        return config_validation(
+            "[cache.ban_lurker].scan_interval must be greater than zero (a zero                    "
+            "   "
+            "interval makes the lurker spin)");
     }
     if (config.refresh.enabled && config.refresh.max_queue_size == 0) {
         return config_validation(
-            "[refresh].max_queue_size = 0 cannot be constructed: the refresh queue is a bounded channel and a "
-            "zero-capacity channel aborts the process at start. Use at least 1, or disable background refresh with "
+            "[refresh].max_queue_size = 0 cannot be constructed: the refresh queue is a bounded "
+            "channel and a "
+            "zero-capacity channel aborts the process at start. Use at least 1, or disable "
+            "background refresh with "
             "[refresh].enabled = false (default 5000).");
     }
     return check_duration_ceilings(config);

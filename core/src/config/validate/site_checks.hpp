@@ -15,7 +15,8 @@ struct SiteConfig;
 
 // Every problem of every site, in site order, each "{label}: {text}".
 // `escape_hatch` allows insecure backend TLS without acknowledgement.
-std::vector<std::string> collect_site_problems(const std::vector<SiteConfig>& sites, bool escape_hatch);
+std::vector<std::string> collect_site_problems(const std::vector<SiteConfig>& sites,
+                                               bool escape_hatch);
 
 // Step 15: the escape hatch is read once, then the first collected problem
 // (if any) fails.

@@ -20,7 +20,8 @@ using StepFn = StepResult (*)(const Config&, const CheckContext&);
 inline constexpr std::string_view kValidationTarget = "corvane_core::config::validation";
 
 // A WARN event of the validator with its rendered message and fields.
-inline void log_validation_warning(std::string_view message, std::initializer_list<events::Field> fields = {}) {
+inline void log_validation_warning(std::string_view message,
+                                   std::initializer_list<events::Field> fields = {}) {
     events::warn(kValidationTarget, message, fields);
 }
 

@@ -36,7 +36,8 @@ TEST(CompactDuration, Forms) {
 TEST(DeprecatedTimeouts, CurrentValue) {
     const std::string warning =
         "WARN [server.timeouts].idle_keepalive is deprecated and will be removed in 2.0. Rename to "
-        "`max_connection_age` (same semantics: max-lifetime cap on accepted client connections, not "
+        "`max_connection_age` (same semantics: max-lifetime cap on accepted client connections, "
+        "not "
         "idle-between-requests detection).";
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"", {}},
@@ -55,10 +56,13 @@ TEST(DeprecatedTimeouts, CurrentValue) {
 }
 
 TEST(EsiPropagateHeaders, OnlyClientIdentityHeadersAsWritten) {
-    const std::string text = "WARN [esi].propagate_headers explicitly lists client-identity header(s).";
+    const std::string text =
+        "WARN [esi].propagate_headers explicitly lists client-identity header(s).";
     const std::pair<std::string, std::string> cases[] = {
-        {"enabled = true\npropagate_headers = [\"X-Real-IP\", \"Accept-Language\"]\n", "[\"X-Real-IP\"]"},
-        {"enabled = true\npropagate_headers = [\"x-forwarded-for\", \"FORWARDED\", \"X-Forwarded-Forwarded\"]\n",
+        {"enabled = true\npropagate_headers = [\"X-Real-IP\", \"Accept-Language\"]\n",
+         "[\"X-Real-IP\"]"},
+        {"enabled = true\npropagate_headers = [\"x-forwarded-for\", \"FORWARDED\", "
+         "\"X-Forwarded-Forwarded\"]\n",
          "[\"x-forwarded-for\", \"FORWARDED\"]"},
         {"enabled = true\npropagate_headers = [\"X-Real-IP-Extra\", \" forwarded\"]\n", ""},
         {"enabled = false\npropagate_headers = [\"X-Real-IP\"]\n", ""},
@@ -73,7 +77,8 @@ TEST(EsiPropagateHeaders, OnlyClientIdentityHeadersAsWritten) {
         }
         ASSERT_EQ(capture.events().size(), 1u) << esi;
         EXPECT_TRUE(capture.events()[0].starts_with(text)) << capture.events()[0];
-        EXPECT_TRUE(capture.events()[0].ends_with(" {headers=" + headers + "}")) << capture.events()[0];
+        EXPECT_TRUE(capture.events()[0].ends_with(" {headers=" + headers + "}"))
+            << capture.events()[0];
     }
 }
 
@@ -82,15 +87,18 @@ TEST(EsiFragmentRules, PositionFromOneAndPatternQuoted) {
     Config config = unchecked(kListener + "[[esi.fragment_rules]]\npattern = \"^/ok\"\n" + policy +
                               "[[esi.fragment_rules]]\npattern = \"a(\\\"\"\n" + policy);
     std::string failure = failure_of(check_esi_fragment_rules(config, FakeWorld{}.context()));
-    EXPECT_TRUE(failure.starts_with("[[esi.fragment_rules]] #2 has a pattern that does not compile (\"a(\\\"\"): "))
+    EXPECT_TRUE(failure.starts_with(
+        "[[esi.fragment_rules]] #2 has a pattern that does not compile (\"a(\\\"\"): "))
         << failure;
-    EXPECT_TRUE(failure.ends_with(". A rule that cannot match would silently leave its fragments on the server-wide "
-                                  "`on_empty_fragment` policy."))
+    EXPECT_TRUE(failure.ends_with(
+        ". A rule that cannot match would silently leave its fragments on the server-wide "
+        "`on_empty_fragment` policy."))
         << failure;
 }
 
 TEST(ServerLimits, PerIpZeroNeedsATcpListener) {
-    const std::string socket = "[[server.listeners]]\naddress = \"127.0.0.1:8081\"\nsocket = \"/run/c.sock\"\n";
+    const std::string socket =
+        "[[server.listeners]]\naddress = \"127.0.0.1:8081\"\nsocket = \"/run/c.sock\"\n";
     const std::string per_ip = "[server.limits].max_connections_per_ip=0 rejects every connection;";
     const std::pair<std::string, std::string> cases[] = {
         {"[server]\n" + socket + "[server.limits]\nmax_connections_per_ip = 0\n", ""},
@@ -99,7 +107,8 @@ TEST(ServerLimits, PerIpZeroNeedsATcpListener) {
          "[server.limits].max_connections=0 rejects every connection;"},
     };
     for (const auto& [text, prefix] : cases) {
-        std::string failure = failure_of(check_server_limits(unchecked(text), FakeWorld{}.context()));
+        std::string failure =
+            failure_of(check_server_limits(unchecked(text), FakeWorld{}.context()));
         EXPECT_EQ(failure.substr(0, prefix.size()), prefix) << text;
         if (prefix.empty()) {
             EXPECT_EQ(failure, "") << text;
@@ -108,8 +117,10 @@ TEST(ServerLimits, PerIpZeroNeedsATcpListener) {
 }
 
 TEST(HitForPass, ATableAtItsDefaultsCountsAsNotSet) {
-    const std::string both = "[cache.hit_for_pass] and [cache.refresh_negative_cache] are both set.";
-    const std::string deprecated = "[cache.hit_for_pass] is deprecated and will be removed after 1.8;";
+    const std::string both =
+        "[cache.hit_for_pass] and [cache.refresh_negative_cache] are both set.";
+    const std::string deprecated =
+        "[cache.hit_for_pass] is deprecated and will be removed after 1.8;";
     const std::string custom = "enabled = false\n";
     const std::string at_defaults = "redirect_ttl = \"10s\"\nerror_ttl = \"30s\"\n";
     struct Case {
@@ -122,14 +133,19 @@ TEST(HitForPass, ATableAtItsDefaultsCountsAsNotSet) {
         {"[cache.refresh_negative_cache]\n" + custom, "", ""},
         {"[cache.hit_for_pass]\n", "", deprecated},
         {"[cache.hit_for_pass]\n" + custom, "", deprecated},
-        {"[cache.hit_for_pass]\n" + custom + "[cache.refresh_negative_cache]\n" + at_defaults, "", deprecated},
-        {"[cache.hit_for_pass]\n" + at_defaults + "[cache.refresh_negative_cache]\nerror_ttl = \"1s\"\n", "",
+        {"[cache.hit_for_pass]\n" + custom + "[cache.refresh_negative_cache]\n" + at_defaults, "",
          deprecated},
-        {"[cache.hit_for_pass]\nredirect_ttl = \"11s\"\n[cache.refresh_negative_cache]\nerror_ttl = \"1s\"\n", both, ""},
+        {"[cache.hit_for_pass]\n" + at_defaults +
+             "[cache.refresh_negative_cache]\nerror_ttl = \"1s\"\n",
+         "", deprecated},
+        {"[cache.hit_for_pass]\nredirect_ttl = \"11s\"\n[cache.refresh_negative_cache]\nerror_ttl "
+         "= \"1s\"\n",
+         both, ""},
         {"[[sites]]\n[sites.site]\nname = \"eu\"\n[sites.cache.hit_for_pass]\n" + custom, "",
          "[[sites]] \"eu\": " + deprecated},
-        {"[cache.hit_for_pass]\n[[sites]]\n[sites.site]\nname = \"eu\"\n[sites.cache.hit_for_pass]\n" + custom +
-             "[sites.cache.refresh_negative_cache]\n" + custom,
+        {"[cache.hit_for_pass]\n[[sites]]\n[sites.site]\nname = "
+         "\"eu\"\n[sites.cache.hit_for_pass]\n" +
+             custom + "[sites.cache.refresh_negative_cache]\n" + custom,
          "[[sites]] \"eu\": " + both, deprecated},
     };
     for (const Case& c : cases) {
@@ -144,7 +160,8 @@ TEST(HitForPass, ATableAtItsDefaultsCountsAsNotSet) {
             EXPECT_TRUE(capture.events().empty()) << c.cache;
         } else {
             ASSERT_EQ(capture.events().size(), 1u) << c.cache;
-            EXPECT_TRUE(capture.events()[0].starts_with("WARN " + c.warning)) << capture.events()[0];
+            EXPECT_TRUE(capture.events()[0].starts_with("WARN " + c.warning))
+                << capture.events()[0];
         }
     }
 }

@@ -19,27 +19,38 @@ FindingTexts collect_tls_warnings(const Config& config) {
         }
         if (!tls.session_tickets) {
             out.push_back(
-                "[tls].session_tickets = false does not do what the name says. This build never issues stateless "
-                "(RFC 5077) session tickets, with either value: no ticket encrypter is configured. The setting only "
-                "stops the TLS 1.3 resumption handles that are backed by [tls.session_cache]; TLS 1.2 session-ID "
-                "resumption continues while [tls.session_cache].enabled = true. To turn resumption off, set "
+                "[tls].session_tickets = false does not do what the name says. This build never "
+                "issues stateless "
+                "(RFC 5077) session tickets, with either value: no ticket encrypter is configured. "
+                "The setting only "
+                "stops the TLS 1.3 resumption handles that are backed by [tls.session_cache]; TLS "
+                "1.2 session-ID "
+                "resumption continues while [tls.session_cache].enabled = true. To turn resumption "
+                "off, set "
                 "[tls.session_cache].enabled = false.");
         }
         if (tls.client_auth && !tls.client_auth->required) {
             out.push_back(
-                "[tls.client_auth].required = false enforces nothing: a client certificate is requested, and one "
-                "that is presented must validate against ca_cert_path (and the CRL / SAN / EKU settings), but a "
-                "client that presents none is accepted and served exactly the same, and no request handling reads "
-                "the certificate. Set required = true to turn clients without a valid certificate away.");
+                "[tls.client_auth].required = false enforces nothing: a client certificate is "
+                "requested, and one "
+                "that is presented must validate against ca_cert_path (and the CRL / SAN / EKU "
+                "settings), but a "
+                "client that presents none is accepted and served exactly the same, and no request "
+                "handling reads "
+                "the certificate. Set required = true to turn clients without a valid certificate "
+                "away.");
         }
     }
     const auto& listeners = config.server.listeners;
     for (size_t i = 0; i < listeners.size(); ++i) {
         if (!listeners[i].http3.enable_0rtt) continue;
         out.push_back("[server.listeners][" + std::to_string(i) +
-                      "].http3.enable_0rtt = true has no effect: this build never accepts 0-RTT early data (the TLS "
-                      "configuration leaves the early-data limit at zero), so no request is served before the "
-                      "handshake completes. The start-up line saying 0-RTT is enabled is wrong. Remove the setting.");
+                      "].http3.enable_0rtt = true has no effect: this build never accepts 0-RTT "
+                      "early data (the TLS "
+                      "configuration leaves the early-data limit at zero), so no request is served "
+                      "before the "
+                      "handshake completes. The start-up line saying 0-RTT is enabled is wrong. "
+                      "Remove the setting.");
     }
     return out;
 }

@@ -16,7 +16,8 @@ StepResult check_jitter(double jitter, std::string_view label) {
 }  // namespace
 
 StepResult check_ttl_range(const Config& config, const CheckContext&) {
-    if (config.ttl.default_ttl > config.ttl.max_ttl) return config_validation("TTL default cannot exceed max");
+    if (config.ttl.default_ttl > config.ttl.max_ttl)
+        return config_validation("TTL default cannot exceed max");
     return std::nullopt;
 }
 
@@ -25,7 +26,8 @@ StepResult check_ttl_jitter(const Config& config, const CheckContext&) {
     for (size_t i = 0; i < config.sites.size(); ++i) {
         const auto& ttl = config.sites[i].ttl;
         if (!ttl) continue;
-        if (StepResult failure = check_jitter(ttl->max_jitter, "[[sites]][" + std::to_string(i) + "].ttl"))
+        if (StepResult failure =
+                check_jitter(ttl->max_jitter, "[[sites]][" + std::to_string(i) + "].ttl"))
             return failure;
     }
     return std::nullopt;

@@ -20,7 +20,8 @@ TEST(TtlSteps, DefaultAgainstMaxToTheNanosecond) {
         {"default = \"1h\"\nmax = \"1h 1ns\"", ""},
         {"default = \"2s\"\nmax = \"1s 999999999ns\"", "TTL default cannot exceed max"},
     };
-    for (const auto& [ttl, want] : cases) EXPECT_EQ(step_failure(check_ttl_range, "[ttl]\n" + ttl + "\n"), want) << ttl;
+    for (const auto& [ttl, want] : cases)
+        EXPECT_EQ(step_failure(check_ttl_range, "[ttl]\n" + ttl + "\n"), want) << ttl;
 }
 
 TEST(TtlSteps, JitterInClosedRangeWithSiteLabelsByPosition) {
@@ -28,7 +29,8 @@ TEST(TtlSteps, JitterInClosedRangeWithSiteLabelsByPosition) {
     const std::pair<std::string, std::string> cases[] = {
         {"[ttl]\nmax_jitter = 0.0\n", ""},
         {"[ttl]\nmax_jitter = 0.5\n", ""},
-        {"[ttl]\nmax_jitter = 0.50001\n", "[ttl] max_jitter must be between 0.0 and 0.5, got 0.50001"},
+        {"[ttl]\nmax_jitter = 0.50001\n",
+         "[ttl] max_jitter must be between 0.0 and 0.5, got 0.50001"},
         {"[ttl]\nmax_jitter = -0.1\n", "[ttl] max_jitter must be between 0.0 and 0.5, got -0.1"},
         {"[ttl]\nmax_jitter = 1.0\n", "[ttl] max_jitter must be between 0.0 and 0.5, got 1"},
         {"[ttl]\nmax_jitter = nan\n", "[ttl] max_jitter must be between 0.0 and 0.5, got NaN"},
@@ -42,13 +44,18 @@ TEST(TtlSteps, JitterInClosedRangeWithSiteLabelsByPosition) {
         {"[ttl]\nmax_jitter = 0.6\n" + site + "[sites.ttl]\nmax_jitter = 0.7\n",
          "[ttl] max_jitter must be between 0.0 and 0.5, got 0.6"},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(step_failure(check_ttl_jitter, text), want) << text;
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(step_failure(check_ttl_jitter, text), want) << text;
 }
 
 TEST(ShortestFloatText, RoundTripForms) {
     const std::pair<double, std::string> cases[] = {
-        {0.7, "0.7"}, {0.1 + 0.2, "0.30000000000000004"}, {1.0, "1"}, {-0.0, "-0"},
-        {std::numeric_limits<double>::quiet_NaN(), "NaN"}, {-std::numeric_limits<double>::infinity(), "-inf"},
+        {0.7, "0.7"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0, "1"},
+        {-0.0, "-0"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
     };
     for (const auto& [value, want] : cases) EXPECT_EQ(shortest_float_text(value), want);
 }

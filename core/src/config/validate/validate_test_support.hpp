@@ -2,11 +2,11 @@
 // Test helpers for the checks: configurations loaded without the checks, a
 // check context with fake files and environment, and a capture of the
 // events the checks log.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "config/types/config.hpp"
 #include "config/types/show_test_support.hpp"
@@ -60,7 +60,7 @@ struct FakeWorld {
 
 // Collects the events raised while it lives, as "LEVEL message {name=value}".
 class EventCapture {
-public:
+  public:
     EventCapture() {
         lines().clear();
         events::install_sink(&record, events::Level::Warn);
@@ -68,14 +68,15 @@ public:
     ~EventCapture() { events::install_sink(nullptr, events::Level::Warn); }
     const std::vector<std::string>& events() const { return lines(); }
 
-private:
+  private:
     static std::vector<std::string>& lines() {
         static std::vector<std::string> v;
         return v;
     }
     static void record(const events::Event& e) {
         std::string line = std::string(events::level_name(e.level)) + " " + std::string(e.message);
-        for (const events::Field& f : e.fields) line += " {" + std::string(f.name) + "=" + f.value + "}";
+        for (const events::Field& f : e.fields)
+            line += " {" + std::string(f.name) + "=" + f.value + "}";
         lines().push_back(line);
     }
 };
@@ -91,7 +92,9 @@ inline std::string failure_of(const std::optional<ConfigError>& r) {
 
 // `text` read without the checks after a `[server]` table with no listener
 // (the least every configuration needs to read).
-inline Config without_listeners(const std::string& text) { return unchecked("[server]\nlisteners = []\n" + text); }
+inline Config without_listeners(const std::string& text) {
+    return unchecked("[server]\nlisteners = []\n" + text);
+}
 
 // The failure text of one step run on `text` (see `without_listeners`) in a
 // fake world.

@@ -17,9 +17,11 @@ std::optional<std::string> schedule_problem(const WarmerScheduleConfig& schedule
         case WarmerScheduleMode::Interval: {
             std::variant<Duration, std::string> d = parse_duration(schedule.value);
             if (auto* error = std::get_if<std::string>(&d))
-                return "[cache.warmer.schedule] value must be humantime when mode=interval: " + *error;
+                return "[cache.warmer.schedule] value must be humantime when mode=interval: " +
+                       *error;
             if (std::get<Duration>(d) > kMaxInterval) {
-                return "[cache.warmer.schedule].value exceeds the supported duration ceiling of 10y (315576000s, "
+                return "[cache.warmer.schedule].value exceeds the supported duration ceiling of "
+                       "10y (315576000s, "
                        "inclusive); use a value at or below 10y.";
             }
             return std::nullopt;
@@ -27,7 +29,8 @@ std::optional<std::string> schedule_problem(const WarmerScheduleConfig& schedule
         case WarmerScheduleMode::Cron: {
             std::variant<CronSchedule, std::string> c = parse_cron(schedule.value);
             if (auto* error = std::get_if<std::string>(&c))
-                return "[cache.warmer.schedule] value must be a 6-field cron when mode=cron: " + *error;
+                return "[cache.warmer.schedule] value must be a 6-field cron when mode=cron: " +
+                       *error;
             return std::nullopt;
         }
     }
@@ -49,7 +52,8 @@ std::optional<std::string> cache_warmer_problem(const CacheWarmerConfig& warmer)
 
 StepResult check_cache_warmer(const Config& config, const CheckContext&) {
     if (!config.cache.warmer.enabled) return std::nullopt;
-    if (auto problem = cache_warmer_problem(config.cache.warmer)) return config_validation(*problem);
+    if (auto problem = cache_warmer_problem(config.cache.warmer))
+        return config_validation(*problem);
     return std::nullopt;
 }
 

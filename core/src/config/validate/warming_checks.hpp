@@ -20,7 +20,8 @@ std::optional<std::string> check_warming_concurrency(uint64_t concurrency);
 // "rate_limit": not a finite non-negative number, above 2^52, a wait for one
 // token that no duration can hold, or a wait beyond ten years or beyond what
 // the monotonic clock can reach from `now`.
-std::optional<std::string> check_warming_rate_limit(double rate, std::chrono::steady_clock::time_point now);
+std::optional<std::string> check_warming_rate_limit(double rate,
+                                                    std::chrono::steady_clock::time_point now);
 std::optional<std::string> check_warming_rate_limit(double rate);
 
 // Nothing when `value`, trimmed, is empty or a plain host with an optional

@@ -1,22 +1,25 @@
 // The checks shared by the cache warmer and launch warming: the rate with
 // its boundaries, the concurrency range and the default host.
-#include <cmath>
-#include <limits>
+#include "config/validate/warming_checks.hpp"
 
 #include <gtest/gtest.h>
 
-#include "config/validate/warming_checks.hpp"
+#include <cmath>
+#include <limits>
 
 namespace corvane::config {
 namespace {
 
 const std::string kNotFinite = "rate_limit must be finite and nonnegative (0 = unlimited)";
 const std::string kTooFast =
-    "rate_limit must not exceed 4503599627370496; larger two-second buckets cannot account for individual tokens "
+    "rate_limit must not exceed 4503599627370496; larger two-second buckets cannot account for "
+    "individual tokens "
     "safely";
-const std::string kTooSmall = "rate_limit is too small to represent a finite token wait (0 = unlimited)";
+const std::string kTooSmall =
+    "rate_limit is too small to represent a finite token wait (0 = unlimited)";
 const std::string kTenYears =
-    "rate_limit must allow one token within 10y (315576000s, inclusive); use 0 for unlimited warming";
+    "rate_limit must allow one token within 10y (315576000s, inclusive); use 0 for unlimited "
+    "warming";
 
 TEST(WarmingRateLimit, Boundaries) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -32,21 +35,23 @@ TEST(WarmingRateLimit, Boundaries) {
         {-std::numeric_limits<double>::denorm_min(), kNotFinite},
         {max_rate, ""},
         {std::nextafter(max_rate, inf), kTooFast},
-        {1.0 / 315576000.0, ""},                            // a wait of exactly ten years
+        {1.0 / 315576000.0, ""},                              // a wait of exactly ten years
         {std::nextafter(1.0 / 315576000.0, 0.0), kTenYears},  // a little longer
-        {1e-10, kTenYears},                                 // 10^10 seconds
-        {1.0 / 18446744073709549568.0, kTenYears},          // just below 2^64 seconds
-        {1.0 / 18446744073709551616.0, kTooSmall},          // 2^64 seconds
+        {1e-10, kTenYears},                                   // 10^10 seconds
+        {1.0 / 18446744073709549568.0, kTenYears},            // just below 2^64 seconds
+        {1.0 / 18446744073709551616.0, kTooSmall},            // 2^64 seconds
         {1e-300, kTooSmall},
         {std::numeric_limits<double>::denorm_min(), kTooSmall},  // the wait is infinite
     };
-    for (const auto& [rate, expected] : cases) EXPECT_EQ(check_warming_rate_limit(rate).value_or(""), expected) << rate;
+    for (const auto& [rate, expected] : cases)
+        EXPECT_EQ(check_warming_rate_limit(rate).value_or(""), expected) << rate;
 }
 
 TEST(WarmingRateLimit, WaitBeyondTheMonotonicClock) {
     // A clock reading so late that one token's wait cannot be added to it.
     using namespace std::chrono;
-    const steady_clock::time_point late{nanoseconds(std::numeric_limits<int64_t>::max() - 1'000'000'000)};
+    const steady_clock::time_point late{
+        nanoseconds(std::numeric_limits<int64_t>::max() - 1'000'000'000)};
     EXPECT_EQ(check_warming_rate_limit(1.0, late), std::nullopt);
     EXPECT_EQ(check_warming_rate_limit(0.5, late).value_or(""), kTenYears);
     EXPECT_EQ(check_warming_rate_limit(0.0, late), std::nullopt);
@@ -62,7 +67,8 @@ TEST(WarmingConcurrency, Range) {
 
 TEST(DefaultHost, Reasons) {
     const std::string scheme = "names a scheme, which belongs in default_scheme";
-    const std::string not_host = "is not a host: it has a path, a query, user information or a space";
+    const std::string not_host =
+        "is not a host: it has a path, a query, user information or a space";
     const std::string invalid = "is not a valid host[:port]";
     const std::pair<std::string_view, std::string> cases[] = {
         {"", ""},
@@ -106,10 +112,12 @@ TEST(DefaultHost, Reasons) {
             continue;
         }
         ASSERT_TRUE(message) << value;
-        EXPECT_TRUE(message->find(" " + reason + "; use the host") != std::string::npos) << *message;
+        EXPECT_TRUE(message->find(" " + reason + "; use the host") != std::string::npos)
+            << *message;
     }
     EXPECT_EQ(check_default_host("  http://shop\n").value_or(""),
-              "default_host = \"http://shop\" names a scheme, which belongs in default_scheme; use the host visitors "
+              "default_host = \"http://shop\" names a scheme, which belongs in default_scheme; use "
+              "the host visitors "
               "ask for, such as \"shop.example.com\" or \"shop.example.com:8443\"");
 }
 

@@ -2,11 +2,11 @@
 // Test peers on 127.0.0.1, each on its own thread and io_context: a scripted
 // HTTP/1.1 server (optionally TLS, optionally demanding a client certificate)
 // and a CONNECT proxy. Test code only.
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -40,7 +40,7 @@ struct SeenRequest {
 
 // What the server does with one request.
 struct Reply {
-    std::vector<std::string> pieces;  // raw bytes, written one after the other
+    std::vector<std::string> pieces;   // raw bytes, written one after the other
     std::chrono::milliseconds gap{0};  // pause before each piece after the first
     enum class Then { KeepOpen, Close, Stall } then = Then::KeepOpen;
 
@@ -69,11 +69,12 @@ struct TlsServerFiles {
 };
 
 class LoopbackServer {
-public:
+  public:
     using Handler = std::function<Reply(const SeenRequest&)>;
 
     explicit LoopbackServer(Handler handler, std::optional<TlsServerFiles> tls = std::nullopt)
-        : handler_(std::move(handler)), acceptor_(ctx_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        : handler_(std::move(handler)),
+          acceptor_(ctx_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
         if (tls) {
             tls_.emplace(asio::ssl::context::tls_server);
             tls_->use_certificate_chain_file(tls->cert);
@@ -81,7 +82,8 @@ public:
             SSL_CTX_set_alpn_select_cb(tls_->native_handle(), &LoopbackServer::select_alpn, this);
             if (!tls->client_ca.empty()) {
                 tls_->load_verify_file(tls->client_ca);
-                tls_->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
+                tls_->set_verify_mode(asio::ssl::verify_peer |
+                                      asio::ssl::verify_fail_if_no_peer_cert);
             }
         }
         asio::co_spawn(ctx_, accept_loop(), asio::detached);
@@ -94,7 +96,8 @@ public:
 
     uint16_t port() const { return acceptor_.local_endpoint().port(); }
     std::string url(std::string_view path = "/") const {
-        return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port()) + std::string(path);
+        return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port()) +
+               std::string(path);
     }
     std::vector<SeenRequest> requests() {
         std::lock_guard lock(mutex_);
@@ -107,17 +110,17 @@ public:
         return alpn_offered_;
     }
 
-private:
-    static int select_alpn(SSL*, const unsigned char** out, unsigned char* outlen, const unsigned char* in,
-                           unsigned int inlen, void* arg) {
+  private:
+    static int select_alpn(SSL*, const unsigned char** out, unsigned char* outlen,
+                           const unsigned char* in, unsigned int inlen, void* arg) {
         auto* self = static_cast<LoopbackServer*>(arg);
         {
             std::lock_guard lock(self->mutex_);
             self->alpn_offered_.assign(reinterpret_cast<const char*>(in), inlen);
         }
         static const unsigned char ours[] = "\x08http/1.1";
-        if (SSL_select_next_proto(const_cast<unsigned char**>(out), outlen, ours, sizeof ours - 1, in, inlen) !=
-            OPENSSL_NPN_NEGOTIATED)
+        if (SSL_select_next_proto(const_cast<unsigned char**>(out), outlen, ours, sizeof ours - 1,
+                                  in, inlen) != OPENSSL_NPN_NEGOTIATED)
             return SSL_TLSEXT_ERR_NOACK;
         return SSL_TLSEXT_ERR_OK;
     }
@@ -136,7 +139,8 @@ private:
     asio::awaitable<void> serve_tls(tcp::socket socket, int id) {
         auto stream = std::make_shared<asio::ssl::stream<tcp::socket>>(std::move(socket), *tls_);
         boost::system::error_code ec;
-        co_await stream->async_handshake(asio::ssl::stream_base::server, asio::redirect_error(asio::use_awaitable, ec));
+        co_await stream->async_handshake(asio::ssl::stream_base::server,
+                                         asio::redirect_error(asio::use_awaitable, ec));
         if (ec) co_return;
         co_await serve_stream(*stream, id);
     }
@@ -148,10 +152,13 @@ private:
         for (;;) {
             http::request<http::string_body> req;
             boost::system::error_code ec;
-            co_await http::async_read(stream, buffer, req, asio::redirect_error(asio::use_awaitable, ec));
+            co_await http::async_read(stream, buffer, req,
+                                      asio::redirect_error(asio::use_awaitable, ec));
             if (ec) co_return;
-            SeenRequest seen{std::string(req.method_string()), std::string(req.target()), {}, req.body(), id};
-            for (const auto& f : req) seen.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+            SeenRequest seen{
+                std::string(req.method_string()), std::string(req.target()), {}, req.body(), id};
+            for (const auto& f : req)
+                seen.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
             {
                 std::lock_guard lock(mutex_);
                 seen_.push_back(seen);
@@ -190,7 +197,7 @@ private:
 // host name is taken as loopback); a request in absolute form is answered by
 // the proxy itself with 200 and the target it saw as body.
 class TunnelProxy {
-public:
+  public:
     TunnelProxy() : acceptor_(ctx_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
         asio::co_spawn(ctx_, accept_loop(), asio::detached);
         thread_ = std::thread([this] { ctx_.run(); });
@@ -205,20 +212,24 @@ public:
         return heads_;
     }
 
-private:
+  private:
     asio::awaitable<void> accept_loop() {
         for (;;) {
             tcp::socket socket = co_await acceptor_.async_accept(asio::use_awaitable);
-            asio::co_spawn(ctx_, handle(std::make_shared<tcp::socket>(std::move(socket))), asio::detached);
+            asio::co_spawn(ctx_, handle(std::make_shared<tcp::socket>(std::move(socket))),
+                           asio::detached);
         }
     }
-    static asio::awaitable<void> pipe(std::shared_ptr<tcp::socket> from, std::shared_ptr<tcp::socket> to) {
+    static asio::awaitable<void> pipe(std::shared_ptr<tcp::socket> from,
+                                      std::shared_ptr<tcp::socket> to) {
         char data[8192];
         boost::system::error_code ec;
         for (;;) {
-            size_t n = co_await from->async_read_some(asio::buffer(data), asio::redirect_error(asio::use_awaitable, ec));
+            size_t n = co_await from->async_read_some(
+                asio::buffer(data), asio::redirect_error(asio::use_awaitable, ec));
             if (ec) break;
-            co_await asio::async_write(*to, asio::buffer(data, n), asio::redirect_error(asio::use_awaitable, ec));
+            co_await asio::async_write(*to, asio::buffer(data, n),
+                                       asio::redirect_error(asio::use_awaitable, ec));
             if (ec) break;
         }
         to->shutdown(tcp::socket::shutdown_send, ec);
@@ -237,23 +248,28 @@ private:
         if (line.rfind("CONNECT ", 0) != 0) {
             std::string target = line.substr(line.find(' ') + 1);
             target = target.substr(0, target.find(' '));
-            std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(target.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + target;
-            co_await asio::async_write(*client, asio::buffer(answer), asio::redirect_error(asio::use_awaitable, ec));
+            std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(target.size()) +
+                "\r\nConnection: close\r\n\r\n" + target;
+            co_await asio::async_write(*client, asio::buffer(answer),
+                                       asio::redirect_error(asio::use_awaitable, ec));
             co_return;
         }
         std::string authority = line.substr(8, line.find(' ', 8) - 8);
-        uint16_t port = static_cast<uint16_t>(std::stoi(authority.substr(authority.rfind(':') + 1)));
+        uint16_t port =
+            static_cast<uint16_t>(std::stoi(authority.substr(authority.rfind(':') + 1)));
         auto upstream = std::make_shared<tcp::socket>(ctx_);
         co_await upstream->async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port),
                                          asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
             std::string answer = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
-            co_await asio::async_write(*client, asio::buffer(answer), asio::redirect_error(asio::use_awaitable, ec));
+            co_await asio::async_write(*client, asio::buffer(answer),
+                                       asio::redirect_error(asio::use_awaitable, ec));
             co_return;
         }
         std::string ok = "HTTP/1.1 200 Connection established\r\n\r\n";
-        co_await asio::async_write(*client, asio::buffer(ok), asio::redirect_error(asio::use_awaitable, ec));
+        co_await asio::async_write(*client, asio::buffer(ok),
+                                   asio::redirect_error(asio::use_awaitable, ec));
         asio::co_spawn(ctx_, pipe(client, upstream), asio::detached);
         co_await pipe(upstream, client);
     }
@@ -276,7 +292,9 @@ auto run_on_io(F&& make) {
         future.get();
     } else {
         std::optional<T> result;
-        auto wrapper = [&]() -> asio::awaitable<void> { result.emplace(co_await make(ctx.get_executor())); };
+        auto wrapper = [&]() -> asio::awaitable<void> {
+            result.emplace(co_await make(ctx.get_executor()));
+        };
         auto future = asio::co_spawn(ctx, wrapper(), asio::use_future);
         ctx.run();
         future.get();

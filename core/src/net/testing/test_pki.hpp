@@ -17,7 +17,7 @@ namespace corvane::net::testing {
 
 struct TestPki {
     std::filesystem::path dir;
-    std::string ca_cert;           // test CA
+    std::string ca_cert;                  // test CA
     std::string server_cert, server_key;  // SAN IP:127.0.0.1, DNS:localhost, signed by the CA
     std::string other_cert, other_key;    // SAN DNS:other.example only, signed by the CA
     std::string self_cert, self_key;      // self-signed, SAN IP:127.0.0.1, DNS:localhost
@@ -54,31 +54,36 @@ inline const TestPki& test_pki() {
         p.dir = tmpl;
         auto path = [&](const char* name) { return (p.dir / name).string(); };
         auto ca = [&](const std::string& name, const std::string& cn) {
-            run_openssl("req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=" + cn + "' -keyout " + name +
-                            ".key -out " + name + ".pem -addext basicConstraints=critical,CA:TRUE"
+            run_openssl("req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=" + cn +
+                            "' -keyout " + name + ".key -out " + name +
+                            ".pem -addext basicConstraints=critical,CA:TRUE"
                             " -addext keyUsage=critical,keyCertSign,cRLSign",
                         p.dir);
         };
         auto leaf = [&](const std::string& name, const std::string& issuer, const std::string& san,
                         const std::string& key_args, const std::string& usage) {
-            std::ofstream(p.dir / (name + ".ext")) << "subjectAltName=" << san << "\nextendedKeyUsage=" << usage << "\n";
-            run_openssl("req -new -nodes " + key_args + " -subj '/CN=" + name + "' -keyout " + name + ".key -out " +
-                            name + ".csr",
+            std::ofstream(p.dir / (name + ".ext"))
+                << "subjectAltName=" << san << "\nextendedKeyUsage=" << usage << "\n";
+            run_openssl("req -new -nodes " + key_args + " -subj '/CN=" + name + "' -keyout " +
+                            name + ".key -out " + name + ".csr",
                         p.dir);
             run_openssl("x509 -req -in " + name + ".csr -CA " + issuer + ".pem -CAkey " + issuer +
-                            ".key -CAcreateserial -days 2 -out " + name + ".pem -extfile " + name + ".ext",
+                            ".key -CAcreateserial -days 2 -out " + name + ".pem -extfile " + name +
+                            ".ext",
                         p.dir);
         };
         ca("ca", "Corvane Test CA");
         ca("clientca", "Corvane Test Client CA");
         leaf("server", "ca", "IP:127.0.0.1,DNS:localhost", "-newkey rsa:2048", "serverAuth");
         leaf("other", "ca", "DNS:other.example", "-newkey rsa:2048", "serverAuth");
-        leaf("client", "clientca", "DNS:client.example", "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1",
-             "clientAuth");
+        leaf("client", "clientca", "DNS:client.example",
+             "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1", "clientAuth");
         run_openssl("ec -in client.key -out client.sec1.key", p.dir);
-        run_openssl("req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=localhost' -keyout self.key -out self.pem"
-                    " -addext subjectAltName=IP:127.0.0.1,DNS:localhost",
-                    p.dir);
+        run_openssl(
+            "req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=localhost' -keyout self.key -out "
+            "self.pem"
+            " -addext subjectAltName=IP:127.0.0.1,DNS:localhost",
+            p.dir);
         p.ca_cert = path("ca.pem");
         p.server_cert = path("server.pem");
         p.server_key = path("server.key");

@@ -29,7 +29,7 @@ struct JsonValue {
 };
 
 class JsonReader {
-public:
+  public:
     explicit JsonReader(std::string text) : s_(std::move(text)) {}
 
     JsonValue read() {
@@ -47,9 +47,11 @@ public:
         return JsonReader(ss.str()).read();
     }
 
-private:
+  private:
     void skip() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
+            ++i_;
     }
     bool take(char c) {
         skip();
@@ -60,7 +62,8 @@ private:
         return false;
     }
     void expect(char c) {
-        if (!take(c)) throw std::runtime_error(std::string("expected ") + c + " at " + std::to_string(i_));
+        if (!take(c))
+            throw std::runtime_error(std::string("expected ") + c + " at " + std::to_string(i_));
     }
     unsigned hex4() {
         if (i_ + 4 > s_.size()) throw std::runtime_error("short escape");
@@ -79,25 +82,38 @@ private:
             const char e = s_[++i_];
             ++i_;
             switch (e) {
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
                 case 'u': {
                     char32_t cp = hex4();
                     if (cp >= 0xD800 && cp <= 0xDBFF && s_.compare(i_, 2, "\\u") == 0) {
                         const size_t back = i_;
                         i_ += 2;
                         const unsigned low = hex4();
-                        if (low >= 0xDC00 && low <= 0xDFFF) cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                        else i_ = back;
+                        if (low >= 0xDC00 && low <= 0xDFFF)
+                            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                        else
+                            i_ = back;
                     }
                     if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
                     utf8::append(out, cp);
                     break;
                 }
-                default: out.push_back(e);
+                default:
+                    out.push_back(e);
             }
         }
         expect('"');
@@ -140,7 +156,9 @@ private:
         } else {
             v.kind = JsonValue::number;
             const size_t start = i_;
-            while (i_ < s_.size() && std::string_view("+-.0123456789eE").find(s_[i_]) != std::string_view::npos) ++i_;
+            while (i_ < s_.size() &&
+                   std::string_view("+-.0123456789eE").find(s_[i_]) != std::string_view::npos)
+                ++i_;
             v.text = s_.substr(start, i_ - start);
         }
         return v;

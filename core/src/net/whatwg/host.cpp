@@ -8,8 +8,23 @@ namespace {
 
 bool forbidden_host_code_point(char32_t c) {
     switch (c) {
-        case 0x00: case 0x09: case 0x0A: case 0x0D: case ' ': case '#': case '/': case ':': case '<': case '>':
-        case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+        case 0x00:
+        case 0x09:
+        case 0x0A:
+        case 0x0D:
+        case ' ':
+        case '#':
+        case '/':
+        case ':':
+        case '<':
+        case '>':
+        case '?':
+        case '@':
+        case '[':
+        case '\\':
+        case ']':
+        case '^':
+        case '|':
             return true;
         default:
             return false;

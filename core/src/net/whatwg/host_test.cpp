@@ -26,7 +26,9 @@ TEST(WhatwgHost, ReadsEveryFormAsTheStandardDoes) {
         {"http://[::ffff:127.0.0.1]/", "[::ffff:7f00:1]", HostKind::ipv6},
         {"http://EXAMPLE.com/", "example.com", HostKind::domain},
         {"http://b%C3%BCcher.example/", "xn--bcher-kva.example", HostKind::domain},
-        {"http://B\xc3\xbc" "cher.example/", "xn--bcher-kva.example", HostKind::domain},
+        {"http://B\xc3\xbc"
+         "cher.example/",
+         "xn--bcher-kva.example", HostKind::domain},
         {"http://%30x7f.0.0.1/", "127.0.0.1", HostKind::ipv4},
         {"sc://%41b/", "%41b", HostKind::opaque},
         {"http://1.2.3.4.5/", "IPv4-too-many-parts", HostKind::empty},
@@ -41,7 +43,9 @@ TEST(WhatwgHost, ReadsEveryFormAsTheStandardDoes) {
         {"http://exa^mple/", "domain-invalid-code-point", HostKind::empty},
         {"http://ex%25ample/", "domain-invalid-code-point", HostKind::empty},
         {"http://xn--a/", "xn--a", HostKind::domain},
-        {"http://xn--a.b\xc3\xbc" "cher/", "domain-to-ASCII", HostKind::empty},
+        {"http://xn--a.b\xc3\xbc"
+         "cher/",
+         "domain-to-ASCII", HostKind::empty},
         {"sc://a b/", "host-invalid-code-point", HostKind::empty},
         {"http://user@/", "host-missing", HostKind::empty},
         {"http://h:65536/", "port-out-of-range", HostKind::empty},
@@ -67,16 +71,11 @@ TEST(WhatwgUrl, ResolvesAgainstABaseAndDropsDefaultPorts) {
     EXPECT_EQ(base->href(), "https://example.org/dir/page?q#f");
     EXPECT_FALSE(base->port);
     const std::pair<const char*, const char*> cases[] = {
-        {"other", "https://example.org/dir/other"},
-        {"../up", "https://example.org/up"},
-        {"/abs?x", "https://example.org/abs?x"},
-        {"?y", "https://example.org/dir/page?y"},
-        {"#g", "https://example.org/dir/page?q#g"},
-        {"//host:8443/p", "https://host:8443/p"},
-        {"\\\\host\\p", "https://host/p"},
-        {"http:rel", "http://rel/"},
-        {"  /a\tb\n ", "https://example.org/ab"},
-        {"ftp://x:21/", "ftp://x/"},
+        {"other", "https://example.org/dir/other"}, {"../up", "https://example.org/up"},
+        {"/abs?x", "https://example.org/abs?x"},    {"?y", "https://example.org/dir/page?y"},
+        {"#g", "https://example.org/dir/page?q#g"}, {"//host:8443/p", "https://host:8443/p"},
+        {"\\\\host\\p", "https://host/p"},          {"http:rel", "http://rel/"},
+        {"  /a\tb\n ", "https://example.org/ab"},   {"ftp://x:21/", "ftp://x/"},
     };
     for (auto [input, href] : cases) {
         const auto url = parse(input, &*base);

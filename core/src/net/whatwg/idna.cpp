@@ -22,8 +22,8 @@ bool has_ace_label(std::string_view domain) {
     size_t start = 0;
     for (;;) {
         const std::string_view label = domain.substr(start, domain.find('.', start) - start);
-        if (label.size() >= 4 && ascii::to_lower(label[0]) == 'x' && ascii::to_lower(label[1]) == 'n' && label[2] == '-' &&
-            label[3] == '-')
+        if (label.size() >= 4 && ascii::to_lower(label[0]) == 'x' &&
+            ascii::to_lower(label[1]) == 'n' && label[2] == '-' && label[3] == '-')
             return true;
         const size_t dot = domain.find('.', start);
         if (dot == domain.npos) return false;
@@ -37,9 +37,10 @@ bool has_ace_label(std::string_view domain) {
 const UIDNA* processor() {
     static const UIDNA* idna = [] {
         UErrorCode status = U_ZERO_ERROR;
-        UIDNA* p = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                       UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                                   &status);
+        UIDNA* p =
+            uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                                UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                            &status);
         return U_SUCCESS(status) ? p : nullptr;
     }();
     return idna;
@@ -54,22 +55,32 @@ bool label_meets_bidi_rule(std::u32string_view label) {
     if (label.empty()) return true;
     auto dir = [](char32_t c) { return u_charDirection(static_cast<UChar32>(c)); };
     const UCharDirection first = dir(label[0]);
-    if (first != U_LEFT_TO_RIGHT && first != U_RIGHT_TO_LEFT && first != U_RIGHT_TO_LEFT_ARABIC) return false;
+    if (first != U_LEFT_TO_RIGHT && first != U_RIGHT_TO_LEFT && first != U_RIGHT_TO_LEFT_ARABIC)
+        return false;
     const bool rtl = first != U_LEFT_TO_RIGHT;
     bool has_en = false, has_an = false;
     UCharDirection last = first;
     for (char32_t c : label) {
         const UCharDirection d = dir(c);
         switch (d) {
-            case U_EUROPEAN_NUMBER: has_en = true; break;
-            case U_ARABIC_NUMBER: has_an = true; break;
-            case U_EUROPEAN_NUMBER_SEPARATOR: case U_COMMON_NUMBER_SEPARATOR: case U_EUROPEAN_NUMBER_TERMINATOR:
-            case U_OTHER_NEUTRAL: case U_BOUNDARY_NEUTRAL: case U_DIR_NON_SPACING_MARK:
+            case U_EUROPEAN_NUMBER:
+                has_en = true;
+                break;
+            case U_ARABIC_NUMBER:
+                has_an = true;
+                break;
+            case U_EUROPEAN_NUMBER_SEPARATOR:
+            case U_COMMON_NUMBER_SEPARATOR:
+            case U_EUROPEAN_NUMBER_TERMINATOR:
+            case U_OTHER_NEUTRAL:
+            case U_BOUNDARY_NEUTRAL:
+            case U_DIR_NON_SPACING_MARK:
                 break;
             case U_LEFT_TO_RIGHT:
                 if (rtl) return false;
                 break;
-            case U_RIGHT_TO_LEFT: case U_RIGHT_TO_LEFT_ARABIC:
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC:
                 if (!rtl) return false;
                 break;
             default:
@@ -91,14 +102,17 @@ bool bidi_ok_without_ascii_labels(const UIDNA* idna, std::string_view domain) {
     std::string unicode(domain.size() * 4 + 64, '\0');
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t n = uidna_nameToUnicodeUTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                              unicode.data(), static_cast<int32_t>(unicode.size()), &info, &status);
+    const int32_t n = uidna_nameToUnicodeUTF8(idna, domain.data(),
+                                              static_cast<int32_t>(domain.size()), unicode.data(),
+                                              static_cast<int32_t>(unicode.size()), &info, &status);
     if (U_FAILURE(status)) return false;
     unicode.resize(static_cast<size_t>(n));
     std::vector<std::u32string> labels(1);
     for (char32_t c : to_code_points(unicode)) {
-        if (c == '.') labels.emplace_back();
-        else labels.back().push_back(c);
+        if (c == '.')
+            labels.emplace_back();
+        else
+            labels.back().push_back(c);
     }
     for (const std::u32string& label : labels) {
         bool ascii = true;
@@ -116,15 +130,17 @@ std::optional<std::string> uts46_to_ascii(std::string_view domain) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
         UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-        const int32_t n = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
-                                                 static_cast<int32_t>(out.size()), &info, &status);
+        const int32_t n =
+            uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                                   out.data(), static_cast<int32_t>(out.size()), &info, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
             out.resize(static_cast<size_t>(n) + 1);
             continue;
         }
         if (U_FAILURE(status)) return std::nullopt;
         const uint32_t errors = info.errors & ~kIgnoredErrors;
-        if (errors == UIDNA_ERROR_BIDI ? !bidi_ok_without_ascii_labels(idna, domain) : errors != 0) return std::nullopt;
+        if (errors == UIDNA_ERROR_BIDI ? !bidi_ok_without_ascii_labels(idna, domain) : errors != 0)
+            return std::nullopt;
         out.resize(static_cast<size_t>(n));
         return out;
     }

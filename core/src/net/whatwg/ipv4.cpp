@@ -1,9 +1,9 @@
 // The IPv4 part of the host parser: one to four parts, each decimal, octal
 // (leading "0") or hexadecimal ("0x"), the last part filling the bytes left.
-#include "net/whatwg/host.hpp"
-
 #include <optional>
 #include <vector>
+
+#include "net/whatwg/host.hpp"
 
 namespace corvane::net::whatwg {
 namespace {
@@ -13,9 +13,12 @@ constexpr uint64_t kTooLarge = uint64_t{1} << 33;
 
 int digit_value(char c, int radix) {
     int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
     return v < radix ? v : -1;
 }
 
@@ -76,7 +79,8 @@ Result<uint32_t> parse_ipv4(std::string_view input) {
     }
     for (size_t i = 0; i + 1 < numbers.size(); ++i)
         if (numbers[i] > 255) return fail("IPv4-out-of-range-part");
-    if (numbers.back() >= (uint64_t{1} << (8 * (5 - numbers.size())))) return fail("IPv4-out-of-range-part");
+    if (numbers.back() >= (uint64_t{1} << (8 * (5 - numbers.size()))))
+        return fail("IPv4-out-of-range-part");
     uint64_t ipv4 = numbers.back();
     for (size_t i = 0; i + 1 < numbers.size(); ++i) ipv4 += numbers[i] << (8 * (3 - i));
     return static_cast<uint32_t>(ipv4);

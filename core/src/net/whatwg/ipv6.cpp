@@ -8,8 +8,6 @@ namespace {
 
 constexpr char32_t kEof = 0xFFFFFFFF;
 
-
-
 }  // namespace
 
 Result<std::array<uint16_t, 8>> parse_ipv6(std::u32string_view input) {
@@ -46,15 +44,20 @@ Result<std::array<uint16_t, 8>> parse_ipv6(std::u32string_view input) {
             while (at(p) != kEof) {
                 int ipv4_piece = -1;
                 if (numbers_seen > 0) {
-                    if (at(p) == '.' && numbers_seen < 4) ++p;
-                    else return fail("IPv4-in-IPv6-invalid-code-point");
+                    if (at(p) == '.' && numbers_seen < 4)
+                        ++p;
+                    else
+                        return fail("IPv4-in-IPv6-invalid-code-point");
                 }
                 if (!ascii::is_digit(at(p))) return fail("IPv4-in-IPv6-invalid-code-point");
                 while (ascii::is_digit(at(p))) {
                     const int number = static_cast<int>(at(p) - '0');
-                    if (ipv4_piece < 0) ipv4_piece = number;
-                    else if (ipv4_piece == 0) return fail("IPv4-in-IPv6-invalid-code-point");
-                    else ipv4_piece = ipv4_piece * 10 + number;
+                    if (ipv4_piece < 0)
+                        ipv4_piece = number;
+                    else if (ipv4_piece == 0)
+                        return fail("IPv4-in-IPv6-invalid-code-point");
+                    else
+                        ipv4_piece = ipv4_piece * 10 + number;
                     if (ipv4_piece > 255) return fail("IPv4-in-IPv6-out-of-range-part");
                     ++p;
                 }

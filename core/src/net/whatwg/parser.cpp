@@ -34,7 +34,9 @@ bool Parser::start_query_or_fragment(char32_t ch) {
 }
 
 void Parser::shorten_path() {
-    if (url.scheme == "file" && url.path.size() == 1 && is_normalized_windows_drive_letter(url.path[0])) return;
+    if (url.scheme == "file" && url.path.size() == 1 &&
+        is_normalized_windows_drive_letter(url.path[0]))
+        return;
     if (!url.path.empty()) url.path.pop_back();
 }
 
@@ -171,26 +173,46 @@ namespace {
 
 Step run_state(Parser& p) {
     switch (p.state) {
-        case State::scheme_start: return p.run_scheme_start();
-        case State::scheme: return p.run_scheme();
-        case State::no_scheme: return p.run_no_scheme();
-        case State::special_relative_or_authority: return p.run_special_relative_or_authority();
-        case State::path_or_authority: return p.run_path_or_authority();
-        case State::relative: return p.run_relative();
-        case State::relative_slash: return p.run_relative_slash();
-        case State::special_authority_slashes: return p.run_special_authority_slashes();
-        case State::special_authority_ignore_slashes: return p.run_special_authority_ignore_slashes();
-        case State::authority: return p.run_authority();
-        case State::host: return p.run_host();
-        case State::port: return p.run_port();
-        case State::file: return p.run_file();
-        case State::file_slash: return p.run_file_slash();
-        case State::file_host: return p.run_file_host();
-        case State::path_start: return p.run_path_start();
-        case State::path: return p.run_path();
-        case State::opaque_path: return p.run_opaque_path();
-        case State::query: return p.run_query();
-        case State::fragment: return p.run_fragment();
+        case State::scheme_start:
+            return p.run_scheme_start();
+        case State::scheme:
+            return p.run_scheme();
+        case State::no_scheme:
+            return p.run_no_scheme();
+        case State::special_relative_or_authority:
+            return p.run_special_relative_or_authority();
+        case State::path_or_authority:
+            return p.run_path_or_authority();
+        case State::relative:
+            return p.run_relative();
+        case State::relative_slash:
+            return p.run_relative_slash();
+        case State::special_authority_slashes:
+            return p.run_special_authority_slashes();
+        case State::special_authority_ignore_slashes:
+            return p.run_special_authority_ignore_slashes();
+        case State::authority:
+            return p.run_authority();
+        case State::host:
+            return p.run_host();
+        case State::port:
+            return p.run_port();
+        case State::file:
+            return p.run_file();
+        case State::file_slash:
+            return p.run_file_slash();
+        case State::file_host:
+            return p.run_file_host();
+        case State::path_start:
+            return p.run_path_start();
+        case State::path:
+            return p.run_path();
+        case State::opaque_path:
+            return p.run_opaque_path();
+        case State::query:
+            return p.run_query();
+        case State::fragment:
+            return p.run_fragment();
     }
     return {"invalid-URL-unit"};
 }

@@ -23,7 +23,8 @@ Step Parser::run_authority() {
                 password_token_seen = true;
                 continue;
             }
-            percent_encode(password_token_seen ? url.password : url.username, cp, EncodeSet::userinfo);
+            percent_encode(password_token_seen ? url.password : url.username, cp,
+                           EncodeSet::userinfo);
         }
         buffer.clear();
     } else if (ends_authority(*this, ch)) {

@@ -31,7 +31,8 @@ Step Parser::run_file() {
         if (start_query_or_fragment(ch)) return {};
         if (ch != kEof) {
             url.query.reset();
-            if (!starts_with_windows_drive_letter(std::u32string_view(input).substr(static_cast<size_t>(pointer))))
+            if (!starts_with_windows_drive_letter(
+                    std::u32string_view(input).substr(static_cast<size_t>(pointer))))
                 shorten_path();
             else
                 url.path.clear();
@@ -52,7 +53,8 @@ Step Parser::run_file_slash() {
     }
     if (base && base->scheme == "file") {
         url.host = base->host;
-        if (!starts_with_windows_drive_letter(std::u32string_view(input).substr(static_cast<size_t>(pointer))) &&
+        if (!starts_with_windows_drive_letter(
+                std::u32string_view(input).substr(static_cast<size_t>(pointer))) &&
             !base->path.empty() && is_normalized_windows_drive_letter(base->path[0]))
             url.path.push_back(base->path[0]);
     }

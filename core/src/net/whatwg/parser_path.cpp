@@ -58,7 +58,8 @@ Step Parser::run_path() {
     } else if (single_dot(buffer)) {
         if (!slash) url.path.emplace_back();
     } else {
-        if (url.scheme == "file" && url.path.empty() && is_windows_drive_letter(buffer)) buffer[1] = ':';
+        if (url.scheme == "file" && url.path.empty() && is_windows_drive_letter(buffer))
+            buffer[1] = ':';
         url.path.push_back(ascii_of(buffer));
     }
     buffer.clear();
@@ -72,8 +73,10 @@ Step Parser::run_opaque_path() {
     // A space right before the query or fragment is encoded: the path must
     // not end in a space once they are gone.
     const char32_t next = at(pointer + 1);
-    if (ch == ' ' && (next == '?' || next == '#')) url.opaque_path->append("%20");
-    else percent_encode(*url.opaque_path, ch, EncodeSet::c0_control);
+    if (ch == ' ' && (next == '?' || next == '#'))
+        url.opaque_path->append("%20");
+    else
+        percent_encode(*url.opaque_path, ch, EncodeSet::c0_control);
     return {};
 }
 
@@ -83,7 +86,8 @@ Step Parser::run_query() {
         url.fragment.emplace();
         state = State::fragment;
     } else if (ch != kEof) {
-        percent_encode(*url.query, ch, url.is_special() ? EncodeSet::special_query : EncodeSet::query);
+        percent_encode(*url.query, ch,
+                       url.is_special() ? EncodeSet::special_query : EncodeSet::query);
     }
     return {};
 }

@@ -52,10 +52,14 @@ struct Parser {
     long pointer = 0;
 
     char32_t c() const { return at(pointer); }
-    char32_t at(long i) const { return i >= 0 && i < static_cast<long>(input.size()) ? input[i] : kEof; }
+    char32_t at(long i) const {
+        return i >= 0 && i < static_cast<long>(input.size()) ? input[i] : kEof;
+    }
     // The code points after the current one.
     std::u32string_view remaining() const;
-    bool remaining_starts_with(std::u32string_view prefix) const { return remaining().starts_with(prefix); }
+    bool remaining_starts_with(std::u32string_view prefix) const {
+        return remaining().starts_with(prefix);
+    }
 
     Step run_scheme_start();
     Step run_scheme();

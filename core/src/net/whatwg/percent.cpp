@@ -1,15 +1,16 @@
 #include "net/whatwg/percent.hpp"
 
-#include "util/utf8.hpp"
 #include "util/ascii_class.hpp"
+#include "util/utf8.hpp"
 
 namespace corvane::net::whatwg {
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-
-bool in_any(char32_t c, std::string_view members) { return members.find(static_cast<char>(c)) != members.npos; }
+bool in_any(char32_t c, std::string_view members) {
+    return members.find(static_cast<char>(c)) != members.npos;
+}
 
 }  // namespace
 
@@ -54,8 +55,10 @@ std::string percent_decode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && ascii::hex_value(text[i + 1]) >= 0 && ascii::hex_value(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(ascii::hex_value(text[i + 1]) * 16 + ascii::hex_value(text[i + 2])));
+        if (text[i] == '%' && i + 2 < text.size() && ascii::hex_value(text[i + 1]) >= 0 &&
+            ascii::hex_value(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(ascii::hex_value(text[i + 1]) * 16 +
+                                            ascii::hex_value(text[i + 2])));
             i += 2;
         } else {
             out.push_back(text[i]);

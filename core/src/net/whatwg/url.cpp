@@ -9,7 +9,9 @@ std::optional<uint16_t> default_port(std::string_view scheme) {
     return std::nullopt;
 }
 
-bool is_special_scheme(std::string_view scheme) { return scheme == "file" || default_port(scheme).has_value(); }
+bool is_special_scheme(std::string_view scheme) {
+    return scheme == "file" || default_port(scheme).has_value();
+}
 
 bool Url::is_special() const { return is_special_scheme(scheme); }
 
@@ -27,7 +29,9 @@ std::string Url::pathname() const {
 
 std::string Url::search() const { return query && !query->empty() ? "?" + *query : std::string(); }
 
-std::string Url::hash() const { return fragment && !fragment->empty() ? "#" + *fragment : std::string(); }
+std::string Url::hash() const {
+    return fragment && !fragment->empty() ? "#" + *fragment : std::string();
+}
 
 std::string Url::href(bool exclude_fragment) const {
     std::string out = scheme + ":";

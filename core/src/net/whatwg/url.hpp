@@ -4,9 +4,9 @@
 // proxies), relative references resolved against a base.
 //
 //   auto url = whatwg::parse("HTTP://0x7f000001:80/a/../b?q#f");
-//   if (!url) ...                       // url.error().message(): "host-missing", "port-invalid", ...
-//   url->href();                        // "http://127.0.0.1/b?q#f"
-//   auto next = whatwg::parse("/c", &*url);  // "http://127.0.0.1/c"
+//   if (!url) ...                       // url.error().message(): "host-missing", "port-invalid",
+//   ... url->href();                        // "http://127.0.0.1/b?q#f" auto next =
+//   whatwg::parse("/c", &*url);  // "http://127.0.0.1/c"
 //
 // A failure's message is the Standard's name of the validation error that
 // ended parsing ("missing-scheme-non-relative-URL", "IPv4-out-of-range-part").
@@ -22,15 +22,15 @@
 namespace corvane::net::whatwg {
 
 struct Url {
-    std::string scheme;  // lower case, without ":"
+    std::string scheme;    // lower case, without ":"
     std::string username;  // percent-encoded
     std::string password;  // percent-encoded
     std::optional<Host> host;
-    std::optional<uint16_t> port;  // absent when it equals the scheme's default
-    std::vector<std::string> path;  // segments, percent-encoded
+    std::optional<uint16_t> port;            // absent when it equals the scheme's default
+    std::vector<std::string> path;           // segments, percent-encoded
     std::optional<std::string> opaque_path;  // "mailto:a@b": the path is one opaque string
-    std::optional<std::string> query;  // without "?"
-    std::optional<std::string> fragment;  // without "#"
+    std::optional<std::string> query;        // without "?"
+    std::optional<std::string> fragment;     // without "#"
 
     bool is_special() const;
     bool includes_credentials() const { return !username.empty() || !password.empty(); }

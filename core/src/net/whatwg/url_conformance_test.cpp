@@ -17,7 +17,9 @@ namespace {
 using testing::JsonReader;
 using testing::JsonValue;
 
-std::string data_file(const char* name) { return std::string(CORVANE_TESTDATA_DIR) + "/wpt-url/" + name; }
+std::string data_file(const char* name) {
+    return std::string(CORVANE_TESTDATA_DIR) + "/wpt-url/" + name;
+}
 
 // Cases of the data that the current standard answers otherwise: the input,
 // the newer answer (href, or host for toascii.json) and why.
@@ -37,24 +39,22 @@ const Superseded kSupersededUrls[] = {
     {"http://10.0.0.xn--pokxncvks", "http://10.0.0.xn--pokxncvks/", kAsciiKept},
     {"http://10.0.0.XN--pokxncvks", "http://10.0.0.xn--pokxncvks/", kAsciiKept},
     {"http://10.0.0.xN--pokxncvks", "http://10.0.0.xn--pokxncvks/", kAsciiKept},
-    {"foo://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~", "foo://host/%20!%22$%&'()*+,-./:;%3C=%3E@[\\]%5E_%60%7B|%7D~",
-     kCaretInPath},
-    {"wss://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~", "wss://host/%20!%22$%&'()*+,-./:;%3C=%3E@[/]%5E_%60%7B|%7D~",
-     kCaretInPath},
+    {"foo://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~",
+     "foo://host/%20!%22$%&'()*+,-./:;%3C=%3E@[\\]%5E_%60%7B|%7D~", kCaretInPath},
+    {"wss://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~",
+     "wss://host/%20!%22$%&'()*+,-./:;%3C=%3E@[/]%5E_%60%7B|%7D~", kCaretInPath},
 };
 
 const Superseded kSupersededHosts[] = {
-    {"xn--a", "xn--a", kAsciiKept},
-    {"xn--a.xn--zca", "xn--a.xn--zca", kAsciiKept},
-    {"xn--ls8h=", "xn--ls8h=", kAsciiKept},
-    {"xn--1ug.example", "xn--1ug.example", kAsciiKept},
-    {"xn--a-yoc", "xn--a-yoc", kAsciiKept},
-    {"xn--zn7c.com", "xn--zn7c.com", kAsciiKept},
+    {"xn--a", "xn--a", kAsciiKept},         {"xn--a.xn--zca", "xn--a.xn--zca", kAsciiKept},
+    {"xn--ls8h=", "xn--ls8h=", kAsciiKept}, {"xn--1ug.example", "xn--1ug.example", kAsciiKept},
+    {"xn--a-yoc", "xn--a-yoc", kAsciiKept}, {"xn--zn7c.com", "xn--zn7c.com", kAsciiKept},
 };
 
 // The entry of `table` for `input`, marked as met; null when there is none.
 template <size_t N>
-const Superseded* superseded(const Superseded (&table)[N], std::set<std::string>& met, const std::string& input) {
+const Superseded* superseded(const Superseded (&table)[N], std::set<std::string>& met,
+                             const std::string& input) {
     for (const Superseded& s : table)
         if (input == s.input) {
             met.insert(s.input);
@@ -78,7 +78,8 @@ TEST(UrlConformance, UrlTestData) {
         const std::string input = field(c, "input");
         const JsonValue* base_text = c.find("base");
         const bool expect_failure = c.find("failure") != nullptr;
-        SCOPED_TRACE("input: " + input + "  base: " + (base_text->kind == JsonValue::string ? base_text->text : "null"));
+        SCOPED_TRACE("input: " + input + "  base: " +
+                     (base_text->kind == JsonValue::string ? base_text->text : "null"));
         if (const Superseded* s = superseded(kSupersededUrls, met, input)) {
             const Result<Url> url = parse(input);
             ASSERT_TRUE(url) << s->reason << ": " << url.error().message();
@@ -112,7 +113,8 @@ TEST(UrlConformance, UrlTestData) {
         EXPECT_EQ(url->hash(), field(c, "hash"));
     }
     EXPECT_EQ(checked, 601);
-    EXPECT_EQ(met.size(), std::size(kSupersededUrls)) << "a superseded case is no longer in the data";
+    EXPECT_EQ(met.size(), std::size(kSupersededUrls))
+        << "a superseded case is no longer in the data";
 }
 
 TEST(UrlConformance, ToAsciiData) {
@@ -135,7 +137,8 @@ TEST(UrlConformance, ToAsciiData) {
             EXPECT_EQ(url->pathname(), "/x");
         }
     }
-    EXPECT_EQ(met.size(), std::size(kSupersededHosts)) << "a superseded case is no longer in the data";
+    EXPECT_EQ(met.size(), std::size(kSupersededHosts))
+        << "a superseded case is no longer in the data";
 }
 
 // The points on which the current standard differs from the data above.
@@ -150,9 +153,11 @@ TEST(UrlConformance, CurrentStandard) {
         {"http://10.0.0.XN--pokxncvks/", "http://10.0.0.xn--pokxncvks/"},
         {"https://xn--/", "https://xn--/"},
         {"file://xn--/p", "file://xn--/p"},
-        {"http://xn--a.b\xc3\xbc" "cher/", nullptr},  // not ASCII: ToASCII decides
-        {"http://xn--a.1/", nullptr},                // ends in a number that is no IPv4 address
-        {"http://xn--a^b/", nullptr},                // kept, then refused for its code point
+        {"http://xn--a.b\xc3\xbc"
+         "cher/",
+         nullptr},                     // not ASCII: ToASCII decides
+        {"http://xn--a.1/", nullptr},  // ends in a number that is no IPv4 address
+        {"http://xn--a^b/", nullptr},  // kept, then refused for its code point
         // A space right before the query or fragment of an opaque path.
         {"non-special:opaque  ?hi", "non-special:opaque %20?hi"},
         {"non-special:opaque  #hi", "non-special:opaque %20#hi"},

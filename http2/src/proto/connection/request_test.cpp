@@ -120,7 +120,8 @@ TEST(Request, WaitersOfAQueuedStreamDoNotWakeEachOther) {
     EXPECT_EQ(h.written(), (Lines{"HEADERS 3"}));
     EXPECT_EQ(ready_task.wakes, 1);
     EXPECT_EQ(body_task.wakes, 1);
-    EXPECT_TRUE(std::holds_alternative<std::optional<Error>>(h.send_request->poll_ready(&ready_task)));
+    EXPECT_TRUE(
+        std::holds_alternative<std::optional<Error>>(h.send_request->poll_ready(&ready_task)));
 }
 
 TEST(Request, BodyIsCutToFrameSizeAndWindows) {

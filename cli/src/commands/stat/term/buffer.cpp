@@ -14,20 +14,24 @@ Style patch(Style base, Style over) {
 }
 
 Rect Rect::inner(uint16_t m) const {
-    if (width < 2 * m || height < 2 * m) return Rect{static_cast<uint16_t>(x + std::min<uint16_t>(m, width)),
-                                                     static_cast<uint16_t>(y + std::min<uint16_t>(m, height)), 0, 0};
+    if (width < 2 * m || height < 2 * m)
+        return Rect{static_cast<uint16_t>(x + std::min<uint16_t>(m, width)),
+                    static_cast<uint16_t>(y + std::min<uint16_t>(m, height)), 0, 0};
     return Rect{static_cast<uint16_t>(x + m), static_cast<uint16_t>(y + m),
                 static_cast<uint16_t>(width - 2 * m), static_cast<uint16_t>(height - 2 * m)};
 }
 
 int char_width(char32_t cp) {
-    if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x20D0 && cp <= 0x20FF) ||
-        (cp >= 0xFE20 && cp <= 0xFE2F) || cp == 0x200B || cp == 0x200C || cp == 0x200D)
+    if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
+        (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F) || cp == 0x200B ||
+        cp == 0x200C || cp == 0x200D)
         return 0;
-    if ((cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
-        (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
-        (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
-        (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x1F300 && cp <= 0x1F64F) ||
+    if ((cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
+        (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+        (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+        (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+        (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+        (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x1F300 && cp <= 0x1F64F) ||
         (cp >= 0x1F900 && cp <= 0x1F9FF) || (cp >= 0x20000 && cp <= 0x3FFFD))
         return 2;
     return 1;
@@ -61,7 +65,8 @@ bool Buffer::contains(uint16_t x, uint16_t y) const {
 const Cell& Buffer::at(uint16_t x, uint16_t y) const { return cells_.at(index(x, y)); }
 Cell& Buffer::at(uint16_t x, uint16_t y) { return cells_.at(index(x, y)); }
 
-uint16_t Buffer::set_string(uint16_t x, uint16_t y, std::string_view text, Style style, size_t max_width) {
+uint16_t Buffer::set_string(uint16_t x, uint16_t y, std::string_view text, Style style,
+                            size_t max_width) {
     if (y < area_.y || y >= area_.bottom()) return x;
     size_t used = 0;
     char32_t cp;
@@ -80,7 +85,8 @@ uint16_t Buffer::set_string(uint16_t x, uint16_t y, std::string_view text, Style
         const int w = char_width(cp);
         if (w == 0) {
             // A combining mark joins the character before it.
-            if (used > 0 && contains(static_cast<uint16_t>(x - 1), y)) at(static_cast<uint16_t>(x - 1), y).symbol += symbol;
+            if (used > 0 && contains(static_cast<uint16_t>(x - 1), y))
+                at(static_cast<uint16_t>(x - 1), y).symbol += symbol;
             continue;
         }
         if (used + static_cast<size_t>(w) > max_width || x + w > area_.right()) break;

@@ -35,7 +35,7 @@ int char_width(char32_t cp);
 size_t text_width(std::string_view text);
 
 class Buffer {
-public:
+  public:
     explicit Buffer(Rect area = {});
 
     const Rect& area() const { return area_; }
@@ -58,7 +58,7 @@ public:
 
     bool operator==(const Buffer&) const = default;
 
-private:
+  private:
     size_t index(uint16_t x, uint16_t y) const;
     Rect area_;
     std::vector<Cell> cells_;

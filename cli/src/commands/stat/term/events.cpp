@@ -5,13 +5,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -25,7 +25,7 @@ namespace {
 
 // The self-pipe that turns SIGWINCH into something poll() can wait for.
 int g_wake_pipe[2] = {-1, -1};
-struct sigaction g_old_winch{};
+struct sigaction g_old_winch {};
 
 void on_winch(int) {
     const int saved = errno;
@@ -106,7 +106,8 @@ Result<std::unique_ptr<EventReader>> EventReader::open() {
     bool owned = false;
     if (!::isatty(STDIN_FILENO)) {
         fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return fail(Error(std::string("cannot open /dev/tty: ") + std::strerror(errno)));
+        if (fd < 0)
+            return fail(Error(std::string("cannot open /dev/tty: ") + std::strerror(errno)));
         owned = true;
     }
     if (::pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -114,7 +115,7 @@ Result<std::unique_ptr<EventReader>> EventReader::open() {
         if (owned) ::close(fd);
         return fail(Error(std::string("cannot watch terminal resizes: ") + std::strerror(e)));
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = on_winch;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -145,7 +146,8 @@ struct Watched {
 
 }  // namespace
 
-boost::asio::awaitable<Result<std::optional<Event>>> EventReader::next(std::chrono::nanoseconds timeout) {
+boost::asio::awaitable<Result<std::optional<Event>>> EventReader::next(
+    std::chrono::nanoseconds timeout) {
     namespace asio = boost::asio;
     using namespace asio::experimental::awaitable_operators;
     const auto deadline = std::chrono::steady_clock::now() + std::min(timeout, kNever);
@@ -174,13 +176,16 @@ Result<std::optional<Event>> EventReader::wait(std::chrono::nanoseconds timeout)
     }
     const auto deadline = steady_clock::now() + std::min<nanoseconds>(timeout, kNever);
     while (true) {
-        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now() + microseconds(999));
-        const int ms = static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), 1 << 30)));
+        const auto left =
+            duration_cast<milliseconds>(deadline - steady_clock::now() + microseconds(999));
+        const int ms =
+            static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), 1 << 30)));
         pollfd fds[2] = {{fd_, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
         const int rc = ::poll(fds, 2, ms);
         if (rc < 0) {
             if (errno == EINTR) continue;
-            return fail(Error(std::string("cannot wait for terminal events: ") + std::strerror(errno)));
+            return fail(
+                Error(std::string("cannot wait for terminal events: ") + std::strerror(errno)));
         }
         if (rc == 0) return std::optional<Event>();
         if (fds[1].revents & POLLIN) {
@@ -195,11 +200,14 @@ Result<std::optional<Event>> EventReader::wait(std::chrono::nanoseconds timeout)
             char buf[256];
             ssize_t n = ::read(fd_, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return fail(Error(n == 0 ? std::string("the terminal was closed")
-                                                 : std::string("cannot read terminal events: ") + std::strerror(errno)));
+            if (n <= 0)
+                return fail(Error(n == 0 ? std::string("the terminal was closed")
+                                         : std::string("cannot read terminal events: ") +
+                                               std::strerror(errno)));
             std::string bytes(buf, static_cast<size_t>(n));
             // An escape sequence may arrive split; give its rest a moment.
-            if (bytes.back() == '\x1b' || (bytes.size() >= 2 && bytes[bytes.size() - 2] == '\x1b')) {
+            if (bytes.back() == '\x1b' ||
+                (bytes.size() >= 2 && bytes[bytes.size() - 2] == '\x1b')) {
                 pollfd more{fd_, POLLIN, 0};
                 if (::poll(&more, 1, 25) > 0) {
                     const ssize_t m = ::read(fd_, buf, sizeof buf);

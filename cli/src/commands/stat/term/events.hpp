@@ -34,7 +34,7 @@ struct Event {
 std::deque<Event> decode_keys(std::string_view bytes);
 
 class EventReader {
-public:
+  public:
     // Reads from standard input when it is a terminal, else from /dev/tty;
     // watches SIGWINCH while alive.
     static Result<std::unique_ptr<EventReader>> open();
@@ -51,7 +51,7 @@ public:
     // they have arrived, and their keys are kept until asked for.
     boost::asio::awaitable<Result<std::optional<Event>>> next(std::chrono::nanoseconds timeout);
 
-private:
+  private:
     EventReader(int fd, bool owned);
     int fd_;
     bool owned_;

@@ -13,7 +13,8 @@ std::vector<long> percentage_sizes(long total, const std::vector<Constraint>& cs
     long cum_pct = 0, prev_edge = 0;
     for (const auto& c : cs) {
         cum_pct += c.value;
-        const long edge = std::lround(static_cast<double>(total) * static_cast<double>(cum_pct) / 100.0);
+        const long edge =
+            std::lround(static_cast<double>(total) * static_cast<double>(cum_pct) / 100.0);
         sizes.push_back(std::max(0L, std::min(edge, total) - prev_edge));
         prev_edge = std::max(prev_edge, std::min(edge, total));
     }
@@ -22,7 +23,8 @@ std::vector<long> percentage_sizes(long total, const std::vector<Constraint>& cs
 
 // Shrinks `sizes` at the positions `which` by `deficit` in proportion to their
 // sizes (largest remainders first); returns what could not be taken.
-long shrink_proportionally(std::vector<long>& sizes, const std::vector<size_t>& which, long deficit) {
+long shrink_proportionally(std::vector<long>& sizes, const std::vector<size_t>& which,
+                           long deficit) {
     long pool = 0;
     for (size_t i : which) pool += sizes[i];
     if (pool == 0 || deficit <= 0) return deficit;
@@ -33,7 +35,8 @@ long shrink_proportionally(std::vector<long>& sizes, const std::vector<size_t>& 
     std::vector<std::pair<double, size_t>> rest;
     long taken = 0;
     for (size_t i : which) {
-        const double exact = static_cast<double>(sizes[i]) * static_cast<double>(deficit) / static_cast<double>(pool);
+        const double exact = static_cast<double>(sizes[i]) * static_cast<double>(deficit) /
+                             static_cast<double>(pool);
         const long cut = static_cast<long>(exact);
         sizes[i] -= cut;
         taken += cut;
@@ -58,7 +61,8 @@ long shrink_proportionally(std::vector<long>& sizes, const std::vector<size_t>& 
 
 }  // namespace
 
-std::vector<Rect> split(Rect area, Direction direction, const std::vector<Constraint>& constraints) {
+std::vector<Rect> split(Rect area, Direction direction,
+                        const std::vector<Constraint>& constraints) {
     const long total = direction == Direction::Vertical ? area.height : area.width;
     std::vector<long> sizes;
     bool all_pct = !constraints.empty();
@@ -70,8 +74,14 @@ std::vector<Rect> split(Rect area, Direction direction, const std::vector<Constr
         for (size_t i = 0; i < constraints.size(); ++i) {
             const auto& c = constraints[i];
             switch (c.kind) {
-                case Constraint::Kind::Length: sizes.push_back(c.value); lengths.push_back(i); break;
-                case Constraint::Kind::Min: sizes.push_back(c.value); mins.push_back(i); break;
+                case Constraint::Kind::Length:
+                    sizes.push_back(c.value);
+                    lengths.push_back(i);
+                    break;
+                case Constraint::Kind::Min:
+                    sizes.push_back(c.value);
+                    mins.push_back(i);
+                    break;
                 case Constraint::Kind::Percentage:
                     sizes.push_back(std::lround(static_cast<double>(total) * c.value / 100.0));
                     lengths.push_back(i);
@@ -100,9 +110,11 @@ std::vector<Rect> split(Rect area, Direction direction, const std::vector<Constr
     for (long s : sizes) {
         s = std::max(0L, std::min(s, total - pos));
         if (direction == Direction::Vertical)
-            out.push_back(Rect{area.x, static_cast<uint16_t>(area.y + pos), area.width, static_cast<uint16_t>(s)});
+            out.push_back(Rect{area.x, static_cast<uint16_t>(area.y + pos), area.width,
+                               static_cast<uint16_t>(s)});
         else
-            out.push_back(Rect{static_cast<uint16_t>(area.x + pos), area.y, static_cast<uint16_t>(s), area.height});
+            out.push_back(Rect{static_cast<uint16_t>(area.x + pos), area.y,
+                               static_cast<uint16_t>(s), area.height});
         pos += s;
     }
     return out;

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <iterator>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 #include "util/core_error.hpp"
 
@@ -87,7 +87,8 @@ Result<void> enable_raw_mode() {
         return fail(std::move(err));
     }
     termios raw = original;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -122,16 +123,19 @@ void restore_terminal() {
 Result<void> enter_alternate_screen() { return write_all(STDOUT_FILENO, "\x1b[?1049h"); }
 
 ExitGuards::ExitGuards() {
-    if (!g_terminate_installed.exchange(true)) g_previous_terminate = std::set_terminate(restore_on_terminate);
-    struct sigaction sa{};
+    if (!g_terminate_installed.exchange(true))
+        g_previous_terminate = std::set_terminate(restore_on_terminate);
+    struct sigaction sa {};
     sa.sa_handler = restore_on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &sa, &g_old_actions[i]);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::sigaction(kEndingSignals[i], &sa, &g_old_actions[i]);
 }
 
 ExitGuards::~ExitGuards() {
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &g_old_actions[i], nullptr);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::sigaction(kEndingSignals[i], &g_old_actions[i], nullptr);
 }
 
 }  // namespace corvane::cli::term

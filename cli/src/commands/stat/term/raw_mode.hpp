@@ -26,7 +26,7 @@ Result<void> enter_alternate_screen();
 // terminate handler runs. The terminate handler stays for the rest of the
 // process; the signal actions are put back on destruction.
 class ExitGuards {
-public:
+  public:
     ExitGuards();
     ~ExitGuards();
     ExitGuards(const ExitGuards&) = delete;

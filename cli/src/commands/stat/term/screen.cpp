@@ -17,23 +17,40 @@ namespace {
 int color_code(Color c, bool background) {
     const int base = background ? 40 : 30, bright = background ? 100 : 90;
     switch (c) {
-        case Color::Default: return background ? 49 : 39;
-        case Color::Black: return base + 0;
-        case Color::Red: return base + 1;
-        case Color::Green: return base + 2;
-        case Color::Yellow: return base + 3;
-        case Color::Blue: return base + 4;
-        case Color::Magenta: return base + 5;
-        case Color::Cyan: return base + 6;
-        case Color::Gray: return base + 7;
-        case Color::DarkGray: return bright + 0;
-        case Color::LightRed: return bright + 1;
-        case Color::LightGreen: return bright + 2;
-        case Color::LightYellow: return bright + 3;
-        case Color::LightBlue: return bright + 4;
-        case Color::LightMagenta: return bright + 5;
-        case Color::LightCyan: return bright + 6;
-        case Color::White: return bright + 7;
+        case Color::Default:
+            return background ? 49 : 39;
+        case Color::Black:
+            return base + 0;
+        case Color::Red:
+            return base + 1;
+        case Color::Green:
+            return base + 2;
+        case Color::Yellow:
+            return base + 3;
+        case Color::Blue:
+            return base + 4;
+        case Color::Magenta:
+            return base + 5;
+        case Color::Cyan:
+            return base + 6;
+        case Color::Gray:
+            return base + 7;
+        case Color::DarkGray:
+            return bright + 0;
+        case Color::LightRed:
+            return bright + 1;
+        case Color::LightGreen:
+            return bright + 2;
+        case Color::LightYellow:
+            return bright + 3;
+        case Color::LightBlue:
+            return bright + 4;
+        case Color::LightMagenta:
+            return bright + 5;
+        case Color::LightCyan:
+            return bright + 6;
+        case Color::White:
+            return bright + 7;
     }
     return base;
 }
@@ -92,7 +109,8 @@ Result<Rect> terminal_size() {
     const int rc = ::ioctl(fd, TIOCGWINSZ, &ws);
     const int e = errno;
     ::close(fd);
-    if (rc != 0) return fail(Error(std::string("cannot read the terminal size: ") + std::strerror(e)));
+    if (rc != 0)
+        return fail(Error(std::string("cannot read the terminal size: ") + std::strerror(e)));
     return Rect{0, 0, ws.ws_col, ws.ws_row};
 }
 

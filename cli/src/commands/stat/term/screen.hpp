@@ -23,7 +23,7 @@ bool terminal_colors_enabled();
 Result<Rect> terminal_size();
 
 class Screen {
-public:
+  public:
     // Sized from the current terminal size.
     static Result<std::unique_ptr<Screen>> create();
     // Shows the cursor again.
@@ -36,7 +36,7 @@ public:
     // and flushes.
     Result<void> draw(const std::function<void(Buffer&)>& paint);
 
-private:
+  private:
     explicit Screen(Rect size);
     Buffer shown_, next_;
     bool color_;

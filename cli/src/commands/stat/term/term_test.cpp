@@ -15,17 +15,18 @@ std::vector<uint16_t> heights(const std::vector<Rect>& rs) {
 }
 
 TEST(Layout, ExactMinimumAndPercentageParts) {
-    const std::vector<Constraint> dash = {Constraint::length(3), Constraint::length(8), Constraint::length(6),
-                                          Constraint::min(8), Constraint::length(1)};
+    const std::vector<Constraint> dash = {Constraint::length(3), Constraint::length(8),
+                                          Constraint::length(6), Constraint::min(8),
+                                          Constraint::length(1)};
     struct {
         uint16_t height;
         std::vector<uint16_t> want;
     } cases[] = {
-        {26, {3, 8, 6, 8, 1}},  // exactly enough
-        {40, {3, 8, 6, 22, 1}}, // the minimum part takes the rest
-        {20, {2, 5, 4, 8, 1}},  // the exact parts shrink first, in proportion
-        {9, {0, 1, 0, 8, 0}},   // the minimum part keeps its rows while they have any
-        {5, {0, 0, 0, 5, 0}},   // and gives up rows only after them
+        {26, {3, 8, 6, 8, 1}},   // exactly enough
+        {40, {3, 8, 6, 22, 1}},  // the minimum part takes the rest
+        {20, {2, 5, 4, 8, 1}},   // the exact parts shrink first, in proportion
+        {9, {0, 1, 0, 8, 0}},    // the minimum part keeps its rows while they have any
+        {5, {0, 0, 0, 5, 0}},    // and gives up rows only after them
         {0, {0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -44,9 +45,10 @@ TEST(Layout, ExactMinimumAndPercentageParts) {
               (std::vector<uint16_t>{1, 1, 0}));
     // Percentages always add up to the whole width.
     for (uint16_t w : {0, 1, 7, 72, 101}) {
-        const auto cols = split(Rect{0, 0, w, 1}, Direction::Horizontal,
-                                {Constraint::percentage(25), Constraint::percentage(15), Constraint::percentage(20),
-                                 Constraint::percentage(20), Constraint::percentage(20)});
+        const auto cols = split(
+            Rect{0, 0, w, 1}, Direction::Horizontal,
+            {Constraint::percentage(25), Constraint::percentage(15), Constraint::percentage(20),
+             Constraint::percentage(20), Constraint::percentage(20)});
         int sum = 0;
         for (const auto& r : cols) sum += r.width;
         EXPECT_EQ(sum, w);
@@ -95,7 +97,7 @@ TEST(DecodeKeys, BytesOfARawTerminal) {
     k = one("c");
     EXPECT_TRUE(k.code == KeyEvent::Code::Char && k.ch == U'c' && !k.ctrl);
     EXPECT_EQ(one("\x1b").code, KeyEvent::Code::Esc);
-    EXPECT_EQ(one("\x1b[A").code, KeyEvent::Code::Other);       // arrow key, not Esc
+    EXPECT_EQ(one("\x1b[A").code, KeyEvent::Code::Other);  // arrow key, not Esc
     EXPECT_EQ(one("\x1b[1;5C").code, KeyEvent::Code::Other);
     k = one("\x1bq");
     EXPECT_TRUE(k.ch == U'q' && k.alt);

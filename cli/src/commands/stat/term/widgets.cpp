@@ -51,7 +51,8 @@ Paragraph Paragraph::from_text(const std::string& text, Style style, Alignment a
     size_t start = 0;
     while (true) {
         const size_t nl = text.find('\n', start);
-        p.lines.push_back(Line{Span{text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), style}});
+        p.lines.push_back(Line{Span{
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), style}});
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
@@ -66,7 +67,8 @@ void Paragraph::render(Rect area, Buffer& buf) const {
         size_t width = 0;
         for (const auto& span : lines[i]) width += text_width(span.text);
         uint16_t x = area.x;
-        if (alignment == Alignment::Center && width < area.width) x = static_cast<uint16_t>(x + (area.width - width) / 2);
+        if (alignment == Alignment::Center && width < area.width)
+            x = static_cast<uint16_t>(x + (area.width - width) / 2);
         for (const auto& span : lines[i]) {
             if (x >= area.right()) break;
             x = buf.set_string(x, y, span.text, patch(style, span.style), area.right() - x);

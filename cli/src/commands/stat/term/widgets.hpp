@@ -39,7 +39,8 @@ struct Paragraph {
     Style style;  // laid under every span
 
     // One span per "\n"-separated line of `text`.
-    static Paragraph from_text(const std::string& text, Style style = {}, Alignment alignment = Alignment::Left);
+    static Paragraph from_text(const std::string& text, Style style = {},
+                               Alignment alignment = Alignment::Left);
     void render(Rect area, Buffer& buf) const;
 };
 

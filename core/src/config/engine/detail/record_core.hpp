@@ -51,7 +51,7 @@ enum class Presence : uint8_t { Defaulted, Optional, Required };
 enum class WritePolicy : uint8_t { Always, OmitUnset, OmitFalse, OmitEmpty };
 
 class FieldBase {
-public:
+  public:
     virtual ~FieldBase() = default;
     virtual bool read(const Value& v, void* record, ReadCtx& ctx) const = 0;
     virtual Value write(const void* record, WriteCtx& ctx) const = 0;
@@ -80,7 +80,7 @@ public:
 // The type-independent part of a record declaration: the generic reader and
 // writer walk the fields through it.
 class RecordCore {
-public:
+  public:
     explicit RecordCore(std::string name) : name_(std::move(name)), expecting_("struct " + name_) {}
 
     const std::string& name() const { return name_; }
@@ -102,9 +102,9 @@ public:
         NestedRecords nested;
         bool word = false;  // `key` is known to be one word
         bool is_null() const {
-            return nested.shape == NestedRecords::Shape::None ? value.is_null()
-                                                              : nested.shape == NestedRecords::Shape::Optional &&
-                                                                    nested.count == 0;
+            return nested.shape == NestedRecords::Shape::None
+                       ? value.is_null()
+                       : nested.shape == NestedRecords::Shape::Optional && nested.count == 0;
         }
     };
     // Appends the record's members to `entries` in writing order (flattened
@@ -120,9 +120,10 @@ public:
     // refused with all of them at once ("unexpected keys in table: a, b,
     // available keys: k"). In the JSON formats the record's own policy for
     // unknown keys holds.
-    bool read_variant(const Value& v, void* record, ReadCtx& ctx, std::string_view union_name) const;
+    bool read_variant(const Value& v, void* record, ReadCtx& ctx,
+                      std::string_view union_name) const;
 
-protected:
+  protected:
     void add(std::shared_ptr<FieldBase> field);
     void refresh_names();
     FieldBase& last();
@@ -134,7 +135,7 @@ protected:
     bool ignore_unknown_ = false;
     bool array_form_ = true;
 
-private:
+  private:
     bool read_as(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
     bool read_table(const Value& v, void* record, ReadCtx& ctx) const;
     bool read_array(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
@@ -167,18 +168,31 @@ bool same_value(const M& a, const M& b) {
         return M::record().same(&a, &b);
     } else if constexpr (is_optional<M>::value) {
         return a.has_value() == b.has_value() && (!a || same_value(*a, *b));
-    } else if constexpr (requires { typename M::value_type; a.size(); a.begin(); } && !std::is_same_v<M, std::string>) {
+    } else if constexpr (requires {
+                             typename M::value_type;
+                             a.size();
+                             a.begin();
+                         } &&
+                         !std::is_same_v<M, std::string>) {
         if (a.size() != b.size()) return false;
         for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
             if (!same_value(*i, *j)) return false;
         return true;
-    } else if constexpr (requires { a.index(); a.valueless_by_exception(); }) {
+    } else if constexpr (requires {
+                             a.index();
+                             a.valueless_by_exception();
+                         }) {
         auto same_alternative = [](const auto& x, const auto& y) {
-            if constexpr (std::is_same_v<decltype(x), decltype(y)>) return same_value(x, y);
-            else return false;
+            if constexpr (std::is_same_v<decltype(x), decltype(y)>)
+                return same_value(x, y);
+            else
+                return false;
         };
         return a.index() == b.index() && std::visit(same_alternative, a, b);
-    } else if constexpr (requires { a.first; a.second; }) {
+    } else if constexpr (requires {
+                             a.first;
+                             a.second;
+                         }) {
         return same_value(a.first, b.first) && same_value(a.second, b.second);
     } else if constexpr (std::is_empty_v<M>) {
         return true;  // a variant's alternative without data
@@ -197,15 +211,22 @@ NestedRecords nested_records(const M& member) {
     } else if constexpr (is_optional<M>::value) {
         using X = typename M::value_type;
         if constexpr (std::is_same_v<C, OptionalCodec<RecordCodec<X>>>) {
-            return {Shape::Optional, &X::record(), member ? reinterpret_cast<const char*>(&*member) : nullptr,
-                    member ? 1u : 0u, sizeof(X)};
+            return {Shape::Optional, &X::record(),
+                    member ? reinterpret_cast<const char*>(&*member) : nullptr, member ? 1u : 0u,
+                    sizeof(X)};
         } else {
             return {};
         }
-    } else if constexpr (requires { typename M::value_type; member.data(); } && !std::is_same_v<M, std::string>) {
+    } else if constexpr (requires {
+                             typename M::value_type;
+                             member.data();
+                         } &&
+                         !std::is_same_v<M, std::string>) {
         using X = typename M::value_type;
-        if constexpr (std::is_same_v<M, std::vector<X>> && std::is_same_v<C, ListCodec<RecordCodec<X>>>) {
-            return {Shape::List, &X::record(), reinterpret_cast<const char*>(member.data()), member.size(), sizeof(X)};
+        if constexpr (std::is_same_v<M, std::vector<X>> &&
+                      std::is_same_v<C, ListCodec<RecordCodec<X>>>) {
+            return {Shape::List, &X::record(), reinterpret_cast<const char*>(member.data()),
+                    member.size(), sizeof(X)};
         } else {
             return {};
         }
@@ -216,7 +237,7 @@ NestedRecords nested_records(const M& member) {
 
 template <class T, class M, class C>
 class FieldImpl final : public FieldBase {
-public:
+  public:
     FieldImpl(M T::*member, C codec) : member_(member), codec_(std::move(codec)) {}
     bool read(const Value& v, void* record, ReadCtx& ctx) const override {
         M value{};
@@ -234,7 +255,7 @@ public:
         return nested_records<M, C>(static_cast<const T*>(record)->*member_);
     }
 
-private:
+  private:
     M T::*member_;
     C codec_;
 };

@@ -5,12 +5,13 @@
 namespace corvane::config {
 
 const Record<CircuitBreakerConfig>& CircuitBreakerConfig::record() {
-    static const Record<CircuitBreakerConfig> r = Record<CircuitBreakerConfig>("CircuitBreakerConfig")
-        .field("failure_threshold", &CircuitBreakerConfig::failure_threshold)
-        .field("failure_window", &CircuitBreakerConfig::failure_window)
-        .field("open_duration", &CircuitBreakerConfig::open_duration)
-        .field("max_open_duration", &CircuitBreakerConfig::max_open_duration)
-        .field("count_5xx_as_failure", &CircuitBreakerConfig::count_5xx_as_failure);
+    static const Record<CircuitBreakerConfig> r =
+        Record<CircuitBreakerConfig>("CircuitBreakerConfig")
+            .field("failure_threshold", &CircuitBreakerConfig::failure_threshold)
+            .field("failure_window", &CircuitBreakerConfig::failure_window)
+            .field("open_duration", &CircuitBreakerConfig::open_duration)
+            .field("max_open_duration", &CircuitBreakerConfig::max_open_duration)
+            .field("count_5xx_as_failure", &CircuitBreakerConfig::count_5xx_as_failure);
     return r;
 }
 

@@ -23,25 +23,30 @@ const EnumSpec<StaleFallback>& enum_spec(StaleFallback) {
 }
 
 const Record<WaitingPageConfig>& WaitingPageConfig::record() {
-    static const Record<WaitingPageConfig> r = Record<WaitingPageConfig>("WaitingPageConfig")
-        .field("retry_after", &WaitingPageConfig::retry_after)
-        .field("message", &WaitingPageConfig::message).defaulted()
-        .field("title", &WaitingPageConfig::title).defaulted()
-        .field("template_path", &WaitingPageConfig::template_path).defaulted()
-        .field("show_logo", &WaitingPageConfig::show_logo)
-        .field("show_spinner", &WaitingPageConfig::show_spinner);
+    static const Record<WaitingPageConfig> r =
+        Record<WaitingPageConfig>("WaitingPageConfig")
+            .field("retry_after", &WaitingPageConfig::retry_after)
+            .field("message", &WaitingPageConfig::message)
+            .defaulted()
+            .field("title", &WaitingPageConfig::title)
+            .defaulted()
+            .field("template_path", &WaitingPageConfig::template_path)
+            .defaulted()
+            .field("show_logo", &WaitingPageConfig::show_logo)
+            .field("show_spinner", &WaitingPageConfig::show_spinner);
     return r;
 }
 
 const Record<ConnectionLimitConfig>& ConnectionLimitConfig::record() {
-    static const Record<ConnectionLimitConfig> r = Record<ConnectionLimitConfig>("ConnectionLimitConfig")
-        .field("enabled", &ConnectionLimitConfig::enabled)
-        .field("max_connections", &ConnectionLimitConfig::max_connections)
-        .field("queue_size", &ConnectionLimitConfig::queue_size)
-        .field("queue_timeout", &ConnectionLimitConfig::queue_timeout)
-        .field("overflow_action", &ConnectionLimitConfig::overflow_action)
-        .field("stale_fallback", &ConnectionLimitConfig::stale_fallback)
-        .field("waiting_page", &ConnectionLimitConfig::waiting_page);
+    static const Record<ConnectionLimitConfig> r =
+        Record<ConnectionLimitConfig>("ConnectionLimitConfig")
+            .field("enabled", &ConnectionLimitConfig::enabled)
+            .field("max_connections", &ConnectionLimitConfig::max_connections)
+            .field("queue_size", &ConnectionLimitConfig::queue_size)
+            .field("queue_timeout", &ConnectionLimitConfig::queue_timeout)
+            .field("overflow_action", &ConnectionLimitConfig::overflow_action)
+            .field("stale_fallback", &ConnectionLimitConfig::stale_fallback)
+            .field("waiting_page", &ConnectionLimitConfig::waiting_page);
     return r;
 }
 

@@ -15,10 +15,11 @@ const EnumSpec<ReleaseOn>& enum_spec(ReleaseOn) {
 
 const Record<PoolConfig>& PoolConfig::record() {
     static const Record<PoolConfig> r = Record<PoolConfig>("PoolConfig")
-        .field("max_connections", &PoolConfig::max_connections)
-        .field("idle_timeout", &PoolConfig::idle_timeout)
-        .field("acquire_timeout", &PoolConfig::acquire_timeout).defaulted()
-        .field("release_on", &PoolConfig::release_on);
+                                            .field("max_connections", &PoolConfig::max_connections)
+                                            .field("idle_timeout", &PoolConfig::idle_timeout)
+                                            .field("acquire_timeout", &PoolConfig::acquire_timeout)
+                                            .defaulted()
+                                            .field("release_on", &PoolConfig::release_on);
     return r;
 }
 

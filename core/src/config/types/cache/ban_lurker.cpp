@@ -5,10 +5,11 @@
 namespace corvane::config {
 
 const Record<BanLurkerConfig>& BanLurkerConfig::record() {
-    static const Record<BanLurkerConfig> r = Record<BanLurkerConfig>("BanLurkerConfig")
-        .field("enabled", &BanLurkerConfig::enabled)
-        .field("scan_interval", &BanLurkerConfig::scan_interval)
-        .field("batch_size", &BanLurkerConfig::batch_size, codecs::usize);
+    static const Record<BanLurkerConfig> r =
+        Record<BanLurkerConfig>("BanLurkerConfig")
+            .field("enabled", &BanLurkerConfig::enabled)
+            .field("scan_interval", &BanLurkerConfig::scan_interval)
+            .field("batch_size", &BanLurkerConfig::batch_size, codecs::usize);
     return r;
 }
 

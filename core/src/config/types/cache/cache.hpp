@@ -42,7 +42,8 @@ struct CacheConfig {
     StaleIfErrorConfig stale_if_error;
     StaleWhileRevalidateConfig stale_while_revalidate;
     RefreshNegativeCacheConfig refresh_negative_cache;
-    std::optional<RefreshNegativeCacheConfig> hit_for_pass;  // the older name of refresh_negative_cache; set when given
+    std::optional<RefreshNegativeCacheConfig>
+        hit_for_pass;  // the older name of refresh_negative_cache; set when given
     CompressionConfig compression;
     BotTtlConfig bot_ttl;
     ReflectConfig reflect;

@@ -38,7 +38,8 @@ TEST(CacheJson, NullIsAbsentOnlyForOptionalKeys) {
          "invalid type: floating point `18446744073709551616.0`, expected u64"},
         {R"({"poisoning": {"vary_max_headers": "5"}})", "invalid type: string \"5\", expected u64"},
         {R"({"key": {"params": {"a": {"kind": "set", "kind": "raw"}}}})", "duplicate field `kind`"},
-        {R"({"key": {"params": {"a": {"kind": {"set": 1}}}}})", "invalid type: integer `1`, expected unit"},
+        {R"({"key": {"params": {"a": {"kind": {"set": 1}}}}})",
+         "invalid type: integer `1`, expected unit"},
         {R"({"key": {"params": {"a": ["set", "raw"]}}})", "trailing characters"},
         {R"({"tags": ["a"]})", "invalid type: string \"a\", expected u64"},
         {R"({"tags": {"bitmap": ["a", "b", "c", true, 5]}})", "trailing characters"},
@@ -63,8 +64,9 @@ TEST(CacheJson, ArrayFormRefusesA27thValue) {
     auto extra = read_json<CacheConfig>("[" + values + ", 1]");
     ASSERT_FALSE(extra);
     EXPECT_EQ(extra.error().message, "trailing characters");
-    auto size = read_json<CacheConfig>(R"([true, true, "1GiB", 1, "1MiB", "1h", "0s", [], [], {}, {}, {}, {}, {}, {},)"
-                                       R"( {}, {}, {}, {}, {}, [], {}, 4096])");
+    auto size = read_json<CacheConfig>(
+        R"([true, true, "1GiB", 1, "1MiB", "1h", "0s", [], [], {}, {}, {}, {}, {}, {},)"
+        R"( {}, {}, {}, {}, {}, [], {}, 4096])");
     ASSERT_FALSE(size);
     EXPECT_EQ(size.error().message, "invalid type: integer `4096`, expected a string");
 }
@@ -84,12 +86,14 @@ TEST(CacheJson, MapsKeepTheLastOfRepeatedNames) {
 }
 
 TEST(CacheJson, AParameterMayHaveAnyName) {
-    auto r = read_toml_text<CacheKeyConfig>("[params]\n\"\" = [\"noise\"]\n\"a b\" = { kind = \"raw\" }\n");
+    auto r = read_toml_text<CacheKeyConfig>(
+        "[params]\n\"\" = [\"noise\"]\n\"a b\" = { kind = \"raw\" }\n");
     ASSERT_TRUE(r) << r.error().text();
     EXPECT_EQ(r->params.at("").kind, ParamKind::Noise);
     auto toml = to_toml(*r);
     ASSERT_TRUE(toml);
-    EXPECT_THAT(*toml, HasSubstr("[params.\"\"]\nkind = \"noise\"\n\n[params.\"a b\"]\nkind = \"raw\"\n"));
+    EXPECT_THAT(*toml,
+                HasSubstr("[params.\"\"]\nkind = \"noise\"\n\n[params.\"a b\"]\nkind = \"raw\"\n"));
 }
 
 // A lone JSON file that fails is read again to name the line and column.
@@ -103,12 +107,15 @@ TEST(CacheJson, LoneFilesPlaceTheError) {
         {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": {\n"
          "  \"key\": {\"params\": {\"a\": {\"kind\": \"Set\"}}}\n}}\n",
          ":3:40: ", "unknown variant `Set`"},
-        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": {\"tags\": {\n  \"max_tags_per_entry\": -5}}}\n", ":3:26: ",
-         "invalid value: integer `-5`, expected u64"},
-        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": {\"poisoning\": {\"enabled\": true,\n  \"bogus\": 1}}}\n",
+        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": "
+         "{\"tags\": {\n  \"max_tags_per_entry\": -5}}}\n",
+         ":3:26: ", "invalid value: integer `-5`, expected u64"},
+        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": "
+         "{\"poisoning\": {\"enabled\": true,\n  \"bogus\": 1}}}\n",
          ":3:9: ", "unknown field `bogus`, expected one of `enabled`"},
-        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": {\"max_memory\": \"1 parsec\"}}\n", ":2:35: ",
-         "into a known SI unit"},
+        {"{\"server\": {\"listeners\": [{\"address\": \"127.0.0.1:8080\"}]},\n \"cache\": "
+         "{\"max_memory\": \"1 parsec\"}}\n",
+         ":2:35: ", "into a known SI unit"},
     };
     for (const Case& c : cases) {
         const std::string e = load_error(c.text, "corvane.json");

@@ -1,12 +1,10 @@
-#include "config/types/cache/cache.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <functional>
 
-#include <re2/re2.h>
-
+#include "config/types/cache/cache.hpp"
 #include "config/types/cache/cache_test_support.hpp"
 #include "config/types/show_test_support.hpp"
 
@@ -206,7 +204,8 @@ std::string cache_plain_json(const std::string& json) {
     if (!doc) return "<not JSON>";
     std::string out;
     for (const Member& m : doc->find("cache")->members())
-        if (!m.value.is_table()) out += m.key + ": " + write_json(m.value, JsonStyle::Compact) + "\n";
+        if (!m.value.is_table())
+            out += m.key + ": " + write_json(m.value, JsonStyle::Compact) + "\n";
     return out;
 }
 
@@ -219,18 +218,40 @@ std::vector<std::string> cache_json_keys(const std::string& json) {
 }
 
 const char* kDefaultPlainJson =
-    "enabled: true\ninvalidate_on_unsafe_methods: true\nmax_memory: \"1.0 GiB\"\nmax_entries: 1000000\n"
+    "enabled: true\ninvalidate_on_unsafe_methods: true\nmax_memory: \"1.0 GiB\"\nmax_entries: "
+    "1000000\n"
     "max_entry_size: \"10.0 MiB\"\ngrace_period: \"1h\"\nemergency_retention: \"0s\"\n"
-    "min_entry_overhead: \"4.0 KiB\"\nstreaming_threshold: \"10.0 MiB\"\nmax_buffered_bytes: \"512.0 MiB\"\n"
+    "min_entry_overhead: \"4.0 KiB\"\nstreaming_threshold: \"10.0 MiB\"\nmax_buffered_bytes: "
+    "\"512.0 MiB\"\n"
     "priority_buffer_reserve: \"64.0 MiB\"\n";
 
 std::vector<std::string> cache_keys(bool with_hit_for_pass) {
-    std::vector<std::string> keys = {
-        "enabled", "invalidate_on_unsafe_methods", "max_memory", "max_entries", "max_entry_size", "grace_period",
-        "emergency_retention", "key", "tags", "eviction", "coalesce", "negative", "stale_if_error",
-        "stale_while_revalidate", "refresh_negative_cache", "hit_for_pass", "compression", "bot_ttl", "reflect",
-        "ban_lurker", "poisoning", "warmer", "min_entry_overhead", "streaming_threshold", "max_buffered_bytes",
-        "priority_buffer_reserve"};
+    std::vector<std::string> keys = {"enabled",
+                                     "invalidate_on_unsafe_methods",
+                                     "max_memory",
+                                     "max_entries",
+                                     "max_entry_size",
+                                     "grace_period",
+                                     "emergency_retention",
+                                     "key",
+                                     "tags",
+                                     "eviction",
+                                     "coalesce",
+                                     "negative",
+                                     "stale_if_error",
+                                     "stale_while_revalidate",
+                                     "refresh_negative_cache",
+                                     "hit_for_pass",
+                                     "compression",
+                                     "bot_ttl",
+                                     "reflect",
+                                     "ban_lurker",
+                                     "poisoning",
+                                     "warmer",
+                                     "min_entry_overhead",
+                                     "streaming_threshold",
+                                     "max_buffered_bytes",
+                                     "priority_buffer_reserve"};
     if (!with_hit_for_pass) std::erase(keys, "hit_for_pass");
     return keys;
 }
@@ -242,7 +263,8 @@ TEST(CacheTable, AbsentEmptyAndArrayFormsGiveTheDefaults) {
         s + "[cache]\n",
         "cache = []\n" + s,
         s + "[cache]\nkey = []\ntags = []\npoisoning = []\nemergency_retention = \"0s\"\n",
-        s + "[cache.key]\n[cache.key.params]\n[cache.tags]\n[cache.tags.bitmap]\n[cache.poisoning]\n",
+        s + "[cache.key]\n[cache.key.params]\n[cache.tags]\n[cache.tags.bitmap]\n[cache.poisoning]"
+            "\n",
     };
     for (const std::string& text : forms) {
         LoadResult r = load_snippet(text);
@@ -253,7 +275,8 @@ TEST(CacheTable, AbsentEmptyAndArrayFormsGiveTheDefaults) {
         EXPECT_EQ(toml_table(toml, "cache.key"), kDefaultKey) << text;
         EXPECT_EQ(toml_table(toml, "cache.tags"), kDefaultTags) << text;
         EXPECT_EQ(toml_block(toml, "cache.poisoning"), kDefaultPoisoning) << text;
-        EXPECT_EQ(toml_block(toml, "cache.poisoning.host_aliases"), "[cache.poisoning.host_aliases]\n");
+        EXPECT_EQ(toml_block(toml, "cache.poisoning.host_aliases"),
+                  "[cache.poisoning.host_aliases]\n");
         EXPECT_THAT(toml, ::testing::Not(HasSubstr("hit_for_pass")));
         const std::string json = show_json(*r);
         EXPECT_EQ(cache_plain_json(json), kDefaultPlainJson) << text;
@@ -437,10 +460,12 @@ TEST(CacheTable, EveryKeyIsShownAndReadBack) {
 
     const std::string json = show_json(*r);
     EXPECT_EQ(cache_json_keys(json), cache_keys(true));
-    EXPECT_EQ(json_at(json, {"cache", "key", "params"}),
-              "{\n  \"B\": {\n    \"kind\": \"singleton\"\n  },\n  \"a\": {\n    \"kind\": \"ordered_list\"\n  },\n"
-              "  \"b\": {\n    \"kind\": \"set\"\n  },\n  \"utm_*\": {\n    \"kind\": \"noise\"\n  },\n"
-              "  \"z\": {\n    \"kind\": \"raw\"\n  }\n}");
+    EXPECT_EQ(
+        json_at(json, {"cache", "key", "params"}),
+        "{\n  \"B\": {\n    \"kind\": \"singleton\"\n  },\n  \"a\": {\n    \"kind\": "
+        "\"ordered_list\"\n  },\n"
+        "  \"b\": {\n    \"kind\": \"set\"\n  },\n  \"utm_*\": {\n    \"kind\": \"noise\"\n  },\n"
+        "  \"z\": {\n    \"kind\": \"raw\"\n  }\n}");
     EXPECT_EQ(json_at(json, {"cache", "key", "normalize_array_exclude"}), "[]");
     EXPECT_EQ(json_at(json, {"cache", "key", "pass_unknown_accept_encoding"}), "true");
     EXPECT_EQ(json_at(json, {"cache", "tags", "headers"}), "[]");
@@ -457,34 +482,43 @@ TEST(CacheTable, ValueForms) {
     const Case cases[] = {
         {"[cache]\nmax_memory = \"1GiB\"\n", [](CacheConfig&) {}},
         {"[cache]\nmax_memory = \"1073741824\"\n", [](CacheConfig&) {}},
-        {"[cache]\nmax_memory = \"512 MiB\"\n", [](CacheConfig& c) { c.max_memory.bytes = 536870912; }},
-        {"[cache]\nmax_memory = \"1GB\"\n", [](CacheConfig& c) { c.max_memory.bytes = 1000000000; }},
+        {"[cache]\nmax_memory = \"512 MiB\"\n",
+         [](CacheConfig& c) { c.max_memory.bytes = 536870912; }},
+        {"[cache]\nmax_memory = \"1GB\"\n",
+         [](CacheConfig& c) { c.max_memory.bytes = 1000000000; }},
         {"[cache]\ngrace_period = \"1h\"\n", [](CacheConfig&) {}},
         {"cache = [false]\n", [](CacheConfig& c) { c.enabled = false; }},
         {"[cache.tags]\n", [](CacheConfig&) {}},
-        {"cache = [true, true, \"1GiB\", 1000000, \"10MiB\", \"1h\", \"0s\", [], [], {}, {}, {}, {}, {}, {}, {}, {}, "
+        {"cache = [true, true, \"1GiB\", 1000000, \"10MiB\", \"1h\", \"0s\", [], [], {}, {}, {}, "
+         "{}, {}, {}, {}, {}, "
          "{}, {}, {}, [], {}, \"4KiB\", \"10MiB\", \"512MiB\", \"64MiB\", \"ignored\"]\n",
          [](CacheConfig& c) { c.hit_for_pass = c.refresh_negative_cache; }},
-        {"[cache.hit_for_pass]\n", [](CacheConfig& c) { c.hit_for_pass = c.refresh_negative_cache; }},
+        {"[cache.hit_for_pass]\n",
+         [](CacheConfig& c) { c.hit_for_pass = c.refresh_negative_cache; }},
         {"[cache.key]\nhash_algorithm = { none = {} }\n",
          [](CacheConfig& c) { c.key.hash_algorithm = HashAlgorithm::None; }},
         {"[cache.key]\nnormalize_array_exclude = []\n",
          [](CacheConfig& c) { c.key.normalize_array_exclude.emplace(); }},
-        {"[cache.key.params.f]\nkind = { set = [] }\n", [](CacheConfig& c) { c.key.params["f"] = {ParamKind::Set}; }},
+        {"[cache.key.params.f]\nkind = { set = [] }\n",
+         [](CacheConfig& c) { c.key.params["f"] = {ParamKind::Set}; }},
         {"[cache.tags]\nseparator = \";\"\n", [](CacheConfig& c) { c.tags.separator = ";"; }},
         {"[cache]\ntags = [100]\n", [](CacheConfig& c) { c.tags.max_tags_per_entry = 100; }},
-        {"[cache.tags]\nbitmap = [\"p\"]\n", [](CacheConfig& c) { c.tags.bitmap.product_prefix = "p"; }},
+        {"[cache.tags]\nbitmap = [\"p\"]\n",
+         [](CacheConfig& c) { c.tags.bitmap.product_prefix = "p"; }},
         {"[cache.tags]\nkey_id_precision = \"standard\"\n",
          [](CacheConfig& c) { c.tags.key_id_precision = KeyIdPrecision::Standard; }},
-        {"[cache.poisoning]\nknown_hosts = [\"a\"]\n", [](CacheConfig& c) { c.poisoning.known_hosts = {"a"}; }},
+        {"[cache.poisoning]\nknown_hosts = [\"a\"]\n",
+         [](CacheConfig& c) { c.poisoning.known_hosts = {"a"}; }},
         {"[cache.poisoning]\nknown_hosts = []\n", [](CacheConfig&) {}},
-        {"[cache]\npoisoning = [false, 7]\n", [](CacheConfig& c) {
+        {"[cache]\npoisoning = [false, 7]\n",
+         [](CacheConfig& c) {
              c.poisoning.enabled = false;
              c.poisoning.vary_max_headers = 7;
          }},
         // A sub-table that spells out a default value is the default record.
         {"[cache.eviction]\npolicy = \"lru\"\n", [](CacheConfig&) {}},
-        {"[cache.eviction]\npolicy = \"lfu\"\n", [](CacheConfig& c) { c.eviction.policy = EvictionPolicy::Lfu; }},
+        {"[cache.eviction]\npolicy = \"lfu\"\n",
+         [](CacheConfig& c) { c.eviction.policy = EvictionPolicy::Lfu; }},
     };
     for (const Case& c : cases) {
         LoadResult r = load_unchecked(c.snippet + kServer);  // the checks refuse lfu

@@ -5,10 +5,11 @@
 namespace corvane::config {
 
 const Record<CoalesceConfig>& CoalesceConfig::record() {
-    static const Record<CoalesceConfig> r = Record<CoalesceConfig>("CoalesceConfig")
-        .field("enabled", &CoalesceConfig::enabled)
-        .field("timeout", &CoalesceConfig::timeout)
-        .field("replacement_attempts", &CoalesceConfig::replacement_attempts);
+    static const Record<CoalesceConfig> r =
+        Record<CoalesceConfig>("CoalesceConfig")
+            .field("enabled", &CoalesceConfig::enabled)
+            .field("timeout", &CoalesceConfig::timeout)
+            .field("replacement_attempts", &CoalesceConfig::replacement_attempts);
     return r;
 }
 

@@ -35,7 +35,8 @@ TEST(CoalesceRecord, RefusedValues) {
         {"{ enabled = \"true\" }", "invalid type: string \"true\", expected a boolean"},
         {"{ timeout = 30 }", "invalid type: integer `30`, expected a duration"},
         {"{ timeout = \"-5s\" }", "invalid value: string \"-5s\", expected a duration"},
-        {"{ replacement_attempts = 4294967296 }", "invalid value: integer `4294967296`, expected u32"},
+        {"{ replacement_attempts = 4294967296 }",
+         "invalid value: integer `4294967296`, expected u32"},
         {"{ replacement_attempts = -1 }", "invalid value: integer `-1`, expected u32"},
         {"{ replacement_attempts = 1.5 }", "invalid type: floating point `1.5`, expected u32"},
         {"{ replacement_attempts = \"3\" }", "invalid type: string \"3\", expected u32"},
@@ -49,8 +50,9 @@ TEST(CoalesceRecord, RefusedValues) {
 TEST(CoalesceRecord, WrittenForms) {
     EXPECT_EQ(*to_toml(CoalesceConfig{false, Duration::from_millis(500), 0}),
               "enabled = false\ntimeout = \"500ms\"\nreplacement_attempts = 0\n");
-    EXPECT_EQ(*to_json(CoalesceConfig{true, Duration::from_secs(90), 7}),
-              "{\n  \"enabled\": true,\n  \"timeout\": \"1m 30s\",\n  \"replacement_attempts\": 7\n}");
+    EXPECT_EQ(
+        *to_json(CoalesceConfig{true, Duration::from_secs(90), 7}),
+        "{\n  \"enabled\": true,\n  \"timeout\": \"1m 30s\",\n  \"replacement_attempts\": 7\n}");
     expect_round_trip(CoalesceConfig{false, Duration::from_millis(1500), 4294967295u});
 }
 

@@ -68,9 +68,11 @@ TEST(CompressionRecord, AcceptedValues) {
         {"{ content_types = [] }", {false, A::Gzip, {1024}, 6, {}}},
         {"{ content_types = [\"text/html\", \"text/html\", \" Text/HTML \"] }",
          {false, A::Gzip, {1024}, 6, {"text/html", "text/html", " Text/HTML "}}},
-        {"[false, \"gzip\", \"2KiB\", 1, [\"a/b\"], \"sixth\"]", {false, A::Gzip, {2048}, 1, {"a/b"}}},
+        {"[false, \"gzip\", \"2KiB\", 1, [\"a/b\"], \"sixth\"]",
+         {false, A::Gzip, {2048}, 1, {"a/b"}}},
     });
-    auto json = read_json<CompressionConfig>(R"({"algorithm": {"zstd": null}, "min_size": "4 MiB"})");
+    auto json =
+        read_json<CompressionConfig>(R"({"algorithm": {"zstd": null}, "min_size": "4 MiB"})");
     ASSERT_TRUE(json) << json.error().text();
     EXPECT_EQ(json->algorithm, A::Zstd);
     EXPECT_EQ(json->min_size.bytes, 4u << 20);
@@ -87,15 +89,19 @@ TEST(CompressionRecord, RefusedValues) {
         {"{ algorithm = { brotli = {} } }", "unknown variant `brotli`, expected `gzip` or `zstd`"},
         {"{ algorithm = 1 }", "wanted string or table"},
         {"{ algorithm = {} }", "wanted exactly 1 element, found 0 elements"},
-        {"{ algorithm = { gzip = {}, zstd = {} } }", "wanted exactly 1 element, more than 1 element"},
+        {"{ algorithm = { gzip = {}, zstd = {} } }",
+         "wanted exactly 1 element, more than 1 element"},
         {"{ min_size = 1024 }", "invalid type: integer `1024`, expected a string"},
-        {"{ min_size = \"plenty\" }", "couldn't parse \"plenty\" into a ByteSize, cannot parse float from empty string"},
-        {"{ min_size = \"10 XB\" }", "couldn't parse \"XB\" into a known SI unit, Failed to parse unit \"XB\" "
-                                     "(accepted units, in any case: b, k/kb, m/mb, g/gb, t/tb, p/pb, e/eb, ki/kib, "
-                                     "mi/mib, gi/gib, ti/tib, pi/pib, ei/eib)"},
+        {"{ min_size = \"plenty\" }",
+         "couldn't parse \"plenty\" into a ByteSize, cannot parse float from empty string"},
+        {"{ min_size = \"10 XB\" }",
+         "couldn't parse \"XB\" into a known SI unit, Failed to parse unit \"XB\" "
+         "(accepted units, in any case: b, k/kb, m/mb, g/gb, t/tb, p/pb, e/eb, ki/kib, "
+         "mi/mib, gi/gib, ti/tib, pi/pib, ei/eib)"},
         {"{ level = -1 }", "invalid value: integer `-1`, expected u32"},
         {"{ level = \"6\" }", "invalid type: string \"6\", expected u32"},
-        {"{ content_types = \"text/html\" }", "invalid type: string \"text/html\", expected a sequence"},
+        {"{ content_types = \"text/html\" }",
+         "invalid type: string \"text/html\", expected a sequence"},
         {"{ content_types = [\"text/html\", 1] }", "invalid type: integer `1`, expected a string"},
     });
     expect_json_refusals<CompressionConfig>({
@@ -109,13 +115,16 @@ TEST(CompressionRecord, RefusedValues) {
 TEST(CompressionRecord, WrittenForms) {
     // A size is shown with one decimal: 1500 bytes shows "1.5 KiB" and reads back as 1536.
     CompressionConfig c{true, CompressionAlgorithm::Zstd, {1500}, 19, {}};
-    EXPECT_EQ(*to_toml(c), "enabled = true\nalgorithm = \"zstd\"\nmin_size = \"1.5 KiB\"\nlevel = 19\ncontent_types = []\n");
+    EXPECT_EQ(*to_toml(c),
+              "enabled = true\nalgorithm = \"zstd\"\nmin_size = \"1.5 KiB\"\nlevel = "
+              "19\ncontent_types = []\n");
     auto back = read_toml_text<CompressionConfig>(*to_toml(c));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->min_size.bytes, 1536u);
     EXPECT_THAT(*to_toml(CompressionConfig{.min_size = {0}}), HasSubstr("\nmin_size = \"0 B\"\n"));
     // Whole numbers of a unit come back unchanged.
-    expect_round_trip(CompressionConfig{true, CompressionAlgorithm::Zstd, {3 << 20}, 0, {"text/html", "text/html"}});
+    expect_round_trip(CompressionConfig{
+        true, CompressionAlgorithm::Zstd, {3 << 20}, 0, {"text/html", "text/html"}});
 }
 
 }  // namespace

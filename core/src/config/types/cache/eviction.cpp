@@ -15,12 +15,13 @@ const EnumSpec<EvictionPolicy>& enum_spec(EvictionPolicy) {
 }
 
 const Record<EvictionConfig>& EvictionConfig::record() {
-    static const Record<EvictionConfig> r = Record<EvictionConfig>("EvictionConfig")
-        .field("policy", &EvictionConfig::policy)
-        .field("warning_threshold", &EvictionConfig::warning_threshold)
-        .field("low_memory_threshold", &EvictionConfig::low_memory_threshold)
-        .field("pass_threshold", &EvictionConfig::pass_threshold)
-        .field("hot_entry_age", &EvictionConfig::hot_entry_age);
+    static const Record<EvictionConfig> r =
+        Record<EvictionConfig>("EvictionConfig")
+            .field("policy", &EvictionConfig::policy)
+            .field("warning_threshold", &EvictionConfig::warning_threshold)
+            .field("low_memory_threshold", &EvictionConfig::low_memory_threshold)
+            .field("pass_threshold", &EvictionConfig::pass_threshold)
+            .field("hot_entry_age", &EvictionConfig::hot_entry_age);
     return r;
 }
 

@@ -10,7 +10,8 @@ using namespace corvane::config::testing_support;
 namespace {
 
 const std::string kNames =
-    "one of `policy`, `warning_threshold`, `low_memory_threshold`, `pass_threshold`, `hot_entry_age`";
+    "one of `policy`, `warning_threshold`, `low_memory_threshold`, `pass_threshold`, "
+    "`hot_entry_age`";
 
 TEST(EvictionRecord, DefaultForms) {
     expect_default_forms<EvictionConfig>(
@@ -23,7 +24,8 @@ TEST(EvictionRecord, DefaultForms) {
 TEST(EvictionRecord, AcceptedValues) {
     expect_readings<EvictionConfig>({
         {"{ policy = \"lfu\" }", {EvictionPolicy::Lfu, 75, 85, 95, Duration::from_secs(60)}},
-        {"{ policy = { tinylfu = {} } }", {EvictionPolicy::TinyLfu, 75, 85, 95, Duration::from_secs(60)}},
+        {"{ policy = { tinylfu = {} } }",
+         {EvictionPolicy::TinyLfu, 75, 85, 95, Duration::from_secs(60)}},
         {"{ policy = { lfu = [] } }", {EvictionPolicy::Lfu, 75, 85, 95, Duration::from_secs(60)}},
         // The thresholds take their whole width and are not ordered or capped.
         {"{ warning_threshold = 0, low_memory_threshold = 255, pass_threshold = 0 }",
@@ -31,12 +33,15 @@ TEST(EvictionRecord, AcceptedValues) {
         {"{ warning_threshold = 99, low_memory_threshold = 150, pass_threshold = 10 }",
          {EvictionPolicy::Lru, 99, 150, 10, Duration::from_secs(60)}},
         {"{ hot_entry_age = \"0s\" }", {EvictionPolicy::Lru, 75, 85, 95, Duration{}}},
-        {"{ hot_entry_age = \"1.5h\" }", {EvictionPolicy::Lru, 75, 85, 95, Duration::from_secs(5400)}},
+        {"{ hot_entry_age = \"1.5h\" }",
+         {EvictionPolicy::Lru, 75, 85, 95, Duration::from_secs(5400)}},
         {"[\"lfu\", 50]", {EvictionPolicy::Lfu, 50, 85, 95, Duration::from_secs(60)}},
         // TOML leaves values after the fifth unread.
-        {"[\"lfu\", 50, 60, 70, \"2m\", \"sixth\"]", {EvictionPolicy::Lfu, 50, 60, 70, Duration::from_secs(120)}},
+        {"[\"lfu\", 50, 60, 70, \"2m\", \"sixth\"]",
+         {EvictionPolicy::Lfu, 50, 60, 70, Duration::from_secs(120)}},
     });
-    auto json = read_json<EvictionConfig>(R"({"policy": {"tinylfu": null}, "hot_entry_age": "2m"})");
+    auto json =
+        read_json<EvictionConfig>(R"({"policy": {"tinylfu": null}, "hot_entry_age": "2m"})");
     ASSERT_TRUE(json) << json.error().text();
     EXPECT_EQ(json->policy, EvictionPolicy::TinyLfu);
     EXPECT_EQ(json->hot_entry_age, Duration::from_secs(120));
@@ -49,7 +54,8 @@ TEST(EvictionRecord, RefusedValues) {
         {"1979-05-27", "unknown field `$__toml_private_datetime`, expected " + kNames},
         {"{ max_age = \"1m\" }", "unknown field `max_age`, expected " + kNames},
         {"{ policy = \"LRU\" }", "unknown variant `LRU`, expected one of `lru`, `lfu`, `tinylfu`"},
-        {"{ policy = \"lru \" }", "unknown variant `lru `, expected one of `lru`, `lfu`, `tinylfu`"},
+        {"{ policy = \"lru \" }",
+         "unknown variant `lru `, expected one of `lru`, `lfu`, `tinylfu`"},
         {"{ policy = 1 }", "wanted string or table"},
         {"{ policy = 1979-05-27 }", "wanted string or table"},
         {"{ policy = {} }", "wanted exactly 1 element, found 0 elements"},
@@ -72,12 +78,14 @@ TEST(EvictionRecord, RefusedValues) {
 TEST(EvictionRecord, WrittenForms) {
     EvictionConfig c{EvictionPolicy::TinyLfu, 0, 150, 255, Duration::from_secs(90)};
     EXPECT_EQ(*to_toml(c),
-              "policy = \"tinylfu\"\nwarning_threshold = 0\nlow_memory_threshold = 150\npass_threshold = 255\n"
+              "policy = \"tinylfu\"\nwarning_threshold = 0\nlow_memory_threshold = "
+              "150\npass_threshold = 255\n"
               "hot_entry_age = \"1m 30s\"\n");
     expect_round_trip(c);
-    EXPECT_EQ(*to_toml(EvictionConfig{.hot_entry_age = Duration::from_secs(7200)}),
-              "policy = \"lru\"\nwarning_threshold = 75\nlow_memory_threshold = 85\npass_threshold = 95\n"
-              "hot_entry_age = \"2h\"\n");
+    EXPECT_EQ(
+        *to_toml(EvictionConfig{.hot_entry_age = Duration::from_secs(7200)}),
+        "policy = \"lru\"\nwarning_threshold = 75\nlow_memory_threshold = 85\npass_threshold = 95\n"
+        "hot_entry_age = \"2h\"\n");
 }
 
 }  // namespace

@@ -16,10 +16,14 @@ const EnumSpec<HashAlgorithm>& enum_spec(HashAlgorithm) {
 
 std::string_view diagnostic_name(HashAlgorithm algorithm) {
     switch (algorithm) {
-        case HashAlgorithm::None: return "None";
-        case HashAlgorithm::XxHash3: return "XxHash3";
-        case HashAlgorithm::Md5: return "Md5";
-        case HashAlgorithm::Sha256: return "Sha256";
+        case HashAlgorithm::None:
+            return "None";
+        case HashAlgorithm::XxHash3:
+            return "XxHash3";
+        case HashAlgorithm::Md5:
+            return "Md5";
+        case HashAlgorithm::Sha256:
+            return "Sha256";
     }
     return "None";
 }

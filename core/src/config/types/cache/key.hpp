@@ -34,7 +34,7 @@ struct CacheKeyConfig {
     bool honor_vary = true;
     uint64_t max_vary_variants = 128;
     std::vector<std::string> ignore_query_params;
-    std::map<std::string, QueryParamSchema> params;  // byte order of the names
+    std::map<std::string, QueryParamSchema> params;                   // byte order of the names
     std::optional<std::vector<std::string>> normalize_array_exclude;  // presence alone is reported
     uint64_t max_array_values = 256;
     std::vector<std::string> bypass_cookies;

@@ -5,10 +5,11 @@
 namespace corvane::config {
 
 const Record<NegativeCacheConfig>& NegativeCacheConfig::record() {
-    static const Record<NegativeCacheConfig> r = Record<NegativeCacheConfig>("NegativeCacheConfig")
-        .field("enabled", &NegativeCacheConfig::enabled)
-        .field("ttl", &NegativeCacheConfig::ttl)
-        .field("status_codes", &NegativeCacheConfig::status_codes);
+    static const Record<NegativeCacheConfig> r =
+        Record<NegativeCacheConfig>("NegativeCacheConfig")
+            .field("enabled", &NegativeCacheConfig::enabled)
+            .field("ttl", &NegativeCacheConfig::ttl)
+            .field("status_codes", &NegativeCacheConfig::status_codes);
     return r;
 }
 

@@ -1,10 +1,10 @@
 #include "config/types/cache/pattern_compile.hpp"
 
+#include <re2/re2.h>
+
 #include <memory>
 #include <set>
 #include <variant>
-
-#include <re2/re2.h>
 
 #include "config/engine/regex_engine.hpp"
 #include "config/types/cache/bot_ttl.hpp"
@@ -51,7 +51,8 @@ std::optional<std::string> compile_bot_ttl_patterns(std::vector<BotTtlRule>& rul
         auto re = compile("(?i)" + rule.pattern);
         if (auto* error = std::get_if<std::string>(&re))
             return "Invalid bot TTL regex pattern '" + rule.pattern + "': " + *error;
-        if (auto over = charge_regex_budget(*std::get<0>(re), "cache.bot_ttl.rules[" + std::to_string(i) + "].pattern"))
+        if (auto over = charge_regex_budget(
+                *std::get<0>(re), "cache.bot_ttl.rules[" + std::to_string(i) + "].pattern"))
             return over;
         rule.compiled_pattern = std::get<0>(std::move(re));
     }

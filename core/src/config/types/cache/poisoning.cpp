@@ -22,10 +22,11 @@ std::vector<std::string> default_poisoning_header_allowlist() {
 }
 
 std::vector<std::string> default_strip_request_headers() {
-    return {"X-Original-URL",     "X-Rewrite-URL",       "X-Original-Host",      "X-Forwarded-Host",
-            "X-Forwarded-Server", "X-Forwarded-Prefix",  "X-Forwarded-Path",     "X-Forwarded-Uri",
-            "X-Original-URI",     "X-Host",              "X-HTTP-Host-Override", "X-HTTP-Method-Override",
-            "X-HTTP-Method",      "X-Method-Override"};
+    return {"X-Original-URL",   "X-Rewrite-URL",        "X-Original-Host",
+            "X-Forwarded-Host", "X-Forwarded-Server",   "X-Forwarded-Prefix",
+            "X-Forwarded-Path", "X-Forwarded-Uri",      "X-Original-URI",
+            "X-Host",           "X-HTTP-Host-Override", "X-HTTP-Method-Override",
+            "X-HTTP-Method",    "X-Method-Override"};
 }
 
 // `host_aliases` is a table of its own in TOML; the plain keys declared
@@ -33,16 +34,16 @@ std::vector<std::string> default_strip_request_headers() {
 const Record<PoisoningGuardConfig>& PoisoningGuardConfig::record() {
     using P = PoisoningGuardConfig;
     static const Record<P> r = Record<P>("PoisoningGuardConfig")
-        .field("enabled", &P::enabled)
-        .field("vary_max_headers", &P::vary_max_headers)
-        .field("vary_blocked_headers", &P::vary_blocked_headers)
-        .field("header_allowlist", &P::header_allowlist)
-        .field("normalize_header_values", &P::normalize_header_values)
-        .field("known_hosts", &P::known_hosts)
-        .field("host_aliases", &P::host_aliases)
-        .field("log_attempts", &P::log_attempts)
-        .field("strip_request_headers", &P::strip_request_headers)
-        .field("detect_unkeyed_headers", &P::detect_unkeyed_headers);
+                                   .field("enabled", &P::enabled)
+                                   .field("vary_max_headers", &P::vary_max_headers)
+                                   .field("vary_blocked_headers", &P::vary_blocked_headers)
+                                   .field("header_allowlist", &P::header_allowlist)
+                                   .field("normalize_header_values", &P::normalize_header_values)
+                                   .field("known_hosts", &P::known_hosts)
+                                   .field("host_aliases", &P::host_aliases)
+                                   .field("log_attempts", &P::log_attempts)
+                                   .field("strip_request_headers", &P::strip_request_headers)
+                                   .field("detect_unkeyed_headers", &P::detect_unkeyed_headers);
     return r;
 }
 

@@ -24,7 +24,7 @@ struct PoisoningGuardConfig {
     std::vector<std::string> vary_blocked_headers = default_vary_blocked_headers();
     std::vector<std::string> header_allowlist = default_poisoning_header_allowlist();
     bool normalize_header_values = true;
-    std::vector<std::string> known_hosts;  // empty: the Host check is inactive
+    std::vector<std::string> known_hosts;             // empty: the Host check is inactive
     std::map<std::string, std::string> host_aliases;  // written sorted by name
     bool log_attempts = true;
     std::vector<std::string> strip_request_headers = default_strip_request_headers();

@@ -21,8 +21,9 @@ bool rewrites_values(ParamKind kind) {
 }
 
 const Record<QueryParamSchema>& QueryParamSchema::record() {
-    static const Record<QueryParamSchema> r =
-        Record<QueryParamSchema>("QueryParamSchema").field("kind", &QueryParamSchema::kind).required();
+    static const Record<QueryParamSchema> r = Record<QueryParamSchema>("QueryParamSchema")
+                                                  .field("kind", &QueryParamSchema::kind)
+                                                  .required();
     return r;
 }
 

@@ -2,11 +2,11 @@
 // Reading and writing one `[cache.*]` sub-record on its own, for the record
 // tests: a value as it would stand after its key, refusal tables on both
 // formats, the forms that must give the default record, and the round trip.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "config/engine/record.hpp"
 

@@ -15,16 +15,17 @@ const EnumSpec<ReflectMode>& enum_spec(ReflectMode) {
 }
 
 const Record<ReflectConfig>& ReflectConfig::record() {
-    static const Record<ReflectConfig> r = Record<ReflectConfig>("ReflectConfig")
-        .field("enabled", &ReflectConfig::enabled)
-        .field("default_mode", &ReflectConfig::default_mode)
-        .field("ttl_multiplier", &ReflectConfig::ttl_multiplier)
-        .field("emergency_purge_tag", &ReflectConfig::emergency_purge_tag)
-        .field("queue_purges", &ReflectConfig::queue_purges)
-        .field("max_queued_purges", &ReflectConfig::max_queued_purges, codecs::usize)
-        .field("auto_disable_after", &ReflectConfig::auto_disable_after)
-        .field("persist", &ReflectConfig::persist)
-        .field("state_file", &ReflectConfig::state_file);
+    static const Record<ReflectConfig> r =
+        Record<ReflectConfig>("ReflectConfig")
+            .field("enabled", &ReflectConfig::enabled)
+            .field("default_mode", &ReflectConfig::default_mode)
+            .field("ttl_multiplier", &ReflectConfig::ttl_multiplier)
+            .field("emergency_purge_tag", &ReflectConfig::emergency_purge_tag)
+            .field("queue_purges", &ReflectConfig::queue_purges)
+            .field("max_queued_purges", &ReflectConfig::max_queued_purges, codecs::usize)
+            .field("auto_disable_after", &ReflectConfig::auto_disable_after)
+            .field("persist", &ReflectConfig::persist)
+            .field("state_file", &ReflectConfig::state_file);
     return r;
 }
 

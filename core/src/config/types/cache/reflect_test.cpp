@@ -50,21 +50,26 @@ TEST(ReflectRecord, AcceptedValues) {
              c.enabled = true;
              c.default_mode = ReflectMode::Full;
          })},
-        {"{ default_mode = { selective = {} } }", with([](ReflectConfig& c) { c.default_mode = ReflectMode::Selective; })},
-        {"{ ttl_multiplier = 0, max_queued_purges = 0, emergency_purge_tag = \"\" }", with([](ReflectConfig& c) {
+        {"{ default_mode = { selective = {} } }",
+         with([](ReflectConfig& c) { c.default_mode = ReflectMode::Selective; })},
+        {"{ ttl_multiplier = 0, max_queued_purges = 0, emergency_purge_tag = \"\" }",
+         with([](ReflectConfig& c) {
              c.ttl_multiplier = 0;
              c.max_queued_purges = 0;
              c.emergency_purge_tag = "";
          })},
         {"{ auto_disable_after = \"24h\" }", ReflectConfig{}},
-        {"{ auto_disable_after = \"0s\", state_file = \"relative/x y.json\" }", with([](ReflectConfig& c) {
+        {"{ auto_disable_after = \"0s\", state_file = \"relative/x y.json\" }",
+         with([](ReflectConfig& c) {
              c.auto_disable_after = Duration{};
              c.state_file = "relative/x y.json";
          })},
         // Read here; the checks after loading refuse more than ten years.
-        {"{ auto_disable_after = \"11y\" }",
-         with([](ReflectConfig& c) { c.auto_disable_after = Duration::from_secs(11 * 31557600ull); })},
-        {"[false, \"full\", 2, \"t\", false, 5, \"1h\", false, \"/tmp/s.json\", \"tenth\"]", with([](ReflectConfig& c) {
+        {"{ auto_disable_after = \"11y\" }", with([](ReflectConfig& c) {
+             c.auto_disable_after = Duration::from_secs(11 * 31557600ull);
+         })},
+        {"[false, \"full\", 2, \"t\", false, 5, \"1h\", false, \"/tmp/s.json\", \"tenth\"]",
+         with([](ReflectConfig& c) {
              c.default_mode = ReflectMode::Full;
              c.ttl_multiplier = 2;
              c.emergency_purge_tag = "t";
@@ -84,16 +89,19 @@ TEST(ReflectRecord, RefusedValues) {
         {"{ mode = \"full\" }", "unknown field `mode`, expected " + kNames},
         {"{ persist = 1 }", "invalid type: integer `1`, expected a boolean"},
         {"{ queue_purges = \"yes\" }", "invalid type: string \"yes\", expected a boolean"},
-        {"{ default_mode = \"Full\" }", "unknown variant `Full`, expected one of `full`, `selective`, `ttl_extension`"},
+        {"{ default_mode = \"Full\" }",
+         "unknown variant `Full`, expected one of `full`, `selective`, `ttl_extension`"},
         {"{ default_mode = true }", "wanted string or table"},
-        {"{ default_mode = { full = {}, selective = {} } }", "wanted exactly 1 element, more than 1 element"},
+        {"{ default_mode = { full = {}, selective = {} } }",
+         "wanted exactly 1 element, more than 1 element"},
         {"{ ttl_multiplier = 2.5 }", "invalid type: floating point `2.5`, expected u32"},
         {"{ ttl_multiplier = -1 }", "invalid value: integer `-1`, expected u32"},
         {"{ emergency_purge_tag = 5 }", "invalid type: integer `5`, expected a string"},
         {"{ max_queued_purges = -1 }", "invalid value: integer `-1`, expected usize"},
         {"{ max_queued_purges = \"10\" }", "invalid type: string \"10\", expected usize"},
         {"{ auto_disable_after = 86400 }", "invalid type: integer `86400`, expected a duration"},
-        {"{ auto_disable_after = \"a day\" }", "invalid value: string \"a day\", expected a duration"},
+        {"{ auto_disable_after = \"a day\" }",
+         "invalid value: string \"a day\", expected a duration"},
         {"{ state_file = 5 }", "invalid type: integer `5`, expected path string"},
     });
     expect_json_refusals<ReflectConfig>({

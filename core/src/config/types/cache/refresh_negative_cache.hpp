@@ -13,7 +13,8 @@ struct RefreshNegativeCacheConfig {
     Duration error_ttl = Duration::from_secs(30);
 
     // The checks compare both keys of `[cache]` with the default record.
-    friend bool operator==(const RefreshNegativeCacheConfig&, const RefreshNegativeCacheConfig&) = default;
+    friend bool operator==(const RefreshNegativeCacheConfig&,
+                           const RefreshNegativeCacheConfig&) = default;
     static const Record<RefreshNegativeCacheConfig>& record();
 };
 

@@ -20,16 +20,20 @@ TEST(RefreshNegativeCacheRecord, DefaultForms) {
 TEST(RefreshNegativeCacheRecord, ReadAndWritten) {
     expect_readings<RefreshNegativeCacheConfig>({
         {"{ redirect_ttl = \"60s\" }", {true, Duration::from_secs(60), Duration::from_secs(30)}},
-        {"{ redirect_ttl = \"1minute\" }", {true, Duration::from_secs(60), Duration::from_secs(30)}},
+        {"{ redirect_ttl = \"1minute\" }",
+         {true, Duration::from_secs(60), Duration::from_secs(30)}},
         {"[false, \"0s\"]", {false, Duration{}, Duration::from_secs(30)}},
-        {"[false, \"1s\", \"2s\", \"fourth\"]", {false, Duration::from_secs(1), Duration::from_secs(2)}},
+        {"[false, \"1s\", \"2s\", \"fourth\"]",
+         {false, Duration::from_secs(1), Duration::from_secs(2)}},
     });
     // Sixty seconds, however given, is written "1m".
-    EXPECT_EQ(*to_toml(RefreshNegativeCacheConfig{true, Duration::from_secs(60), Duration::from_secs(60)}),
+    EXPECT_EQ(*to_toml(RefreshNegativeCacheConfig{true, Duration::from_secs(60),
+                                                  Duration::from_secs(60)}),
               "enabled = true\nredirect_ttl = \"1m\"\nerror_ttl = \"1m\"\n");
     expect_round_trip(RefreshNegativeCacheConfig{false, Duration::from_millis(2500), Duration{}});
     // Any key off its default makes the record differ from the default one.
-    EXPECT_FALSE((RefreshNegativeCacheConfig{.error_ttl = Duration::from_secs(31)} == RefreshNegativeCacheConfig{}));
+    EXPECT_FALSE((RefreshNegativeCacheConfig{.error_ttl = Duration::from_secs(31)} ==
+                  RefreshNegativeCacheConfig{}));
 }
 
 TEST(RefreshNegativeCacheRecord, RefusedValues) {

@@ -9,13 +9,16 @@ using namespace corvane::config::testing_support;
 
 namespace {
 
-const std::string kNames = "one of `enabled`, `max_stale_age`, `status_codes`, `on_connection_error`";
+const std::string kNames =
+    "one of `enabled`, `max_stale_age`, `status_codes`, `on_connection_error`";
 
 TEST(StaleIfErrorRecord, DefaultForms) {
     expect_default_forms<StaleIfErrorConfig>(
-        "enabled = true\nmax_stale_age = \"1h\"\nstatus_codes = [\n    500,\n    502,\n    503,\n    504,\n]\n"
+        "enabled = true\nmax_stale_age = \"1h\"\nstatus_codes = [\n    500,\n    502,\n    503,\n  "
+        "  504,\n]\n"
         "on_connection_error = true\n",
-        "{\n  \"enabled\": true,\n  \"max_stale_age\": \"1h\",\n  \"status_codes\": [\n    500,\n    502,\n"
+        "{\n  \"enabled\": true,\n  \"max_stale_age\": \"1h\",\n  \"status_codes\": [\n    500,\n  "
+        "  502,\n"
         "    503,\n    504\n  ],\n  \"on_connection_error\": true\n}");
 }
 
@@ -23,10 +26,12 @@ TEST(StaleIfErrorRecord, AcceptedValues) {
     const std::vector<uint16_t> defaults = {500, 502, 503, 504};
     expect_readings<StaleIfErrorConfig>({
         {"{ on_connection_error = false }", {true, Duration::from_secs(3600), defaults, false}},
-        {"{ status_codes = [503, 500, 65535] }", {true, Duration::from_secs(3600), {503, 500, 65535}, true}},
+        {"{ status_codes = [503, 500, 65535] }",
+         {true, Duration::from_secs(3600), {503, 500, 65535}, true}},
         {"{ status_codes = [] }", {true, Duration::from_secs(3600), {}, true}},
         {"[false]", {false, Duration::from_secs(3600), defaults, true}},
-        {"[false, \"10m\", [500], false, \"fifth\"]", {false, Duration::from_secs(600), {500}, false}},
+        {"[false, \"10m\", [500], false, \"fifth\"]",
+         {false, Duration::from_secs(600), {500}, false}},
     });
 }
 
@@ -47,7 +52,8 @@ TEST(StaleIfErrorRecord, RefusedValues) {
 }
 
 TEST(StaleIfErrorRecord, WrittenForms) {
-    expect_round_trip(StaleIfErrorConfig{false, Duration::from_secs(86400 * 2), {503, 500, 503}, false});
+    expect_round_trip(
+        StaleIfErrorConfig{false, Duration::from_secs(86400 * 2), {503, 500, 503}, false});
     EXPECT_EQ(*to_json(StaleIfErrorConfig{.status_codes = {}}),
               "{\n  \"enabled\": true,\n  \"max_stale_age\": \"1h\",\n  \"status_codes\": [],\n"
               "  \"on_connection_error\": true\n}");

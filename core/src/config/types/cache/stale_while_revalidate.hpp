@@ -9,7 +9,8 @@ namespace corvane::config {
 struct StaleWhileRevalidateConfig {
     bool enabled = true;
 
-    friend bool operator==(const StaleWhileRevalidateConfig&, const StaleWhileRevalidateConfig&) = default;
+    friend bool operator==(const StaleWhileRevalidateConfig&,
+                           const StaleWhileRevalidateConfig&) = default;
     static const Record<StaleWhileRevalidateConfig>& record();
 };
 

@@ -10,12 +10,14 @@ using namespace corvane::config::testing_support;
 namespace {
 
 TEST(StaleWhileRevalidateRecord, DefaultForms) {
-    expect_default_forms<StaleWhileRevalidateConfig>("enabled = true\n", "{\n  \"enabled\": true\n}");
+    expect_default_forms<StaleWhileRevalidateConfig>("enabled = true\n",
+                                                     "{\n  \"enabled\": true\n}");
 }
 
 TEST(StaleWhileRevalidateRecord, ReadAndWritten) {
     for (std::string_view toml : {"{ enabled = false }", "[false]", "[false, \"second\"]"}) {
-        ReadResult<StaleWhileRevalidateConfig> r = read_toml_value<StaleWhileRevalidateConfig>(toml);
+        ReadResult<StaleWhileRevalidateConfig> r =
+            read_toml_value<StaleWhileRevalidateConfig>(toml);
         ASSERT_TRUE(r) << toml << ": " << r.error().text();
         EXPECT_FALSE(r->enabled) << toml;
     }

@@ -21,8 +21,8 @@ namespace {
 std::vector<std::pair<std::string, std::string>> default_blocks() {
     const CacheConfig d;
     auto block = [](const char* name, const auto& record) {
-        return std::pair<std::string, std::string>(std::string("cache.") + name,
-                                                   "[cache." + std::string(name) + "]\n" + *to_toml(record));
+        return std::pair<std::string, std::string>(
+            std::string("cache.") + name, "[cache." + std::string(name) + "]\n" + *to_toml(record));
     };
     return {block("eviction", d.eviction),
             block("coalesce", d.coalesce),
@@ -79,8 +79,11 @@ TEST(CacheSubRecords, HitForPassIsPresentOnceGiven) {
             continue;
         }
         // Written right after refresh_negative_cache, in both syntaxes.
-        EXPECT_THAT(shown, HasSubstr("error_ttl = \"30s\"\n\n[cache.hit_for_pass]\nenabled = true\n")) << c.snippet;
-        EXPECT_THAT(json, HasSubstr("\"error_ttl\": \"30s\"\n    },\n    \"hit_for_pass\": {\n")) << c.snippet;
+        EXPECT_THAT(shown,
+                    HasSubstr("error_ttl = \"30s\"\n\n[cache.hit_for_pass]\nenabled = true\n"))
+            << c.snippet;
+        EXPECT_THAT(json, HasSubstr("\"error_ttl\": \"30s\"\n    },\n    \"hit_for_pass\": {\n"))
+            << c.snippet;
     }
 }
 
@@ -109,7 +112,8 @@ TEST(CacheSubRecords, ErrorsCarryThePathToTheKey) {
         ASSERT_FALSE(r) << c.snippet;
         EXPECT_EQ(r.error().dotted_path(), c.path) << c.snippet;
         EXPECT_EQ(r.error().message, c.message) << c.snippet;
-        EXPECT_THAT(load_error(std::string(kServer) + c.snippet), HasSubstr(c.message)) << c.snippet;
+        EXPECT_THAT(load_error(std::string(kServer) + c.snippet), HasSubstr(c.message))
+            << c.snippet;
     }
 }
 

@@ -16,10 +16,10 @@ const EnumSpec<KeyIdPrecision>& enum_spec(KeyIdPrecision) {
 const Record<BitmapEngineConfig>& BitmapEngineConfig::record() {
     using B = BitmapEngineConfig;
     static const Record<B> r = Record<B>("BitmapEngineConfig")
-        .field("product_prefix", &B::product_prefix)
-        .field("category_prefix", &B::category_prefix)
-        .field("brand_prefix", &B::brand_prefix)
-        .field("allow_custom_tags", &B::allow_custom_tags);
+                                   .field("product_prefix", &B::product_prefix)
+                                   .field("category_prefix", &B::category_prefix)
+                                   .field("brand_prefix", &B::brand_prefix)
+                                   .field("allow_custom_tags", &B::allow_custom_tags);
     return r;
 }
 
@@ -27,15 +27,16 @@ const Record<BitmapEngineConfig>& BitmapEngineConfig::record() {
 const Record<CacheTagConfig>& CacheTagConfig::record() {
     using T = CacheTagConfig;
     static const Record<T> r = Record<T>("CacheTagConfig")
-        .field("max_tags_per_entry", &T::max_tags_per_entry)
-        .field("max_tag_length", &T::max_tag_length)
-        .field("additional_headers", &T::additional_headers)
-        .field("headers", &T::headers).defaulted()
-        .field("separator", &T::separator)
-        .field("strip_header", &T::strip_header)
-        .field("engine", &T::engine)
-        .field("key_id_precision", &T::key_id_precision)
-        .field("bitmap", &T::bitmap);
+                                   .field("max_tags_per_entry", &T::max_tags_per_entry)
+                                   .field("max_tag_length", &T::max_tag_length)
+                                   .field("additional_headers", &T::additional_headers)
+                                   .field("headers", &T::headers)
+                                   .defaulted()
+                                   .field("separator", &T::separator)
+                                   .field("strip_header", &T::strip_header)
+                                   .field("engine", &T::engine)
+                                   .field("key_id_precision", &T::key_id_precision)
+                                   .field("bitmap", &T::bitmap);
     return r;
 }
 

@@ -15,9 +15,10 @@ const EnumSpec<WarmerScheduleMode>& enum_spec(WarmerScheduleMode) {
 }
 
 const Record<WarmerScheduleConfig>& WarmerScheduleConfig::record() {
-    static const Record<WarmerScheduleConfig> r = Record<WarmerScheduleConfig>("WarmerScheduleConfig")
-        .field("mode", &WarmerScheduleConfig::mode)
-        .field("value", &WarmerScheduleConfig::value);
+    static const Record<WarmerScheduleConfig> r =
+        Record<WarmerScheduleConfig>("WarmerScheduleConfig")
+            .field("mode", &WarmerScheduleConfig::mode)
+            .field("value", &WarmerScheduleConfig::value);
     return r;
 }
 

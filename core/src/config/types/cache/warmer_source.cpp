@@ -7,13 +7,17 @@ namespace corvane::config {
 // The record names complete the messages' "struct variant WarmerSource::{}".
 const Record<WarmerSitemapSource>& WarmerSitemapSource::record() {
     static const Record<WarmerSitemapSource> r =
-        Record<WarmerSitemapSource>("Sitemap").field("url", &WarmerSitemapSource::url, codecs::url).required();
+        Record<WarmerSitemapSource>("Sitemap")
+            .field("url", &WarmerSitemapSource::url, codecs::url)
+            .required();
     return r;
 }
 
 const Record<WarmerStaticSource>& WarmerStaticSource::record() {
     static const Record<WarmerStaticSource> r =
-        Record<WarmerStaticSource>("Static").field("urls", &WarmerStaticSource::urls, codecs::list(codecs::url)).required();
+        Record<WarmerStaticSource>("Static")
+            .field("urls", &WarmerStaticSource::urls, codecs::list(codecs::url))
+            .required();
     return r;
 }
 

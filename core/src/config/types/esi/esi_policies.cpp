@@ -41,9 +41,12 @@ const EnumSpec<AssembledCacheControl>& enum_spec(AssembledCacheControl) {
 
 // Both keys are required: a rule never falls back to `on_empty_fragment`.
 const Record<EsiFragmentRule>& EsiFragmentRule::record() {
-    static const Record<EsiFragmentRule> r = Record<EsiFragmentRule>("EsiFragmentRule")
-        .field("pattern", &EsiFragmentRule::pattern).required()
-        .field("empty_fragment_policy", &EsiFragmentRule::empty_fragment_policy).required();
+    static const Record<EsiFragmentRule> r =
+        Record<EsiFragmentRule>("EsiFragmentRule")
+            .field("pattern", &EsiFragmentRule::pattern)
+            .required()
+            .field("empty_fragment_policy", &EsiFragmentRule::empty_fragment_policy)
+            .required();
     return r;
 }
 

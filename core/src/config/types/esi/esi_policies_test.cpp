@@ -18,12 +18,13 @@ struct Policies {
     AssembledCacheControl cache_control = AssembledCacheControl::Private;
     std::vector<EsiFragmentRule> rules;
     static const Record<Policies>& record() {
-        static const Record<Policies> r = Record<Policies>("Policies")
-                                              .field("mode", &Policies::mode)
-                                              .field("on_document_error", &Policies::on_document_error)
-                                              .field("on_empty_fragment", &Policies::on_empty_fragment)
-                                              .field("cache_control", &Policies::cache_control)
-                                              .field("rules", &Policies::rules);
+        static const Record<Policies> r =
+            Record<Policies>("Policies")
+                .field("mode", &Policies::mode)
+                .field("on_document_error", &Policies::on_document_error)
+                .field("on_empty_fragment", &Policies::on_empty_fragment)
+                .field("cache_control", &Policies::cache_control)
+                .field("rules", &Policies::rules);
         return r;
     }
     friend bool operator==(const Policies&, const Policies&) = default;
@@ -31,18 +32,30 @@ struct Policies {
 
 TEST(EsiPolicies, EveryNameAndShape) {
     expect_readings<Policies>({
-        {"{ mode = \"assemble\", on_document_error = \"serve_template\", on_empty_fragment = \"allow_empty\", "
+        {"{ mode = \"assemble\", on_document_error = \"serve_template\", on_empty_fragment = "
+         "\"allow_empty\", "
          "cache_control = \"passthrough\" }",
-         {EsiMode::Assemble, DocumentErrorPolicy::ServeTemplate, EmptyFragmentPolicy::AllowEmpty,
-          AssembledCacheControl::Passthrough, {}}},
-        {"{ on_document_error = \"strip_unresolved\", on_empty_fragment = { stale_then_fail_page = [] } }",
-         {EsiMode::HolePunch, DocumentErrorPolicy::StripUnresolved, EmptyFragmentPolicy::StaleThenFailPage,
-          AssembledCacheControl::Private, {}}},
+         {EsiMode::Assemble,
+          DocumentErrorPolicy::ServeTemplate,
+          EmptyFragmentPolicy::AllowEmpty,
+          AssembledCacheControl::Passthrough,
+          {}}},
+        {"{ on_document_error = \"strip_unresolved\", on_empty_fragment = { stale_then_fail_page = "
+         "[] } }",
+         {EsiMode::HolePunch,
+          DocumentErrorPolicy::StripUnresolved,
+          EmptyFragmentPolicy::StaleThenFailPage,
+          AssembledCacheControl::Private,
+          {}}},
         {"{ on_empty_fragment = { allow_empty = {} } }",
-         {EsiMode::HolePunch, DocumentErrorPolicy::FailPage, EmptyFragmentPolicy::AllowEmpty,
-          AssembledCacheControl::Private, {}}},
+         {EsiMode::HolePunch,
+          DocumentErrorPolicy::FailPage,
+          EmptyFragmentPolicy::AllowEmpty,
+          AssembledCacheControl::Private,
+          {}}},
     });
-    auto json = read_json<Policies>(R"({"mode": {"assemble": null}, "on_empty_fragment": "allow_empty"})");
+    auto json =
+        read_json<Policies>(R"({"mode": {"assemble": null}, "on_empty_fragment": "allow_empty"})");
     ASSERT_TRUE(json) << json.error().text();
     EXPECT_EQ(json->mode, EsiMode::Assemble);
     EXPECT_EQ(json->on_empty_fragment, EmptyFragmentPolicy::AllowEmpty);
@@ -50,15 +63,20 @@ TEST(EsiPolicies, EveryNameAndShape) {
 
 TEST(EsiPolicies, RefusedNamesAndShapes) {
     expect_toml_refusals<Policies>({
-        {"{ mode = \"Hole_punch\" }", "unknown variant `Hole_punch`, expected `assemble` or `hole_punch`"},
+        {"{ mode = \"Hole_punch\" }",
+         "unknown variant `Hole_punch`, expected `assemble` or `hole_punch`"},
         {"{ on_document_error = \"fail-page\" }",
-         "unknown variant `fail-page`, expected one of `fail_page`, `strip_unresolved`, `serve_template`"},
+         "unknown variant `fail-page`, expected one of `fail_page`, `strip_unresolved`, "
+         "`serve_template`"},
         {"{ on_empty_fragment = \"empty\" }",
-         "unknown variant `empty`, expected one of `stale_then_empty`, `stale_then_fail_page`, `allow_empty`"},
-        {"{ cache_control = \"public\" }", "unknown variant `public`, expected `private` or `passthrough`"},
+         "unknown variant `empty`, expected one of `stale_then_empty`, `stale_then_fail_page`, "
+         "`allow_empty`"},
+        {"{ cache_control = \"public\" }",
+         "unknown variant `public`, expected `private` or `passthrough`"},
         {"{ mode = 1 }", "wanted string or table"},
         {"{ mode = {} }", "wanted exactly 1 element, found 0 elements"},
-        {"{ mode = { assemble = {}, hole_punch = {} } }", "wanted exactly 1 element, more than 1 element"},
+        {"{ mode = { assemble = {}, hole_punch = {} } }",
+         "wanted exactly 1 element, more than 1 element"},
         {"{ mode = { assemble = { a = 1 } } }", "expected empty table"},
         {"{ mode = { assemble = [1] } }", "expected empty array"},
         {"{ on_empty_fragment = { allow_empty = 1 } }", "expected table, found integer"},
@@ -67,7 +85,8 @@ TEST(EsiPolicies, RefusedNamesAndShapes) {
 
 TEST(EsiFragmentRules, ReadAndRefused) {
     Policies two;
-    two.rules = {{"^/nav", EmptyFragmentPolicy::AllowEmpty}, {"^/cart", EmptyFragmentPolicy::StaleThenFailPage}};
+    two.rules = {{"^/nav", EmptyFragmentPolicy::AllowEmpty},
+                 {"^/cart", EmptyFragmentPolicy::StaleThenFailPage}};
     expect_readings<Policies>({
         {"{ rules = [{ pattern = \"^/nav\", empty_fragment_policy = \"allow_empty\" }, "
          "[\"^/cart\", \"stale_then_fail_page\", \"third\"]] }",
@@ -83,7 +102,8 @@ TEST(EsiFragmentRules, ReadAndRefused) {
          "unknown field `policy`, expected `pattern` or `empty_fragment_policy`"},
         {"{ rules = [{ pattern = 1, empty_fragment_policy = \"allow_empty\" }] }",
          "invalid type: integer `1`, expected a string"},
-        {"{ rules = [[\"^/a\"]] }", "invalid length 1, expected struct EsiFragmentRule with 2 elements"},
+        {"{ rules = [[\"^/a\"]] }",
+         "invalid length 1, expected struct EsiFragmentRule with 2 elements"},
         {"{ rules = [[]] }", "invalid length 0, expected struct EsiFragmentRule with 2 elements"},
         {"{ rules = [\"^/a\"] }", "invalid type: string \"^/a\", expected struct EsiFragmentRule"},
     });

@@ -85,8 +85,9 @@ const char* kDefaultJson = R"("esi": {
   })";
 
 TEST(EsiTable, DefaultBlocks) {
-    for (const std::string& snippet : {std::string(), std::string("[esi]\n"), std::string("esi = []\n"),
-                                       std::string("[esi]\nfragment_rules = []\n")}) {
+    for (const std::string& snippet :
+         {std::string(), std::string("[esi]\n"), std::string("esi = []\n"),
+          std::string("[esi]\nfragment_rules = []\n")}) {
         LoadResult r = load_snippet(with_server(snippet));
         ASSERT_TRUE(r) << r.error().display();
         EXPECT_EQ(r->esi, EsiConfig{}) << snippet;
@@ -111,7 +112,8 @@ TEST(EsiTable, AcceptedValues) {
         {"[true]", first_only},
         // Thirty-one values: the last is dropped.
         {"[true, 3, 5000, 50, 1024, 8388608, 8388608, 10, 30000, false, [], true, [\"text/html\", "
-         "\"application/xhtml+xml\"], \"hole_punch\", \"fail_page\", \"stale_then_empty\", [], false, false, "
+         "\"application/xhtml+xml\"], \"hole_punch\", \"fail_page\", \"stale_then_empty\", [], "
+         "false, false, "
          "\"private\", [], true, false, true, \"5m\", true, false, false, false, true, \"31st\"]",
          [] {
              EsiConfig e;
@@ -132,13 +134,18 @@ TEST(EsiTable, AcceptedValues) {
 
 TEST(EsiTable, RefusedValues) {
     const std::string names =
-        "one of `enabled`, `max_depth`, `fragment_timeout_ms`, `max_fragments`, `plan_cache_entries`, "
-        "`max_fragment_bytes`, `max_total_document_bytes`, `max_concurrent_fragments`, `max_total_timeout_ms`, "
-        "`trace_enabled`, `propagate_headers`, `propagate_forwarded_headers`, `content_types`, `mode`, "
+        "one of `enabled`, `max_depth`, `fragment_timeout_ms`, `max_fragments`, "
+        "`plan_cache_entries`, "
+        "`max_fragment_bytes`, `max_total_document_bytes`, `max_concurrent_fragments`, "
+        "`max_total_timeout_ms`, "
+        "`trace_enabled`, `propagate_headers`, `propagate_forwarded_headers`, `content_types`, "
+        "`mode`, "
         "`on_document_error`, `on_empty_fragment`, `fragment_rules`, `i_understand_esi_open_ssrf`, "
         "`i_understand_esi_template_leak`, `assembled_response_cache_control`, `allowed_hosts`, "
-        "`legacy_onerror_continue`, `cache_empty_fragments`, `fragment_fallback`, `fragment_fallback_grace`, "
-        "`deny_private_addresses`, `debug_failed_fragments`, `recursive`, `require_surrogate_control`, "
+        "`legacy_onerror_continue`, `cache_empty_fragments`, `fragment_fallback`, "
+        "`fragment_fallback_grace`, "
+        "`deny_private_addresses`, `debug_failed_fragments`, `recursive`, "
+        "`require_surrogate_control`, "
         "`process_conditional_constructs`";
     expect_toml_refusals<EsiConfig>({
         {"true", "invalid type: boolean `true`, expected struct EsiConfig"},
@@ -150,8 +157,10 @@ TEST(EsiTable, RefusedValues) {
         {"{ max_fragment_bytes = \"1M\" }", "invalid type: string \"1M\", expected usize"},
         {"{ allowed_hosts = [\"*\", 1] }", "invalid type: integer `1`, expected a string"},
         {"{ fragment_fallback_grace = 300 }", "invalid type: integer `300`, expected a duration"},
-        {"{ fragment_fallback_grace = \"later\" }", "invalid value: string \"later\", expected a duration"},
-        {"{ mode = \"Hole_punch\" }", "unknown variant `Hole_punch`, expected `assemble` or `hole_punch`"},
+        {"{ fragment_fallback_grace = \"later\" }",
+         "invalid value: string \"later\", expected a duration"},
+        {"{ mode = \"Hole_punch\" }",
+         "unknown variant `Hole_punch`, expected `assemble` or `hole_punch`"},
         {"{ fragment_rules = [{ pattern = \"^/a\" }] }", "missing field `empty_fragment_policy`"},
     });
     expect_json_refusals<EsiConfig>({
@@ -177,12 +186,16 @@ empty_fragment_policy = "stale_then_fail_page"
     ASSERT_TRUE(r) << r.error().display();
     ASSERT_EQ(r->esi.fragment_rules.size(), 2u);
     EXPECT_EQ(r->esi.fragment_rules[1].pattern, "^/cart");
-    EXPECT_THAT(toml_table(shown, "esi"),
-                HasSubstr("process_conditional_constructs = true\n\n[[esi.fragment_rules]]\npattern = \"^/nav\"\n"
-                          "empty_fragment_policy = \"allow_empty\"\n\n[[esi.fragment_rules]]\npattern = \"^/cart\"\n"));
+    EXPECT_THAT(
+        toml_table(shown, "esi"),
+        HasSubstr(
+            "process_conditional_constructs = true\n\n[[esi.fragment_rules]]\npattern = \"^/nav\"\n"
+            "empty_fragment_policy = \"allow_empty\"\n\n[[esi.fragment_rules]]\npattern = "
+            "\"^/cart\"\n"));
     EXPECT_THAT(toml_table(shown, "esi"), Not(HasSubstr("fragment_rules = ")));
-    EXPECT_THAT(show_json(*r), HasSubstr("\"fragment_rules\": [\n      {\n        \"pattern\": \"^/nav\",\n"
-                                         "        \"empty_fragment_policy\": \"allow_empty\"\n      },"));
+    EXPECT_THAT(show_json(*r),
+                HasSubstr("\"fragment_rules\": [\n      {\n        \"pattern\": \"^/nav\",\n"
+                          "        \"empty_fragment_policy\": \"allow_empty\"\n      },"));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ using ::testing::Not;
 namespace {
 
 const std::string kNames =
-    "one of `enabled`, `persist_state`, `state_file`, `maintenance`, `warming`, `response`, `bypass_paths`, "
+    "one of `enabled`, `persist_state`, `state_file`, `maintenance`, `warming`, `response`, "
+    "`bypass_paths`, "
     "`bypass_ips`, `max_urls`, `auto_complete`, `auto_complete_min_success_ratio`, `max_duration`, "
     "`default_host`, `default_scheme`";
 
@@ -38,7 +39,8 @@ auto_complete_min_success_ratio = 0.0
 max_duration = "1h"
 
 [launch.maintenance]
-)" + std::string(kMaintenanceDefaultToml) + R"(
+)" + std::string(kMaintenanceDefaultToml) +
+                                 R"(
 [launch.warming]
 concurrency = 10
 rate_limit = 20.0
@@ -112,7 +114,8 @@ const char* kDefaultJson = R"("launch": {
 TEST(LaunchTable, DefaultBlocks) {
     for (const std::string& snippet :
          {std::string(), std::string("[launch]\n"), std::string("launch = []\n"),
-          std::string("[launch]\n[launch.maintenance]\ntype = \"template\"\n[launch.warming]\n[launch.response]\n")}) {
+          std::string("[launch]\n[launch.maintenance]\ntype = "
+                      "\"template\"\n[launch.warming]\n[launch.response]\n")}) {
         LoadResult r = load_snippet(with_server(snippet));
         ASSERT_TRUE(r) << r.error().display();
         EXPECT_EQ(r->launch, LaunchConfig{}) << snippet;
@@ -130,17 +133,21 @@ TEST(LaunchTable, AcceptedValues) {
     want.default_host = "";
     want.default_scheme = UrlScheme::Https;
     expect_readings<LaunchConfig>({
-        {"{ bypass_paths = [], bypass_ips = [\"::1\", \"10.0.0.1\"], auto_complete_min_success_ratio = 1, "
+        {"{ bypass_paths = [], bypass_ips = [\"::1\", \"10.0.0.1\"], "
+         "auto_complete_min_success_ratio = 1, "
          "max_duration = \"90m\", default_host = \"\", default_scheme = \"https\" }",
          want},
-        {"{ bypass_paths = [], bypass_ips = [\"0:0::1\", \"10.0.0.1\"], auto_complete_min_success_ratio = 1.0, "
+        {"{ bypass_paths = [], bypass_ips = [\"0:0::1\", \"10.0.0.1\"], "
+         "auto_complete_min_success_ratio = 1.0, "
          "max_duration = \"1.5h\", default_host = \"\", default_scheme = { https = {} } }",
          want},
     });
     expect_round_trip(want);
     auto toml = to_toml(want);
     EXPECT_THAT(*toml, HasSubstr("bypass_ips = [\n    \"::1\",\n    \"10.0.0.1\",\n]\n"));
-    EXPECT_THAT(*toml, HasSubstr("max_duration = \"1h 30m\"\ndefault_host = \"\"\ndefault_scheme = \"https\"\n"));
+    EXPECT_THAT(
+        *toml,
+        HasSubstr("max_duration = \"1h 30m\"\ndefault_host = \"\"\ndefault_scheme = \"https\"\n"));
 
     // JSON null leaves the host and scheme unset; neither is written back.
     auto nulls = read_json<LaunchConfig>(R"({"default_host": null, "default_scheme": null})");
@@ -155,7 +162,8 @@ TEST(LaunchTable, RefusedValues) {
         {"{ Enabled = true }", "unknown field `Enabled`, expected " + kNames},
         {"{ enabled = \"yes\" }", "invalid type: string \"yes\", expected a boolean"},
         {"{ state_file = 1 }", "invalid type: integer `1`, expected path string"},
-        {"{ maintenance = \"off\" }", "invalid type: string \"off\", expected struct MaintenanceConfig"},
+        {"{ maintenance = \"off\" }",
+         "invalid type: string \"off\", expected struct MaintenanceConfig"},
         {"{ maintenance = { status_code = 500 } }", "missing field `type`"},
         {"{ warming = 1 }", "invalid type: integer `1`, expected struct WarmingConfig"},
         {"{ bypass_paths = \"/health\" }", "invalid type: string \"/health\", expected a sequence"},
@@ -182,7 +190,8 @@ TEST(LaunchTable, RefusedValues) {
         {"null", "invalid type: null, expected struct LaunchConfig"},
         {R"({"enabled": true, "enabled": false})", "duplicate field `enabled`"},
         {R"({"default_scheme": 1})", "expected value"},
-        {"[false, true, \"/s\", {\"type\": \"template\"}, [], [], [], [], 1, true, 0.5, \"1h\", \"h\", \"http\", 1]",
+        {"[false, true, \"/s\", {\"type\": \"template\"}, [], [], [], [], 1, true, 0.5, \"1h\", "
+         "\"h\", \"http\", 1]",
          "trailing characters"},
     });
 }
@@ -208,7 +217,10 @@ custom_headers = [["X-Launch", "yes"]]
                               shown);
     ASSERT_TRUE(r) << r.error().display();
     EXPECT_THAT(shown, HasSubstr("bypass_ips = [\n    \"2001:db8::1\",\n    \"192.0.2.7\",\n]\n"));
-    EXPECT_THAT(shown, HasSubstr("[launch.maintenance]\ntype = \"inline\"\ncontent = \"<h1>Soon</h1>\"\nstatus_code"));
+    EXPECT_THAT(
+        shown,
+        HasSubstr(
+            "[launch.maintenance]\ntype = \"inline\"\ncontent = \"<h1>Soon</h1>\"\nstatus_code"));
     EXPECT_EQ(std::get<MaintenanceInline>(r->launch.maintenance.source).content, "<h1>Soon</h1>");
     EXPECT_EQ(r->launch.warming.timeout, Duration::from_secs(90));
 }

@@ -53,8 +53,8 @@ struct MaintenanceTemplate {
 };
 
 // Named by `type`: "inline", "file", "url", "backend" or "template".
-using MaintenanceSource =
-    std::variant<MaintenanceInline, MaintenanceFile, MaintenanceUrl, MaintenanceBackend, MaintenanceTemplate>;
+using MaintenanceSource = std::variant<MaintenanceInline, MaintenanceFile, MaintenanceUrl,
+                                       MaintenanceBackend, MaintenanceTemplate>;
 
 struct MaintenanceConfig {
     MaintenanceSource source = MaintenanceTemplate{};

@@ -19,11 +19,12 @@ MaintenanceConfig with(MaintenanceSource source) {
 TEST(MaintenanceRecord, TemplateDefaults) {
     EXPECT_EQ(*to_toml(MaintenanceConfig{}), kMaintenanceDefaultToml);
     auto json = to_json(MaintenanceConfig{}, JsonStyle::Compact);
-    EXPECT_EQ(*json,
-              R"({"type":"template","title":"We'll be right back","message":"We're updating our site. Please check )"
-              R"(back shortly.","background_color":"#1a1a2e","text_color":"#ffffff","status_code":503,)"
-              R"("retry_after":300,"robots_tag":"noindex, nofollow","cache_control":"no-store, no-cache, )"
-              R"(must-revalidate","content_type":"text/html; charset=utf-8","auto_refresh":false,"refresh_interval":30})");
+    EXPECT_EQ(
+        *json,
+        R"({"type":"template","title":"We'll be right back","message":"We're updating our site. Please check )"
+        R"(back shortly.","background_color":"#1a1a2e","text_color":"#ffffff","status_code":503,)"
+        R"("retry_after":300,"robots_tag":"noindex, nofollow","cache_control":"no-store, no-cache, )"
+        R"(must-revalidate","content_type":"text/html; charset=utf-8","auto_refresh":false,"refresh_interval":30})");
     MaintenanceTemplate titled;
     titled.title = "Soon";
     expect_readings<MaintenanceConfig>({
@@ -37,15 +38,18 @@ TEST(MaintenanceRecord, TemplateDefaults) {
 TEST(MaintenanceRecord, EachSourceIgnoringOtherKeys) {
     MaintenanceConfig misspelt = with(MaintenanceInline{"<p>x</p>"});
     expect_readings<MaintenanceConfig>({
-        {"{ type = \"inline\", content = \"<p>x</p>\", path = 5, title = [], backgroud_color = \"#000\" }",
+        {"{ type = \"inline\", content = \"<p>x</p>\", path = 5, title = [], backgroud_color = "
+         "\"#000\" }",
          with(MaintenanceInline{"<p>x</p>"})},
         {"{ type = \"inline\", content = \"<p>x</p>\", status-code = 404 }", misspelt},
         {"{ path = \"/srv/m.html\", type = \"file\" }", with(MaintenanceFile{"/srv/m.html"})},
-        {"{ type = \"url\", url = \"https://status.example.com/\" }", with(MaintenanceUrl{"https://status.example.com/"})},
+        {"{ type = \"url\", url = \"https://status.example.com/\" }",
+         with(MaintenanceUrl{"https://status.example.com/"})},
         {"{ type = \"backend\", backend = \"static\", path = \"/m\", content = 1 }",
          with(MaintenanceBackend{"static", "/m"})},
     });
-    auto empty_content = read_toml_value<MaintenanceConfig>("{ type = \"inline\", content = \"\", status_code = 0 }");
+    auto empty_content = read_toml_value<MaintenanceConfig>(
+        "{ type = \"inline\", content = \"\", status_code = 0 }");
     ASSERT_TRUE(empty_content) << empty_content.error().text();
     EXPECT_EQ(empty_content->status_code, 0);
 }
@@ -58,11 +62,14 @@ TEST(MaintenanceRecord, RefusalOrder) {
         {"{}", "missing field `type`"},
         {"{ status_code = 500 }", "missing field `type`"},
         {"{ status_code = \"500\" }", "invalid type: string \"500\", expected u16"},
-        {"{ type = \"nope\", content = 1, status_code = 70000 }", "invalid value: integer `70000`, expected u16"},
-        {"{ type = \"template\", retry_after = \"5m\" }", "invalid type: string \"5m\", expected u32"},
+        {"{ type = \"nope\", content = 1, status_code = 70000 }",
+         "invalid value: integer `70000`, expected u16"},
+        {"{ type = \"template\", retry_after = \"5m\" }",
+         "invalid type: string \"5m\", expected u32"},
         {"{ type = \"template\", refresh_interval = 4294967296 }",
          "invalid value: integer `4294967296`, expected u32"},
-        {"{ type = \"template\", auto_refresh = \"yes\" }", "invalid type: string \"yes\", expected a boolean"},
+        {"{ type = \"template\", auto_refresh = \"yes\" }",
+         "invalid type: string \"yes\", expected a boolean"},
         {"{ type = \"template\", robots_tag = 1 }", "invalid type: integer `1`, expected a string"},
         {"{ type = \"Template\" }", "unknown variant `Template`, expected " + kSources},
         {"{ type = 4 }", "invalid type: integer `4`, expected variant identifier"},
@@ -72,8 +79,10 @@ TEST(MaintenanceRecord, RefusalOrder) {
         {"{ type = \"url\" }", "missing field `url`"},
         {"{ type = \"backend\" }", "missing field `backend`"},
         {"{ type = \"backend\", backend = \"b\" }", "missing field `path`"},
-        {"{ type = \"backend\", backend = \"b\", path = 5 }", "invalid type: integer `5`, expected a string"},
-        {"{ type = \"template\", logo_url = false }", "invalid type: boolean `false`, expected a string"},
+        {"{ type = \"backend\", backend = \"b\", path = 5 }",
+         "invalid type: integer `5`, expected a string"},
+        {"{ type = \"template\", logo_url = false }",
+         "invalid type: boolean `false`, expected a string"},
         {"\"off\"", "invalid type: string \"off\", expected struct MaintenanceConfig"},
         {"[]", "invalid type: sequence, expected struct MaintenanceConfig"},
         {"1979-05-27T07:32:00Z", "missing field `type`"},
@@ -82,7 +91,8 @@ TEST(MaintenanceRecord, RefusalOrder) {
         {R"({"type": 5})", "invalid value: integer `5`, expected variant index 0 <= i < 5"},
         {R"({"type": "inline", "type": "file"})", "duplicate field `type`"},
         {R"({"type": "backend", "path": "/a", "path": "/b"})", "duplicate field `path`"},
-        {R"({"status_code": 1, "status_code": 2, "type": "template"})", "duplicate field `status_code`"},
+        {R"({"status_code": 1, "status_code": 2, "type": "template"})",
+         "duplicate field `status_code`"},
         {"null", "invalid type: null, expected struct MaintenanceConfig"},
     });
 }
@@ -100,15 +110,18 @@ TEST(MaintenanceRecord, JsonIndexAndNullLogo) {
 TEST(MaintenanceRecord, WrittenForms) {
     MaintenanceTemplate logo;
     logo.logo_url = "https://example.com/logo.svg";
-    EXPECT_EQ(*to_toml(with(logo)), std::string(kMaintenanceDefaultToml)
-                                        .replace(std::string(kMaintenanceDefaultToml).find("status_code"), 0,
-                                                 "logo_url = \"https://example.com/logo.svg\"\n"));
+    EXPECT_EQ(*to_toml(with(logo)),
+              std::string(kMaintenanceDefaultToml)
+                  .replace(std::string(kMaintenanceDefaultToml).find("status_code"), 0,
+                           "logo_url = \"https://example.com/logo.svg\"\n"));
     MaintenanceConfig backend = with(MaintenanceBackend{"static", "/m"});
     backend.auto_refresh = true;
     auto toml = to_toml(backend);
-    EXPECT_EQ(toml->substr(0, toml->find("status_code")), "type = \"backend\"\nbackend = \"static\"\npath = \"/m\"\n");
-    for (const MaintenanceConfig& m : {with(logo), backend, with(MaintenanceInline{""}),
-                                       with(MaintenanceFile{"/srv/m.html"}), with(MaintenanceUrl{"http://x/"})})
+    EXPECT_EQ(toml->substr(0, toml->find("status_code")),
+              "type = \"backend\"\nbackend = \"static\"\npath = \"/m\"\n");
+    for (const MaintenanceConfig& m :
+         {with(logo), backend, with(MaintenanceInline{""}), with(MaintenanceFile{"/srv/m.html"}),
+          with(MaintenanceUrl{"http://x/"})})
         expect_round_trip(m);
 
     const MaintenanceConfig bad_path = with(MaintenanceFile{std::string("/srv/\xff.html")});

@@ -10,15 +10,18 @@ using namespace corvane::config::testing_support;
 namespace {
 
 const std::string kNames =
-    "one of `concurrency`, `rate_limit`, `timeout`, `retry_failed`, `max_retries`, `retry_delay`, `encodings`, "
+    "one of `concurrency`, `rate_limit`, `timeout`, `retry_failed`, `max_retries`, `retry_delay`, "
+    "`encodings`, "
     "`user_agent`";
 
 TEST(WarmingRecord, DefaultForms) {
     EXPECT_EQ(default_warming_user_agent(), "Corvane-Warmer/1.9.0");
     expect_default_forms<WarmingConfig>(
-        "concurrency = 10\nrate_limit = 20.0\ntimeout = \"30s\"\nretry_failed = true\nmax_retries = 3\n"
+        "concurrency = 10\nrate_limit = 20.0\ntimeout = \"30s\"\nretry_failed = true\nmax_retries "
+        "= 3\n"
         "retry_delay = \"5s\"\nencodings = []\nuser_agent = \"Corvane-Warmer/1.9.0\"\n",
-        "{\n  \"concurrency\": 10,\n  \"rate_limit\": 20.0,\n  \"timeout\": \"30s\",\n  \"retry_failed\": true,\n"
+        "{\n  \"concurrency\": 10,\n  \"rate_limit\": 20.0,\n  \"timeout\": \"30s\",\n  "
+        "\"retry_failed\": true,\n"
         "  \"max_retries\": 3,\n  \"retry_delay\": \"5s\",\n  \"encodings\": [],\n"
         "  \"user_agent\": \"Corvane-Warmer/1.9.0\"\n}");
 }

@@ -94,10 +94,12 @@ TEST(UnescapeXmlEntities, ReplacesThePredefinedEntitiesInOnePass) {
     struct Case {
         std::string_view in, out;
     } cases[] = {
-        {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"}, {"&amp;lt;", "&lt;"},  // text made by a
-                                                                        // replacement is not looked
-                                                                        // at again
-        {"a & b &nbsp; &", "a & b &nbsp; &"},    {"&amp", "&amp"},     {"&&amp;", "&&"},
+        {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        // Text made by a replacement is not looked at again.
+        {"&amp;lt;", "&lt;"},
+        {"a & b &nbsp; &", "a & b &nbsp; &"},
+        {"&amp", "&amp"},
+        {"&&amp;", "&&"},
     };
     for (const auto& c : cases) EXPECT_EQ(unescape_xml_entities(c.in), c.out) << c.in;
 }

@@ -1,7 +1,32 @@
 #include "base/kept_load.hpp"
 
+#include <optional>
+#include <vector>
+
+#include "util/events.hpp"
+
 namespace corvane::cli {
 namespace {
+
+// A warning raised while the file was read, held until the command that
+// shows warnings has installed its sink.
+struct HeldEvent {
+    events::Level level;
+    std::string target;
+    std::string message;
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+struct KeptLoad {
+    std::string path;
+    config::UncheckedLoadResult read;
+    std::vector<HeldEvent> events;
+
+    // Raises the held events again, then ends the load as `load_config`
+    // would have: the reading's error, or the checks when `validate` is set
+    // (their advisory findings into `findings` when given).
+    config::LoadResult finish(bool validate, config::Findings* findings = nullptr) &&;
+};
 
 std::optional<KeptLoad> g_kept;
 std::vector<HeldEvent>* g_holding = nullptr;
@@ -38,13 +63,20 @@ void raise(const HeldEvent& held) {
     events::detail::dispatch(events::Event{held.level, held.target, held.message, fields});
 }
 
-}  // namespace
-
 config::LoadResult KeptLoad::finish(bool validate, config::Findings* findings) && {
     for (const HeldEvent& held : events) raise(held);
     if (!read) return std::move(read).error();
     return config::finish_load(std::move(read).value(), validate, findings);
 }
+
+std::optional<KeptLoad> take_kept_load(const std::string& path) {
+    if (!g_kept || g_kept->path != path) return std::nullopt;
+    std::optional<KeptLoad> out = std::move(g_kept);
+    g_kept.reset();
+    return out;
+}
+
+}  // namespace
 
 const config::Config* read_and_keep(const std::string& path) {
     g_kept.reset();
@@ -56,13 +88,6 @@ const config::Config* read_and_keep(const std::string& path) {
     }
     g_kept.emplace(KeptLoad{path, std::move(*read), std::move(held)});
     return g_kept->read ? &g_kept->read.value().config : nullptr;
-}
-
-std::optional<KeptLoad> take_kept_load(const std::string& path) {
-    if (!g_kept || g_kept->path != path) return std::nullopt;
-    std::optional<KeptLoad> out = std::move(g_kept);
-    g_kept.reset();
-    return out;
 }
 
 void release_kept_load() { g_kept.reset(); }

@@ -3,13 +3,13 @@
 #include <boost/asio/this_coro.hpp>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 
 #include "launch/gzip_body.hpp"
 #include "launch/limits.hpp"
 #include "launch/sitemap_url.hpp"
 #include "net/http_client.hpp"
 #include "util/ascii_case.hpp"
+#include "util/ascii_scan.hpp"
 #include "util/http_status.hpp"
 #include "util/ip_addr.hpp"
 #include "util/utf8.hpp"
@@ -94,10 +94,7 @@ std::optional<std::string> utf8_error_text(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         // Plain ASCII, nearly all of a sitemap, passed eight bytes at a time.
-        uint64_t word;
-        while (i + 8 <= text.size() &&
-               (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080ULL) == 0))
-            i += 8;
+        i = ascii::ascii_end(text, i);
         if (i == text.size()) break;
         char32_t cp;
         const size_t n = utf8::decode(text, i, cp);

@@ -83,6 +83,18 @@ size_t run_end(std::string_view s, size_t from) {
     return i;
 }
 
+// The offset of the first byte at or after `from` that is not ASCII (from
+// 0x80 up), or `s.size()`: plain ASCII is passed eight bytes at a time.
+inline size_t ascii_end(std::string_view s, size_t from) {
+    size_t i = from;
+    for (uint64_t w; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & detail::kHighs) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
 // Bytes `copy_run` may write past the end of the run it copies.
 inline constexpr size_t kCopySlack = 16;
 

@@ -57,6 +57,18 @@ TEST(AsciiRunEnd, FindsTheFirstEndingByteAtEveryOffset) {
         }
     }
     EXPECT_EQ((run_end<true>(std::string(20, 'a'), 3)), 20u);
+    // `ascii_end` stops at the first byte from 0x80 up, in the eight-byte
+    // steps and in the tail alike; control bytes and DEL are ASCII.
+    for (size_t len : {1u, 7u, 8u, 9u, 16u, 17u}) {
+        for (size_t at = 0; at < len; ++at) {
+            std::string s(len, '\x7f');
+            s[0] = '\0';
+            s[at] = '\x80';
+            if (at + 1 < len) s[at + 1] = '\xff';
+            EXPECT_EQ(ascii_end(s, 0), at) << len << " " << at;
+            EXPECT_EQ(ascii_end(s, at + 1 < len ? at + 2 : len), len) << len << " " << at;
+        }
+    }
     EXPECT_EQ((run_end<true>("abc", 3)), 3u);
     EXPECT_EQ(checked_copy_run(std::string(40, 'a'), 3), 40u);
     EXPECT_EQ(checked_copy_run("abc", 3), 3u);

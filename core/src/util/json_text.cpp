@@ -1,9 +1,9 @@
 #include "util/json_text.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "util/ascii_class.hpp"
+#include "util/ascii_scan.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::json {
@@ -22,12 +22,11 @@ int hex4(std::string_view t, size_t at) {
     return v;
 }
 
-// The bytes that JSON text takes as they are: printable ASCII but `"` and `\`.
-constexpr std::array<bool, 256> kPlainByte = [] {
-    std::array<bool, 256> plain{};
-    for (int b = 0x20; b < 0x7F; ++b) plain[size_t(b)] = b != '"' && b != '\\';
-    return plain;
-}();
+// The end of the run from `from` that JSON text takes as it is: printable
+// ASCII but `"` and `\`.
+size_t plain_run_end(std::string_view text, size_t from) {
+    return ascii::run_end<true, '"', '\\'>(text, from);
+}
 
 }  // namespace
 
@@ -144,20 +143,16 @@ bool unsafe_on_a_terminal(char32_t cp) {
            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
-size_t unescaped_prefix(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && kPlainByte[static_cast<unsigned char>(text[i])]) ++i;
-    return i;
-}
+size_t unescaped_prefix(std::string_view text) { return plain_run_end(text, 0); }
 
 void append_escaped(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
     size_t i = 0;
     while (i < text.size()) {
         // Runs of plain bytes (nearly all of most texts) are copied whole.
-        const size_t run = unescaped_prefix(text.substr(i));
-        out.append(text.data() + i, run);
-        i += run;
+        const size_t end = plain_run_end(text, i);
+        out.append(text.data() + i, end - i);
+        i = end;
         if (i == text.size()) break;
         const auto b = static_cast<unsigned char>(text[i]);
         char32_t cp = b;

@@ -1,7 +1,6 @@
 #include "util/utf8.hpp"
 
-#include <cstdint>
-#include <cstring>
+#include "util/ascii_scan.hpp"
 
 namespace corvane::utf8 {
 
@@ -53,13 +52,7 @@ void append(std::string& out, char32_t cp) {
 bool valid(std::string_view s) {
     char32_t cp;
     for (size_t i = 0; i < s.size();) {
-        // Runs of ASCII, eight bytes at a time.
-        uint64_t word;
-        while (i + sizeof word <= s.size()) {
-            std::memcpy(&word, s.data() + i, sizeof word);
-            if (word & 0x8080808080808080u) break;
-            i += sizeof word;
-        }
+        i = ascii::ascii_end(s, i);
         if (i == s.size()) break;
         size_t n = decode(s, i, cp);
         if (n == 0) return false;

@@ -1,7 +1,6 @@
 #include "config/engine/writers.hpp"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "config/engine/detail/record_core.hpp"
 #include "config/engine/text_blocks.hpp"
 #include "util/ascii_class.hpp"
+#include "util/ascii_scan.hpp"
 #include "util/json_text.hpp"
 
 namespace corvane::config {
@@ -34,14 +34,11 @@ using Shape = NestedRecords::Shape;
 
 constexpr bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-// The bytes that a basic (double-quoted) TOML string takes as they are: all
-// but `"`, `\` and the control characters.
-constexpr std::array<bool, 256> kBasicStringByte = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0; c < 256; ++c)
-        plain[size_t(c)] = c != '"' && c != '\\' && !is_control(static_cast<unsigned char>(c));
-    return plain;
-}();
+// Whether a basic (double-quoted) TOML string takes the text as it is: no
+// `"`, `\` or control character in it.
+bool basic_string_as_is(std::string_view text) {
+    return ascii::run_end<false, '"', '\\', '\x7f'>(text, 0) == text.size();
+}
 
 bool is_array_of_tables(const Value& v) {
     if (!v.is_array() || v.items().empty()) return false;
@@ -272,8 +269,7 @@ class TomlWriter : public Output {
 
     void quoted(std::string_view text) {
         // Most texts need no escape: one look at each byte finds that out.
-        if (std::all_of(text.begin(), text.end(),
-                        [](unsigned char c) { return kBasicStringByte[c]; })) {
+        if (basic_string_as_is(text)) {
             put('"');
             put(text);
             put('"');

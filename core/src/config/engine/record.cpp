@@ -230,9 +230,11 @@ void RecordCore::write_entries(const void* record, WriteCtx& ctx, std::vector<Va
                     entries.push_back(Entry{m.key, std::move(m.value), {}});
             continue;
         }
-        // Written in its entry's place, which is given back when the policy
-        // leaves the value out.
-        Entry& e = entries.emplace_back(f->key, Written{*f, record, ctx}, NestedRecords{}, f->word);
+        // Written into the entry (brace-initialised: parenthesised aggregate
+        // construction is not accepted by every compiler), which is given
+        // back when the policy leaves the value out.
+        entries.push_back(Entry{f->key, Written{*f, record, ctx}, NestedRecords{}, f->word});
+        Entry& e = entries.back();
         if (omitted(e.value, f->policy)) entries.pop_back();
     }
 }

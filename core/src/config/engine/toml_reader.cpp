@@ -259,8 +259,8 @@ Value converted(toml::node& node, unsigned depth) {
             std::vector<Member>& members = out.members();
             members.reserve(tbl.size());
             for (auto&& [key, child] : tbl)
-                members.emplace_back(std::string(key.str()), position_of(key.source()),
-                                     end_of(key.source()), convert(child, depth + 1));
+                members.push_back(Member{std::string(key.str()), position_of(key.source()),
+                                         end_of(key.source()), convert(child, depth + 1)});
             tbl.clear();
             return out;
         }

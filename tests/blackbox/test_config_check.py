@@ -4,11 +4,12 @@ One table: each case is a configuration (and files, environment) with the
 exact output streams and exit status it must give. Keys and certificates are
 made by the test with the openssl command."""
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
 
-from harness import run, write_file
+from harness import CLI, clean_env, run, write_file
 
 # A known host name keeps the poisoning guard's Host-check warning (logged for
 # any configuration without one) out of the cases that are not about it.
@@ -236,3 +237,27 @@ class ConfigCheck(ConfigCheckBase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class UnreadableFragment(unittest.TestCase):
+    """An included file the user may not read is named in the error, not only the main file."""
+
+    def test_the_fragment_is_named(self):
+        with tempfile.TemporaryDirectory() as d:
+            os.chmod(d, 0o755)
+            os.mkdir(os.path.join(d, "conf.d"))
+            main = write_file(d, "main.toml", 'include = ["conf.d/*.toml"]\n' + LISTENER)
+            fragment = write_file(os.path.join(d, "conf.d"), "a.toml", '[logging]\nlevel = "debug"\n')
+            os.chmod(fragment, 0)
+            cli, prefix = CLI, []
+            if os.geteuid() == 0:
+                # Root reads any file: the program runs as an ordinary user, from a copy
+                # that user may execute wherever the build lies.
+                cli = shutil.copy(CLI if os.sep in CLI else shutil.which(CLI), os.path.join(d, "cli"))
+                os.chmod(cli, 0o755)
+                prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
+            p = subprocess.run([*prefix, cli, "--config", main, "config.check"], env=clean_env(QUIET),
+                               capture_output=True, timeout=60)
+            self.assertEqual(p.returncode, 1, p.stderr.decode())
+            self.assertIn("I/O error: Permission denied (os error 13)\n  --> " + fragment + "\n",
+                          p.stderr.decode())

@@ -102,8 +102,12 @@ class Interop(PkiTestCase):
     def path(self, name):
         return os.path.join(self.tmp.name, name)
 
-    @unittest.skipUnless(shutil.which("nghttpd"), "nghttpd (package nghttp2-server) is not installed")
+    def require_peer(self, program, package):
+        # The set-up installs every peer: one missing is a broken set-up, not a reason to pass.
+        self.assertTrue(shutil.which(program), f"{program} (package {package}) is not installed: run scripts/setup")
+
     def test_nghttpd(self):
+        self.require_peer("nghttpd", "nghttp2-server")
         cases = [
             ("padding, trailers, a push attempt", ["-b", "255", "--trailer", "x-checksum: abc",
                                                    "-p", "/admin/stats/=/admin/stats.json"]),
@@ -136,8 +140,8 @@ class Interop(PkiTestCase):
             self.assertGreater(log.count("recv DATA frame"), 200)
             self.assertIn("END_STREAM", log)
 
-    @unittest.skipUnless(shutil.which("nginx"), "nginx (package nginx-light) is not installed")
     def test_nginx(self):
+        self.require_peer("nginx", "nginx-light")
         ports = {k: free_port() for k in ("h2", "tls", "plain", "once")}
         tls = f"ssl_certificate {self.pki.path('server.pem')}; ssl_certificate_key {self.pki.path('server.key')};"
         with FakeAdmin({"POST /admin/launch/start": Answer(200, LAUNCH_ANSWER)}) as upstream:
@@ -191,8 +195,8 @@ class Interop(PkiTestCase):
                 self.assertGreater(len(bodies[0]), 3 << 20)
                 self.assertEqual(bodies[0], bodies[1])
 
-    @unittest.skipUnless(shutil.which("h2o"), "h2o is not installed")
     def test_h2o(self):
+        self.require_peer("h2o", "h2o")
         port, plain = free_port(), free_port()
         # h2o refuses to run as root unless told which user to be.
         user = "user: root\n" if os.geteuid() == 0 else ""

@@ -13,9 +13,8 @@ from h2_peer import END_HEADERS, H2Peer, raw
 from pki import PkiTestCase
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-# The shared test data lies beside the repository (or beside its worktree folder).
-CORPUS = next((p for p in (os.path.join(ROOT, *up, "shared", "testdata", "hpack-test-case") for up in (("..",), ("..", "..")))
-               if os.path.isdir(p)), "hpack-test-case")
+# The hpack-test-case stories kept with the repository's test data.
+CORPUS = os.path.join(ROOT, "tests", "data", "hpack-test-case")
 CONNECTION_SPECIFIC = {"connection", "keep-alive", "proxy-connection", "transfer-encoding", "upgrade"}
 # Every list goes out as a 103 head: its own :status would repeat the pseudo-header, and a
 # content-length would stay the stream's expected length (the engine reads it from every head).
@@ -61,8 +60,8 @@ def stories():
 
 
 class HpackCorpus(PkiTestCase):
-    @unittest.skipUnless(os.path.isdir(CORPUS), "the hpack-test-case corpus is not present")
     def test_the_corpus_decodes_in_one_connection_table(self):
+        self.assertTrue(os.path.isdir(CORPUS), f"the hpack-test-case corpus is missing: {CORPUS}")
         encoded, lists = stories()
         self.assertTrue(encoded and len(lists) > 3000)
 

@@ -96,8 +96,9 @@ def inside():
 
 class SitemapWalkInNamespace(unittest.TestCase):
     def test_walk_end_to_end(self):
-        if not shutil.which("unshare") or not shutil.which("ip"):
-            self.skipTest("unshare or ip is not installed")
+        # The set-up installs both: one missing is a broken set-up, not a reason to pass.
+        self.assertTrue(shutil.which("unshare") and shutil.which("ip"),
+                        "unshare (util-linux) or ip (iproute2) is not installed: run scripts/setup")
         probe = subprocess.run(["unshare", "-rn", "ip", "link", "set", "lo", "up"], capture_output=True)
         if probe.returncode != 0:
             self.skipTest("network namespaces are not permitted here: " + probe.stderr.decode().strip())

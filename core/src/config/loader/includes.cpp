@@ -21,6 +21,15 @@ namespace {
 
 constexpr std::string_view kTarget = "corvane_core::config::loader";
 
+// A file of the configuration that could not be read: the system's error,
+// pointed at the file when the error text does not name it already (an
+// included file is otherwise known only by the pattern that matched it).
+ConfigError io_error_at(const fs::path& file, std::string text) {
+    const std::string name = path_text(file);
+    if (text.find(name) == std::string::npos) text += "\n  --> " + name;
+    return ConfigError::make(ConfigErrorKind::Io, {text});
+}
+
 ConfigError syntax_error(const fs::path& file, const std::string& reader_message) {
     return config_parse(add_removed_site_section_hint(path_text(file) + ": " + reader_message));
 }
@@ -189,7 +198,7 @@ ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadS
     if (ec) {
         if (ec == std::errc::no_such_file_or_directory)
             return ConfigError::make(ConfigErrorKind::FileNotFound, {path_text(path)});
-        return config_io(ec.value());
+        return io_error_at(path, io_error_text(ec.value()));
     }
     if (state.loading_paths.contains(canonical)) {
         return config_validation("Include cycle detected: '" + path_text(canonical) +
@@ -205,7 +214,7 @@ ConfigResult<Value> resolve_includes(const fs::path& path, unsigned depth, LoadS
     state.loaded_files.push_back(canonical);
 
     auto source = read_config_source(canonical);
-    if (source.index() == 1) return ConfigError::make(ConfigErrorKind::Io, {std::get<1>(source)});
+    if (source.index() == 1) return io_error_at(canonical, std::move(std::get<1>(source)));
     uint32_t lines = 0;
     std::vector<Replacement> replacements;
     ConfigResult<Value> parsed = [&]() -> ConfigResult<Value> {

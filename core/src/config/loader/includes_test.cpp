@@ -239,7 +239,16 @@ TEST(Includes, FileErrors) {
         error_of(load(t.path("dir.toml"))),
         "I/O error: configuration source must be a regular file: " + t.path("dir.toml").string());
     t.write("bad.toml", "a = \"\xff\"\n");
-    EXPECT_EQ(error_of(load(t.path("bad.toml"))), "I/O error: stream did not contain valid UTF-8");
+    EXPECT_EQ(
+        error_of(load(t.path("bad.toml"))),
+        "I/O error: stream did not contain valid UTF-8\n  --> " + t.path("bad.toml").string());
+    // An included file is named too: the error otherwise points only at the pattern.
+    t.mkdir("conf.d");
+    t.write("conf.d/bad.toml", "a = \"\xff\"\n");
+    t.write("main.toml", "include = [\"conf.d/*.toml\"]\n");
+    EXPECT_EQ(error_of(load(t.path("main.toml"))),
+              "I/O error: stream did not contain valid UTF-8\n  --> " +
+                  t.path("conf.d/bad.toml").string());
     t.write("null.json", "{\"a\": null}");
     EXPECT_EQ(error_of(load(t.path("null.json")))
                   .rfind("Failed to parse configuration: " + t.path("null.json").string() +

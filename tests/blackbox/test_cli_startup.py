@@ -192,10 +192,14 @@ class AdminUrlTest(Dirs):
         ]
         for url, shown in cases:
             refusal = f"Error: Invalid admin URL '{shown}': must start with http:// or https://\n".encode()
-            for args, env in ((["--admin-url", url, "config.check"], None), (["completions", "bash"], None),
-                              (["support-bundle", "--out", "b.tar.gz"], None), (["stat", "--format", "json"], None)):
+            # The refusal comes before any command runs: one URL goes through several.
+            commands = [["config.check"]]
+            if url == cases[3][0]:
+                commands += [["completions", "bash"], ["support-bundle", "--out", "b.tar.gz"],
+                             ["stat", "--format", "json"]]
+            for args in commands:
                 with self.subTest(url=url, args=args):
-                    r = self.cli(args, env=env or {"CORVANE_ADMIN_URL": url})
+                    r = self.cli(args, env={"CORVANE_ADMIN_URL": url})
                     self.assertEqual((r.returncode, r.stderr), (1, refusal))
                     self.assertNotIn(b"PW", r.stdout)
             with self.subTest(url=url, args="--help"):

@@ -178,6 +178,37 @@ class AdminUrlTest(Dirs):
                     self.assertEqual(r.returncode, 1, r.stderr)
                     self.assertNotIn(b"s3cr3t", r.stdout + r.stderr)
 
+    def test_a_url_without_two_slashes_is_refused_without_its_password(self):
+        # What URL parsers read as user information after "http:" whatever
+        # slashes, backslashes, tabs or line breaks follow; also a token in
+        # the query or the fragment.
+        cases = [
+            ("http:/u:PW@host", "http:/u:[REDACTED]@host"),
+            ("http:u:PW@host", "http:u:[REDACTED]@host"),
+            ("http:\\u:PW@host", "http:\\u:[REDACTED]@host"),
+            ("http:\t//u:PW@host", "http:\\u{9}//u:[REDACTED]@host"),
+            ("https:\n//u:PW@host", "https:\\u{a}//u:[REDACTED]@host"),
+            ("h:/x?auth_token=PW&db=1#access_token=PW", "h:/x?auth_token=[REDACTED]&db=1#access_token=[REDACTED]"),
+        ]
+        for url, shown in cases:
+            refusal = f"Error: Invalid admin URL '{shown}': must start with http:// or https://\n".encode()
+            # The refusal comes before any command runs: one URL goes through several.
+            commands = [["config.check"]]
+            if url == cases[3][0]:
+                commands += [["completions", "bash"], ["support-bundle", "--out", "b.tar.gz"],
+                             ["stat", "--format", "json"]]
+            for args in commands:
+                with self.subTest(url=url, args=args):
+                    r = self.cli(args, env={"CORVANE_ADMIN_URL": url})
+                    self.assertEqual((r.returncode, r.stderr), (1, refusal))
+                    self.assertNotIn(b"PW", r.stdout)
+            with self.subTest(url=url, args="--help"):
+                r = self.cli(["--help"], env={"CORVANE_ADMIN_URL": url})
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertIn(f"[env: CORVANE_ADMIN_URL={shown}]".encode(), r.stdout)
+                self.assertNotIn(b"PW", r.stdout + r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.cwd, "b.tar.gz")))
+
     def test_plain_http_to_a_remote_host_warns(self):
         r = self.cli(["--admin-url", "http://192.0.2.10:9000/", "config.check"])
         self.assertTrue(r.stderr.startswith(self.WARNING), r.stderr)

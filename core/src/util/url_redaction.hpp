@@ -12,24 +12,38 @@
 
 namespace corvane {
 
-// Hides the user information of every "scheme://" run in `text`. The
+// Hides the user information of every URL in `text`. A URL's authority
+// starts after a colon followed by "//" (whatever precedes it), after the
+// colon of a special scheme ("http", "https", "ws", "wss", "ftp") followed by
+// any number of slashes and backslashes, none included ("http:u:p@h",
+// "http:\\u:p@h"), or after another scheme's colon followed by at least
+// one; tabs and line breaks are skipped there as URL parsers drop them. The
 // authority runs to the first "/", quote or space; the user information is
 // the authority up to its last "@": the user name before its first ":" is
 // kept and the rest becomes ":[REDACTED]" (no ":" at all: "[REDACTED]").
 // A password that holds "/", a quote or a space ends that run early; such a
-// URL's user information then runs to the last "@" before the next "://",
-// so each URL of a text is judged on its own. A text without "://" or
+// URL's user information then runs to the last "@" before the next URL, so
+// each URL of a text is judged on its own. A text without such a URL or
 // without "@" comes back unchanged.
 std::string redact_url_credentials(std::string_view text);
 
-// Replaces the value of every sensitive query parameter ("token",
-// "password", "api_key", …; ASCII case ignored) after the first "?" with
-// "[REDACTED]". Pieces between "&" are kept as they are otherwise, empty
-// ones included.
+// Replaces the value of every sensitive query parameter after the first "?"
+// with "[REDACTED]": one of the listed names ("token", "password", "api_key",
+// "sig", ...) or a name that holds "token", "secret", "password", "signature"
+// or "credential" ("auth_token", "X-Amz-Signature"), ASCII case ignored. A
+// fragment (from the first "#" on) has the value of every "name=value" piece
+// replaced, whatever the name; a fragment that directly follows a sensitive
+// value goes with it. Pieces between "&" are kept as they are otherwise,
+// empty ones included.
 std::string redact_query_string(std::string_view text);
 
-// Whether `name` is one of the sensitive query parameter names.
+// Whether `name` is one of the listed sensitive query parameter names
+// ("key", "token", "sig", ...; ASCII case ignored).
 bool is_sensitive_query_name(std::string_view name);
+
+// Whether `name` is a query parameter name whose value `redact_query_string`
+// hides: a listed name, or one holding a secret word.
+bool is_secret_query_name(std::string_view name);
 
 // The written form of a text that may carry credentials: both rules above.
 std::string redact_url_text(std::string_view text);

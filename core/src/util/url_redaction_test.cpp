@@ -34,6 +34,23 @@ TEST(UrlRedaction, CredentialsOfEveryUrlAreHidden) {
         {"a://u:p/w@h b://host/x", "a://u:[REDACTED]@h b://host/x"},
         // An "@" only in the query is taken as user information: fails closed.
         {"https://h/p?mail=a@b", "https://[REDACTED]@b"},
+        // Spellings without "//" that a URL parser still reads as user
+        // information: special schemes take any slashes and backslashes,
+        // none included; tabs and line breaks are dropped, even in the scheme.
+        {"http:/u:PW@host", "http:/u:[REDACTED]@host"},
+        {"http:u:PW@host", "http:u:[REDACTED]@host"},
+        {"http:\\u:PW@host", "http:\\u:[REDACTED]@host"},
+        {"http:\t//u:PW@host", "http:\t//u:[REDACTED]@host"},
+        {"HT\tTPS:\n/\\u:PW@host/x", "HT\tTPS:\n/\\u:[REDACTED]@host/x"},
+        {"url=wss:PW@h", "url=wss:[REDACTED]@h"},
+        {"ws://u:P\tW@h", "ws://u:[REDACTED]@h"},
+        // Other schemes need a slash or a backslash; without one there is no
+        // authority ("mailto:", a time, a key and value).
+        {"redis:/u:PW@h redis:\\v:PW@i", "redis:/u:[REDACTED]@h redis:\\v:[REDACTED]@i"},
+        {"mailto:ops@example.com at 12:30 key:v@x", "mailto:ops@example.com at 12:30 key:v@x"},
+        // A password that looks like a scheme and a slash stays hidden.
+        {"http://u:/p@h", "http://u:[REDACTED]@h"},
+        {"http://http:pa/ss@h", "http://http:[REDACTED]@h"},
     };
     for (const auto& c : cases) EXPECT_EQ(redact_url_credentials(c.in), c.out) << c.in;
 }
@@ -44,9 +61,22 @@ TEST(UrlRedaction, SensitiveQueryParametersAreHidden) {
         {"https://h/p?api_key=k&x=1", "https://h/p?api_key=[REDACTED]&x=1"},
         {"https://h/p?PASSWORD=pw", "https://h/p?PASSWORD=[REDACTED]"},
         {"?token=a&&sig=b&", "?token=[REDACTED]&&sig=[REDACTED]&"},
-        {"?tokens=a&key", "?tokens=a&key"},
-        {"?key=a#frag&x=y", "?key=[REDACTED]&x=y"},
-        {"a?b?token=c", "a?b?token=c"},
+        {"?tokens=a&key&keys=b", "?tokens=[REDACTED]&key&keys=b"},
+        {"a?b?sig=c", "a?b?sig=c"},
+        // Names that hold a secret word, ASCII case ignored; ordinary ones stay.
+        {"https://h/p?auth_token=1&CLIENT_SECRET=2&refresh_token=3&db=4&page=5",
+         "https://h/p?auth_token=[REDACTED]&CLIENT_SECRET=[REDACTED]&refresh_token=[REDACTED]&db=4&"
+         "page=5"},
+        {"https://b.s3/o?X-Amz-Credential=c&X-Amz-Signature=s&X-Amz-Expires=60",
+         "https://b.s3/o?X-Amz-Credential=[REDACTED]&X-Amz-Signature=[REDACTED]&X-Amz-Expires=60"},
+        // Every "name=value" piece of a fragment loses its value.
+        {"https://app/cb#access_token=t&state=s&section",
+         "https://app/cb#access_token=[REDACTED]&"
+         "state=[REDACTED]&section"},
+        {"https://h/?page=2#id_token=t&x", "https://h/?page=2#id_token=[REDACTED]&x"},
+        // A fragment right after a sensitive value goes with that value.
+        {"?key=a#frag&x=y", "?key=[REDACTED]&x=[REDACTED]"},
+        {"colour #fff and #1", "colour #fff and #1"},
     };
     for (const auto& c : cases) EXPECT_EQ(redact_query_string(c.in), c.out) << c.in;
     EXPECT_EQ(redact_url_text("redis://u:pw@h/0?password=pw"),

@@ -199,6 +199,10 @@ TEST(BundleLogTail, HidesSecretsInEachLine) {
          "ok"},
         {R"({"level":"ERROR","url":"redis://app:pw@cache:6379/0?x=1"})",
          R"({"level":"ERROR","url":"redis://app:[REDACTED]@cache:6379/0?x=1"})"},
+        {"x ERROR GET /o?X-Amz-Signature=s1&page=2 from http:u:pw@h",
+         "x ERROR GET /o?X-Amz-Signature=[REDACTED]&page=2 from http:u:[REDACTED]@h"},
+        {"x ERROR redirect to https://app/cb#access_token=t1&state=s2 refused",
+         "x ERROR redirect to https://app/cb#access_token=[REDACTED]&state=[REDACTED] refused"},
         // Words that only look alike stay.
         {"x ERROR cache key=GET:/a tokens: 3 keyboard: yes",
          "x ERROR cache key=GET:/a tokens: 3 keyboard: yes"},

@@ -40,8 +40,9 @@ Kind kind_of(std::string_view name) {
     return Kind::None;
 }
 
-// Each run between blanks, quotes and backslashes that holds a query has the
-// query rule applied on its own, so a query never swallows the rest of the line.
+// Each run between blanks, quotes and backslashes that holds a query or a
+// fragment has the query rule applied on its own, so a query never swallows
+// the rest of the line.
 std::string redact_runs_with_queries(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -50,7 +51,7 @@ std::string redact_runs_with_queries(std::string_view text) {
         size_t end = text.find_first_of(" \t\"'\\", start);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view run = text.substr(start, end - start);
-        if (run.find('?') != std::string_view::npos)
+        if (run.find_first_of("?#") != std::string_view::npos)
             out += redact_query_string(run);
         else
             out += run;

@@ -59,7 +59,7 @@ boost::asio::awaitable<Result<void>> run_dashboard(net::HttpClient& client, std:
                                                    std::chrono::nanoseconds interval) {
     StatsSnapshot snapshot;
     if (co_await fetch_stats_snapshot(snapshot, client, admin_url) == 4) {
-        co_return fail("admin API at " + redact_url_credentials(admin_url) + " is not answering: " +
+        co_return fail("admin API at " + redact_url_text(admin_url) + " is not answering: " +
                        snapshot.last_error.value_or("no endpoint answered"));
     }
 

@@ -75,6 +75,9 @@ class Record : public detail::RecordCore {
         if constexpr (detail::is_optional<M>::value) f->presence = detail::Presence::Optional;
         f->secret = detail::holds_secret<M>::value;
         f->nests = detail::nested_records<M, C>(M{}).shape != detail::NestedRecords::Shape::None;
+        const detail::SchemaShape shape = detail::codec_schema<C>::get();
+        f->schema = shape.record;
+        f->free_names = shape.free_names;
         add(std::move(f));
         return *this;
     }

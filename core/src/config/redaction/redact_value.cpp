@@ -1,16 +1,13 @@
 #include "config/redaction/redact_value.hpp"
 
+#include "config/engine/record.hpp"
+#include "config/engine/schema_place.hpp"
 #include "config/redaction/sensitive_keys.hpp"
+#include "config/types/config.hpp"
 #include "util/url_redaction.hpp"
 
 namespace corvane::config {
 namespace {
-
-// The root table whose keys the operator chooses freely: a key there that
-// merely ends in a sensitive word ("stripe_api_key") is a secret as well.
-constexpr std::string_view kFreeFormTable = "commerce";
-
-enum class Scope { Root, Fixed, FreeForm };
 
 Value marker() { return Value(std::string(kRedactedMarker)); }
 
@@ -19,29 +16,40 @@ void redact_string(std::string& s) {
     if (redacted != s) s = std::move(redacted);
 }
 
-bool is_secret_key(std::string_view key, Scope scope) {
-    return is_sensitive_key(key) || (scope == Scope::FreeForm && ends_in_sensitive_word(key));
+// Where the walk stands in the configuration's schema; null when the value
+// is walked without one (every key then counts as declared).
+using Place = const SchemaPlace*;
+
+// A declared key is a secret when it bears one of the sensitive names; a key
+// the schema does not declare (misspelt, misplaced, or in a free-form table
+// such as `[commerce]`) when its name merely holds a secret word.
+bool is_secret_key(std::string_view key, Place place) {
+    if (is_sensitive_key(key)) return true;
+    return place && !place->declares(key) && holds_secret_word(key);
 }
 
-void walk(Value& v, bool in_headers, Scope scope) {
+void walk(Value& v, bool in_headers, Place place) {
     if (v.is_string()) {
         redact_string(v.as_string());
     } else if (v.is_array()) {
-        for (Value& item : v.items()) walk(item, in_headers, scope);
+        for (Value& item : v.items()) walk(item, in_headers, place);
     } else if (v.is_table()) {
         for (Member& m : v.members()) {
-            if (in_headers || is_secret_key(m.key, scope)) {
+            if (in_headers || is_secret_key(m.key, place)) {
                 redact_entire_value(m.value);
                 continue;
             }
-            const Scope inner =
-                scope == Scope::FreeForm || (scope == Scope::Root && m.key == kFreeFormTable)
-                    ? Scope::FreeForm
-                    : Scope::Fixed;
-            walk(m.value, is_headers_key(m.key), inner);
+            if (place) {
+                const SchemaPlace inner = place->under(m.key);
+                walk(m.value, is_headers_key(m.key), &inner);
+            } else {
+                walk(m.value, is_headers_key(m.key), nullptr);
+            }
         }
     }
 }
+
+SchemaPlace document_root() { return SchemaPlace::of(Config::record()); }
 
 }  // namespace
 
@@ -55,9 +63,12 @@ void redact_entire_value(Value& v) {
     }
 }
 
-void redact_value(Value& v, bool in_headers) { walk(v, in_headers, Scope::Fixed); }
+void redact_value(Value& v, bool in_headers) { walk(v, in_headers, nullptr); }
 
-void redact_document(Value& root) { walk(root, false, Scope::Root); }
+void redact_document(Value& root) {
+    const SchemaPlace place = document_root();
+    walk(root, false, &place);
+}
 
 Value redact_value_at_path(std::string_view path, const Value& v) {
     Value copy = v;
@@ -65,22 +76,20 @@ Value redact_value_at_path(std::string_view path, const Value& v) {
     // segment on the way is a headers key or a secret name. The path itself
     // being a headers key hides the value whatever its shape.
     bool whole = is_sensitive_key(path);
-    const bool free_form =
-        path == kFreeFormTable || path.starts_with(std::string(kFreeFormTable) + ".");
-    const Scope scope = free_form ? Scope::FreeForm : Scope::Fixed;
+    SchemaPlace place = document_root();
     for (size_t start = 0; !whole;) {
         const size_t dot = path.find('.', start);
         const std::string_view segment =
             path.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        whole =
-            is_headers_key(segment) || is_secret_key(segment, start == 0 ? Scope::Fixed : scope);
+        whole = is_headers_key(segment) || is_secret_key(segment, &place);
+        place = place.under(segment);
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
     if (whole)
         redact_entire_value(copy);
     else
-        walk(copy, false, scope);
+        walk(copy, false, &place);
     return copy;
 }
 

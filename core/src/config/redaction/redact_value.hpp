@@ -19,19 +19,25 @@ inline constexpr std::string_view kRedactedMarker = "[REDACTED]";
 // whole; anything else becomes the marker (a number turns into a string).
 void redact_entire_value(Value& v);
 
-// The walk: strings lose URL credentials and sensitive query values; a
-// table's sensitive keys are redacted whole; inside a headers table
-// (`in_headers`) every value is redacted whole; arrays pass the flag on.
+// The walk, by names and shapes alone: strings lose URL credentials and
+// sensitive query values; a table's sensitive keys are redacted whole; inside
+// a headers table (`in_headers`) every value is redacted whole; arrays pass
+// the flag on.
 void redact_value(Value& v, bool in_headers);
 
-// The walk over a whole configuration document (flag clear), where keys of
-// the free-form `[commerce]` table that end in a sensitive word after "_" or
-// "-" ("stripe_api_key") are secrets too.
+// The walk over a whole configuration document (flag clear), which also
+// knows the schema: a key that the configuration's records do not declare in
+// its table (a misspelt or misplaced key, any key of the free-form
+// `[commerce]` table) is a secret when its name holds a secret word
+// ("api_token", "webhook_secret", `[persistence.redis] auth`); declared keys
+// are judged by the sensitive names alone, so `secret_file` and
+// `signature_param` stay visible.
 void redact_document(Value& root);
 
-// A redacted copy of the value found under the dotted key `path`, as the
-// document walk leaves it: whole when any segment is a headers key or a
-// secret name (whatever the value's shape), otherwise walked.
+// A redacted copy of the value found under the dotted key `path` of a
+// configuration document, as the document walk leaves it: whole when any
+// segment is a headers key or a secret name (whatever the value's shape),
+// otherwise walked.
 Value redact_value_at_path(std::string_view path, const Value& v);
 
 }  // namespace corvane::config

@@ -46,6 +46,16 @@ TEST(Redaction, SensitiveAndHeadersKeys) {
         {"header", false},     {"headers.x", false},
     };
     for (const Case& c : headers) EXPECT_EQ(is_headers_key(c.key), c.sensitive) << c.key;
+
+    // The loose test for keys the schema does not declare.
+    const Case loose[] = {
+        {"api_token", true},       {"Webhook_Secret", true}, {"auth", true},
+        {"db_passwd", true},       {"AWS_ACCESS_KEY", true}, {"privatekey", false},
+        {"tls_private_key", true}, {"x-apikey", true},       {"credentials", true},
+        {"stripe-api-key", true},  {"max_memroy", false},    {"key", false},
+        {"signature_ttl", true},   {"mode", false},
+    };
+    for (const Case& c : loose) EXPECT_EQ(holds_secret_word(c.key), c.sensitive) << c.key;
 }
 
 Value toml(std::string_view text) {
@@ -93,7 +103,7 @@ TEST(Redaction, WalkHidesHeadersUrlsAndQueries) {
     const Value& other = *doc.find("other");
     EXPECT_EQ(other.find("headers")->items()[0].as_string(), "https://u:[REDACTED]@h/");
     EXPECT_EQ(other.find("headers")->items()[1].as_string(), "plain");
-    EXPECT_EQ(other.find("url")->as_string(), "https://h/p?mail=x&Token=[REDACTED]&x=y");
+    EXPECT_EQ(other.find("url")->as_string(), "https://h/p?mail=x&Token=[REDACTED]&x=[REDACTED]");
 }
 
 TEST(Redaction, ValueAtPath) {
@@ -119,8 +129,16 @@ TEST(Redaction, ValueAtPath) {
         {"commerce.hooks.Webhook-Secret", "v = \"s\"", "v = \"[REDACTED]\"\n"},
         {"commerce", "v = { webhook_secret = \"s\", currency = \"EUR\" }",
          "[v]\ncurrency = \"EUR\"\nwebhook_secret = \"[REDACTED]\"\n"},
-        {"cache.stripe_api_key", "v = \"kept\"", "v = \"kept\"\n"},
-        {"commerce.secretary", "v = \"kept\"", "v = \"kept\"\n"},
+        // Keys the schema does not declare, on the path or in the value, are
+        // secrets when their names hold a secret word; declared ones are not.
+        {"cache.stripe_api_key", "v = \"sk\"", "v = \"[REDACTED]\"\n"},
+        {"logging.webhook_secret", "v = \"w\"", "v = \"[REDACTED]\"\n"},
+        {"admin", "v = { token = \"t\", secret_file = \"/s\", address = \"127.0.0.1:9000\" }",
+         "[v]\naddress = \"127.0.0.1:9000\"\nsecret_file = \"/s\"\ntoken = \"[REDACTED]\"\n"},
+        {"persistence.redis", "v = { auth = \"a\", key_prefix = \"p\" }",
+         "[v]\nauth = \"[REDACTED]\"\nkey_prefix = \"p\"\n"},
+        {"auth.hmac.signature_param", "v = \"sig\"", "v = \"sig\"\n"},
+        {"cache.max_memroy", "v = \"1 GiB\"", "v = \"1 GiB\"\n"},
         {"persistence.redis.url", "v = \"redis://u:p/w@h:1/0\"",
          "v = \"redis://u:[REDACTED]@h:1/0\"\n"},
         {"a.b", "v = { password = 1, c = \"x\" }", "[v]\nc = \"x\"\npassword = \"[REDACTED]\"\n"},
@@ -191,9 +209,8 @@ TEST(Redaction, ConfigText) {
         {"{\"a\": 1, \"a\": 2}", std::string("{\n  \"a\": 2\n}")},
         // Only the free-form table hides names that end in a secret word.
         {"[commerce]\nstripe_api_key = \"sk\"\nmode = \"live\"\n[commerce.hooks]\nwebhook-secret = "
-         "1\n"
-         "[cache]\nstripe_api_key = \"kept\"\n",
-         std::string("[cache]\nstripe_api_key = \"kept\"\n\n[commerce]\nmode = \"live\"\n"
+         "1\n",
+         std::string("[commerce]\nmode = \"live\"\n"
                      "stripe_api_key = \"[REDACTED]\"\n\n[commerce.hooks]\nwebhook-secret = "
                      "\"[REDACTED]\"\n")},
         {"{\"commerce\": {\"x_password\": \"p\"}}",
@@ -203,6 +220,71 @@ TEST(Redaction, ConfigText) {
         {"value = ${PORT}\n", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(redact_config_text(c.in), c.out) << c.in;
+}
+
+// The value at a dotted path; a number segment picks an array's item.
+const Value* at_path(const Value& root, std::string_view path) {
+    const Value* v = &root;
+    for (size_t start = 0; v;) {
+        const size_t dot = path.find('.', start);
+        const std::string segment(
+            path.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (v->is_array())
+            v = &v->items().at(std::stoul(segment));
+        else
+            v = v->find(segment);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return v;
+}
+
+TEST(Redaction, UndeclaredKeysWithSecretNamesInEveryTable) {
+    // Declared keys keep the exact list of names, whatever words they hold;
+    // stray and misspelt keys are judged by the words in their names.
+    Value doc = toml(
+        "[admin]\ntoken = \"a\"\napi_token = \"b\"\nsecret_file = \"/etc/c/admin.secret\"\n"
+        "require_auth_for_wildcard = true\nauth_token = \"c\"\n"
+        "[cache]\nmax_memroy = \"1 GiB\"\n[cache.key]\ncache_with_authorization = true\n"
+        "[logging]\nwebhook_secret = \"d\"\n"
+        "[persistence.redis]\nauth = \"e\"\nurl = \"redis://h:6379\"\n"
+        "[tls]\nkey_path = \"/k.pem\"\n[tls.client_auth]\nrequired = true\n"
+        "[auth.hmac]\nsignature_param = \"sig\"\nsecret = \"f\"\n"
+        "[[backends]]\nname = \"b1\"\nprivate_key = \"g\"\n"
+        "[[sites]]\nhosts = [\"a\"]\n[[sites.backends]]\nname = \"b2\"\nX-Api-Credential = \"h\"\n"
+        "[commerce]\nmode = \"live\"\nshop_access_key = \"i\"\n");
+    redact_document(doc);
+    struct Case {
+        const char* path;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"admin.token", true},
+        {"admin.api_token", true},
+        {"admin.auth_token", true},
+        {"admin.secret_file", false},
+        {"admin.require_auth_for_wildcard", false},
+        {"cache.max_memroy", false},
+        {"cache.key.cache_with_authorization", false},
+        {"logging.webhook_secret", true},
+        {"persistence.redis.auth", true},
+        {"persistence.redis.url", false},
+        {"tls.key_path", false},
+        {"tls.client_auth.required", false},
+        {"auth.hmac.signature_param", false},
+        {"auth.hmac.secret", true},
+        {"backends.0.name", false},
+        {"backends.0.private_key", true},
+        {"sites.0.backends.0.name", false},
+        {"sites.0.backends.0.X-Api-Credential", true},
+        {"commerce.mode", false},
+        {"commerce.shop_access_key", true},
+    };
+    for (const Case& c : cases) {
+        const Value* v = at_path(doc, c.path);
+        ASSERT_NE(v, nullptr) << c.path;
+        EXPECT_EQ(v->is_string() && v->as_string() == "[REDACTED]", c.hidden) << c.path;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ constexpr std::array<std::string_view, 13> kSensitiveKeys = {
     "x-api-key",  "authorization",       "cached_token",
 };
 
+constexpr std::array<std::string_view, 11> kSecretWords = {
+    "token",     "secret",      "password", "passwd", "auth",       "credential",
+    "signature", "private_key", "api_key",  "apikey", "access_key",
+};
+
 std::string_view strip(std::string_view s, char c) {
     while (!s.empty() && s.front() == c) s.remove_prefix(1);
     while (!s.empty() && s.back() == c) s.remove_suffix(1);
@@ -59,6 +64,12 @@ bool ends_in_sensitive_word(std::string_view key) {
     for (std::string_view name : kSensitiveKeys)
         if (ends_in(whole, name) || ends_in(last, name)) return true;
     return false;
+}
+
+bool holds_secret_word(std::string_view key) {
+    for (std::string_view word : kSecretWords)
+        if (ascii::contains_ignoring_case(key, word)) return true;
+    return ends_in_sensitive_word(key);
 }
 
 bool is_headers_key(std::string_view key) {

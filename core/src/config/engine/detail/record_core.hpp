@@ -75,6 +75,12 @@ class FieldBase {
     bool word = false;
     // The field's codec writes nested records (`nested` may list some).
     bool nests = false;
+    // The declared record of the table under the key (alone, optional or in
+    // a list), or of each value of the map under it; null for any other
+    // codec. Called, not stored, so records may name each other in any order.
+    const RecordCore* (*schema)() = nullptr;
+    // The table under the key is a map: its keys are the operator's names.
+    bool free_names = false;
 };
 
 // The type-independent part of a record declaration: the generic reader and
@@ -234,6 +240,36 @@ NestedRecords nested_records(const M& member) {
         return {};
     }
 }
+
+// What the schema says about a value read by codec `C`: the declared record
+// a table of it is read into, and whether its keys are free names (a map,
+// each value read by the inner codec).
+struct SchemaShape {
+    const RecordCore* (*record)() = nullptr;
+    bool free_names = false;
+};
+template <class C>
+struct codec_schema {
+    static SchemaShape get() { return {}; }
+};
+template <class T>
+struct codec_schema<RecordCodec<T>> {
+    static SchemaShape get() {
+        return {[]() -> const RecordCore* { return &T::record(); }, false};
+    }
+};
+template <class C>
+struct codec_schema<OptionalCodec<C>> : codec_schema<C> {};
+template <class C>
+struct codec_schema<ListCodec<C>> : codec_schema<C> {};
+template <class C>
+struct codec_schema<MapCodec<C>> {
+    static SchemaShape get() { return {codec_schema<C>::get().record, true}; }
+};
+template <class S, class Check, class C>
+struct codec_schema<CheckedMapCodec<S, Check, C>> : codec_schema<MapCodec<C>> {};
+template <class C>
+struct codec_schema<U16KeyMapCodec<C>> : codec_schema<MapCodec<C>> {};
 
 template <class T, class M, class C>
 class FieldImpl final : public FieldBase {

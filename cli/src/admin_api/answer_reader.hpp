@@ -42,8 +42,8 @@ config::Record<R> answer_record(std::string name) {
 // final line break).
 template <class R>
 std::string answer_json(const R& record) {
-    auto tree = config::to_value(record, config::Syntax::Json);
-    return tree ? config::write_json(*tree) : std::string();
+    auto text = config::to_json(record);
+    return text ? std::move(*text) : std::string();
 }
 
 }  // namespace corvane::cli
@@ -53,10 +53,12 @@ namespace corvane::cli::admin {
 using cli::answer_json;
 using cli::answer_record;
 
-// A JSON answer body read as the record R; a failure carries the reader's text.
+// A JSON answer body read as the record R; a failure carries the reader's
+// text. The body is read while it is parsed: a large answer costs little
+// beside its record, and a faulty key fails where it stands.
 template <class R>
 Result<R> read_answer(std::string_view body) {
-    auto record = config::read_json<R>(body);
+    auto record = config::read_json_streamed<R>(body);
     if (!record) return record.error().to_error();
     return std::move(*record);
 }

@@ -139,3 +139,13 @@ TEST(AnswerReader, UnreceivedBodyFailsWithTheReadersContextAboveTheClientError) 
               "Error: Failed to parse stats\n\nCaused by:\n    0: error reading response body\n    "
               "1: end of stream\n");
 }
+
+// A repeated key fails where it stands: the large rest of the answer (here
+// broken at its end, which a reader of the whole text would name first) is
+// never parsed.
+TEST(AnswerReader, RepeatedKeyFailsBeforeTheRest) {
+    std::string body = "{";
+    for (int i = 0; i < 200000; ++i) body += R"("entries":1,)";
+    body += R"("memory_used":1]})";
+    EXPECT_EQ(failure<CacheStats>(body), "duplicate field `entries` at line 1 column 22");
+}

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "config/engine/detail/json_parser.hpp"
+
 namespace corvane::config::detail {
 namespace {
 
@@ -106,17 +108,7 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
                 return true;
             }
             if (ignore_unknown_) return true;
-            std::string expected =
-                names_.empty() ? "there are no fields" : "expected " + expected_names(names_);
-            ctx.fail_at("unknown field `" + m.key + "`, " + expected, key_at);
-            // In a table that holds secrets an unknown key is likely a
-            // misspelt secret one: its value stays out of any quoted line.
-            if (holds_secrets() && !ctx.error.secret) {
-                ctx.error.secret = true;
-                ctx.error.secret_from = m.value.pos;
-                ctx.error.end = m.value.end;
-            }
-            return false;
+            return unknown_field(m.key, m.value, key_at, ctx);
         }
         const FieldBase& field = *fields_[size_t(index)];
         if (seen[size_t(index)]) return ctx.fail_at("duplicate field `" + field.key + "`", key_at);
@@ -136,6 +128,75 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
             return ctx.fail_at("missing field `" + fields_[i]->key + "`",
                                ctx.format == SourceFormat::Toml ? v.pos : v.end);
     return true;
+}
+
+bool RecordCore::unknown_field(const std::string& key, const Value& value, Position key_at,
+                               ReadCtx& ctx) const {
+    std::string expected =
+        names_.empty() ? "there are no fields" : "expected " + expected_names(names_);
+    ctx.fail_at("unknown field `" + key + "`, " + expected, key_at);
+    // In a table that holds secrets an unknown key is likely a misspelt
+    // secret one: its value stays out of any quoted line.
+    if (holds_secrets() && !ctx.error.secret) {
+        ctx.error.secret = true;
+        ctx.error.secret_from = value.pos;
+        ctx.error.end = value.end;
+    }
+    return false;
+}
+
+bool RecordCore::read_streamed(JsonParser& in, void* record, ReadCtx& ctx) const {
+    if (ctx.format != SourceFormat::JsonText || names_.size() != fields_.size() ||
+        in.peek() != '{') {
+        Value v;
+        if (!in.value(v)) return false;
+        WipeOnExit wipe_v(v);
+        return read(v, record, ctx);
+    }
+    std::vector<bool> seen(fields_.size());
+    Position pos, end;
+    const bool read_all =
+        in.object(pos, end, [&](const std::string& key, Position, Position key_end) {
+            const int index = find(key);
+            if (index < 0) {
+                Value v;
+                if (!in.value(v)) return false;
+                WipeOnExit wipe_v(v);
+                return ignore_unknown_ || unknown_field(key, v, key_end, ctx);
+            }
+            const FieldBase& field = *fields_[size_t(index)];
+            if (seen[size_t(index)])
+                return ctx.fail_at("duplicate field `" + field.key + "`", key_end);
+            seen[size_t(index)] = true;
+            SecretScope scope(ctx, field.secret);
+            if (!field.read_streamed(in, record, ctx)) {
+                if (!in.failed()) ctx.error.under(key);
+                return false;
+            }
+            return true;
+        });
+    if (!read_all) return false;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (!seen[i] && fields_[i]->presence == Presence::Required)
+            return ctx.fail_at("missing field `" + fields_[i]->key + "`", end);
+    return true;
+}
+
+char json_peek(JsonParser& in) { return in.peek(); }
+
+bool json_value(JsonParser& in, Value& out) { return in.value(out); }
+
+bool json_items(JsonParser& in, FunctionRef<bool()> item) {
+    Position pos, end;
+    return in.array(pos, end, item);
+}
+
+bool read_json_document(std::string_view text, const JsonOptions& options, ReadCtx& ctx,
+                        FunctionRef<bool(JsonParser&)> read) {
+    JsonParser in(text, options);
+    if (in.begin_document() && read(in) && in.end_document()) return true;
+    if (in.failed()) ctx.error = in.take_error();
+    return false;
 }
 
 bool RecordCore::read_array(const Value& v, void* record, ReadCtx& ctx,

@@ -176,6 +176,25 @@ ReadResult<T> read_json(std::string_view text, const JsonOptions& options = {}) 
     return read_value<T>(*doc, SourceFormat::JsonText);
 }
 
+// The same, read while the text is parsed: an object's members are read as
+// they come, and only the values of other fields are held as trees, so a
+// large document costs little beside the record it fills, and a repeated,
+// unknown or mistyped key fails where it stands without the rest of the
+// text being parsed. Its messages and positions are those of `read_json`;
+// of two faults, the first in the text is reported (`read_json` reports a
+// syntax error anywhere before any reading error).
+template <class T, class C = default_codec_t<T>>
+ReadResult<T> read_json_streamed(std::string_view text, const JsonOptions& options = {}) {
+    ReadCtx ctx(SourceFormat::JsonText);
+    T out{};
+    const C codec{};
+    if (!detail::read_json_document(text, options, ctx, [&](detail::JsonParser& in) {
+            return detail::read_streamed(codec, in, out, ctx);
+        }))
+        return std::move(ctx.error);
+    return out;
+}
+
 // A JSON value tree: keys sorted, the last of repeated keys wins.
 template <class T>
 ReadResult<T> read_json_value(const Value& v) {

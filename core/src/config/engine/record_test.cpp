@@ -15,6 +15,21 @@ ReadResult<Toy> read_toy(On format, std::string_view text) {
     return format == On::Toml ? read_toml_text<Toy>(text) : read_json<Toy>(text);
 }
 
+// A JSON text with one fault fails alike when read while it is parsed.
+template <class R>
+void expect_streamed_alike(std::string_view json) {
+    auto whole = read_json<R>(json);
+    auto streamed = read_json_streamed<R>(json);
+    ASSERT_EQ(bool(whole), bool(streamed)) << json;
+    if (whole) {
+        EXPECT_TRUE(same_fields(*whole, *streamed)) << json;
+        return;
+    }
+    EXPECT_EQ(streamed.error().text(), whole.error().text()) << json;
+    EXPECT_EQ(streamed.error().secret, whole.error().secret) << json;
+    EXPECT_EQ(streamed.error().end, whole.error().end) << json;
+}
+
 TEST(RecordReader, EmptyAbsentAndDefaultAgree) {
     auto t = read_toml_text<Toy>("name = \"a\"\n");
     ASSERT_TRUE(t) << t.error().text();
@@ -176,6 +191,7 @@ TEST(RecordReader, MessagesInBothFormats) {
         auto r = read_toy(c.format, c.input);
         ASSERT_FALSE(r) << c.input;
         EXPECT_EQ(r.error().text(), c.error) << c.input;
+        if (c.format == On::Json) expect_streamed_alike<Toy>(c.input);
     }
 }
 
@@ -248,6 +264,7 @@ TEST(RecordReader, ErrorsHideSecretsAndUrlCredentials) {
         ASSERT_FALSE(r) << c.input;
         EXPECT_EQ(r.error().text(), c.error) << c.input;
         EXPECT_EQ(r.error().secret, c.secret) << c.input;
+        if (c.format == On::Json) expect_streamed_alike<Toy>(c.input);
     }
     // The flag holds only while the secret is read: a later key shows its value.
     auto later = read_toml_text<Toy>("name = \"a\"\ntoken = \"ok\"\ntrusted = 5\n");
@@ -278,6 +295,7 @@ TEST(RecordReader, TolerantAnswers) {
         auto r = read_json<toy::Answer>(c.input);
         ASSERT_FALSE(r) << c.input;
         EXPECT_EQ(r.error().text(), c.error) << c.input;
+        expect_streamed_alike<toy::Answer>(c.input);
     }
 }
 
@@ -319,6 +337,52 @@ TEST(RecordEquality, ComparesTheDeclaredFieldsOnly) {
     EXPECT_TRUE(same_fields(*t, *j));
     j->weights["w"] = 3;
     EXPECT_FALSE(same_fields(*t, *j));
+}
+
+// Read while it is parsed, a document is read alike, and a faulty key fails
+// where it stands: the broken text after it is never reached (read whole,
+// the syntax error at the end comes first).
+TEST(RecordReader, StreamedReadingFailsWhereTheFaultStands) {
+    for (const char* json : {
+             R"({"extra": {"deep": [1, 2]}, "ok": true, "count": 18446744073709551615})",
+             R"([true, 7])",
+             R"( {"ok": false} )",
+         })
+        expect_streamed_alike<toy::Answer>(json);
+    expect_streamed_alike<Toy>(
+        R"({"title": "t", "enabled": false, "level": 255, "offset": -7, "ratio": 2,
+            "timeout": "1h 30m", "limit": "1.5 KiB", "mode": {"careful": null},
+            "tags": ["b", "a"], "weights": {"z": 1, "a": 2, "z": 3}, "extra": [9, "n"],
+            "inner": {"port": 1, "note": null}, "token": "s3cr3t", "listen": "[::1]:9000",
+            "trusted": ["10.0.0.0/8"], "free": {"list": [1, {"k": "v"}]}, "file": "/x.pem"})");
+
+    std::string tail;
+    for (int i = 0; i < 5000; ++i) tail += R"("k)" + std::to_string(i) + R"(": [1, {"a": "b"}], )";
+    tail += R"("end": 0}})";  // broken: one brace too many
+    struct Case {
+        std::string head;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"({"ok": true, "ok": true, )", "duplicate field `ok` at line 1 column 17"},
+        {R"({"ok": true, "count": "many", )",
+         "invalid type: string \"many\", expected u64 at line 1 column 28"},
+    };
+    for (const Case& c : cases) {
+        const std::string json = c.head + tail;
+        auto streamed = read_json_streamed<toy::Answer>(json);
+        ASSERT_FALSE(streamed);
+        EXPECT_EQ(streamed.error().text(), c.error);
+        auto whole = read_json<toy::Answer>(json);
+        ASSERT_FALSE(whole);
+        EXPECT_EQ(whole.error().text().rfind("trailing characters", 0), 0u) << whole.error().text();
+    }
+    // A list of records is read item by item: a faulty item fails before
+    // the broken text after it.
+    auto items =
+        read_json_streamed<WithDerived>(R"({"inners": [{"port": 1}, {"port": "x"}, )" + tail);
+    ASSERT_FALSE(items);
+    EXPECT_EQ(items.error().text(), "invalid type: string \"x\", expected u16 at line 1 column 37");
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "config/engine/codecs.hpp"
+#include "config/engine/json_reader.hpp"
 #include "config/engine/read_ctx.hpp"
 #include "config/engine/value.hpp"
 #include "util/secret_string.hpp"
+#include "util/wipe_guard.hpp"
 
 namespace corvane::config {
 template <class T>
@@ -26,6 +28,39 @@ struct RecordCodec;
 namespace corvane::config::detail {
 
 class RecordCore;
+class JsonParser;  // config/engine/detail/json_parser.hpp
+
+// A callable passed down for the length of one call, without a copy.
+template <class Signature>
+class FunctionRef;
+template <class R, class... Args>
+class FunctionRef<R(Args...)> {
+  public:
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef>) FunctionRef(F&& f)
+        : object_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* object, Args... args) -> R {
+              return (*static_cast<std::remove_reference_t<F>*>(object))(
+                  std::forward<Args>(args)...);
+          }) {}
+    R operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+
+  private:
+    void* object_;
+    R (*call_)(void*, Args...);
+};
+
+// JSON text read while it is parsed (RecordCore::read_streamed): the byte
+// that starts the next value, the next value whole, and an array item by
+// item (`item()` reads one item at the parser).
+char json_peek(JsonParser& in);
+bool json_value(JsonParser& in, Value& out);
+bool json_items(JsonParser& in, FunctionRef<bool()> item);
+// One JSON document read by `read` (which reads its one value at the
+// parser): true when it read and only white space follows; otherwise
+// `ctx.error` holds the syntax or reading error met first.
+bool read_json_document(std::string_view text, const JsonOptions& options, ReadCtx& ctx,
+                        FunctionRef<bool(JsonParser&)> read);
 
 // The records a field holds when its codec writes each as the record's own
 // table: one record, an optional one or a list of them. The text writers
@@ -54,6 +89,8 @@ class FieldBase {
   public:
     virtual ~FieldBase() = default;
     virtual bool read(const Value& v, void* record, ReadCtx& ctx) const = 0;
+    // The same from JSON text at the parser, read while it is parsed.
+    virtual bool read_streamed(JsonParser& in, void* record, ReadCtx& ctx) const = 0;
     virtual Value write(const void* record, WriteCtx& ctx) const = 0;
     // The field holds the same value in both records.
     virtual bool same(const void* a, const void* b) const = 0;
@@ -96,6 +133,13 @@ class RecordCore {
     bool holds_secrets() const;
 
     bool read(const Value& v, void* record, ReadCtx& ctx) const;
+    // The record from JSON text at the parser (`ctx` reads JSON text). An
+    // object's members are read as they are parsed, so a repeated or
+    // unknown key fails where it stands, before the rest of the text is
+    // parsed; other forms, and records with a flattened field, are parsed
+    // whole first. A false return with `in` failed is a syntax error (the
+    // parser holds it), else `ctx.error` holds the error.
+    bool read_streamed(JsonParser& in, void* record, ReadCtx& ctx) const;
     Value write(const void* record, WriteCtx& ctx) const;
 
     // One written member of a record: a value, or nested records that a text
@@ -145,6 +189,9 @@ class RecordCore {
     bool read_as(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
     bool read_table(const Value& v, void* record, ReadCtx& ctx) const;
     bool read_array(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
+    // The error for a key that no field names (`value` is its value).
+    bool unknown_field(const std::string& key, const Value& value, Position key_at,
+                       ReadCtx& ctx) const;
     int find(std::string_view key) const;
 };
 
@@ -152,6 +199,44 @@ template <class M>
 struct is_optional : std::false_type {};
 template <class M>
 struct is_optional<std::optional<M>> : std::true_type {};
+
+template <class C>
+struct is_list_codec : std::false_type {};
+template <class C>
+struct is_list_codec<ListCodec<C>> : std::true_type {};
+template <class C>
+struct is_optional_codec : std::false_type {};
+template <class C>
+struct is_optional_codec<OptionalCodec<C>> : std::true_type {};
+
+// Reads `out` with `codec` from JSON text at the parser: records, lists and
+// optional values as their text is parsed, any other value parsed whole
+// first (and wiped afterwards: it may have held a secret).
+template <class C, class M>
+bool read_streamed(const C& codec, JsonParser& in, M& out, ReadCtx& ctx) {
+    if constexpr (std::is_same_v<C, RecordCodec<M>>) {
+        return M::record().read_streamed(in, &out, ctx);
+    } else if constexpr (is_list_codec<C>::value && !std::is_same_v<M, std::vector<bool>>) {
+        if (json_peek(in) == '[') {
+            out.clear();
+            return json_items(in, [&] {
+                out.emplace_back();
+                return read_streamed(codec.inner, in, out.back(), ctx);
+            });
+        }
+    } else if constexpr (is_optional_codec<C>::value) {
+        if (json_peek(in) != 'n') {
+            typename M::value_type value{};
+            if (!read_streamed(codec.inner, in, value, ctx)) return false;
+            out = std::move(value);
+            return true;
+        }
+    }
+    Value v;
+    if (!json_value(in, v)) return false;
+    WipeOnExit wipe_v(v);
+    return codec.read(v, out, ctx);
+}
 
 // Whether a member type holds secret texts (alone, optional, in a list or as
 // map values).
@@ -278,6 +363,12 @@ class FieldImpl final : public FieldBase {
     bool read(const Value& v, void* record, ReadCtx& ctx) const override {
         M value{};
         if (!codec_.read(v, value, ctx)) return false;
+        static_cast<T*>(record)->*member_ = std::move(value);
+        return true;
+    }
+    bool read_streamed(JsonParser& in, void* record, ReadCtx& ctx) const override {
+        M value{};
+        if (!detail::read_streamed(codec_, in, value, ctx)) return false;
         static_cast<T*>(record)->*member_ = std::move(value);
         return true;
     }

@@ -1,12 +1,16 @@
-# corvane_module(<name> <dir> [ASIO] [DEPS <targets>...])
+# corvane_module(<name> <dir> [DEPS <targets>...])
 #
 # One static library per source folder: every .cpp below <dir> except the
 # *_test.cpp files. The *_test.cpp files of the same folder form the test
 # executable <name>_tests, registered with CTest. New files are picked up
 # without touching any CMakeLists.
-# ASIO: the folder's units use Asio/Beast; they share one precompiled header
-# of those (parsing them is most of such a unit's compile time). Every test
-# executable shares one precompiled header of GoogleTest and GoogleMock.
+# The units that use Asio/Beast get no precompiled header: GCC reads a
+# header's whole dump (290 MB for Asio, Beast and OpenSSL) into every unit
+# that uses it, and on a machine whose cores are busy that load cost as much
+# CPU as parsing the headers saved, even in the heaviest units, while the
+# units that include no Asio at all paid it for nothing.
+# Every test executable shares one precompiled header of GoogleTest and
+# GoogleMock.
 # Third-party test data kept in the repository (each set with its licence):
 # the URL Standard's conformance data and the hpack-test-case stories.
 set(CORVANE_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/tests/data")
@@ -35,10 +39,6 @@ function(corvane_pch name)
   target_precompile_headers(${name} PRIVATE ${CORVANE_STD_PCH} ${ARGN})
 endfunction()
 
-corvane_pch(corvane_pch_asio
-  <boost/asio.hpp> <boost/asio/ssl.hpp> <boost/asio/experimental/awaitable_operators.hpp>
-  <boost/beast/core.hpp> <boost/beast/http.hpp>)
-target_link_libraries(corvane_pch_asio PRIVATE Boost::headers OpenSSL::SSL)
 if(CORVANE_TESTS)
   corvane_pch(corvane_pch_gtest <gtest/gtest.h> <gmock/gmock.h>)
   target_link_libraries(corvane_pch_gtest PRIVATE GTest::gtest GTest::gmock)
@@ -48,7 +48,7 @@ if(CORVANE_TESTS)
 endif()
 
 function(corvane_module name dir)
-  cmake_parse_arguments(M "ASIO" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
   set(sources ${all_sources})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
@@ -58,9 +58,6 @@ function(corvane_module name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${M_DEPS})
-    if(M_ASIO)
-      target_precompile_headers(${name} REUSE_FROM corvane_pch_asio)
-    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}/src")

@@ -88,9 +88,13 @@ class StatusReport(unittest.TestCase):
             (Answer(200, {"entries": 5.0, "memory_used": 1, "max_memory": 1, "evictions": 0}),
              "Error: Failed to parse stats\n\nCaused by:\n    0: error decoding response body\n"
              "    1: invalid type: floating point `5.0`, expected usize at line 1 column 15\n"),
+            # Read in order: the record is settled at its closing brace, before the rest.
             (Answer(200, "{\"entries\":1} trailing"),
              "Error: Failed to parse stats\n\nCaused by:\n    0: error decoding response body\n"
-             "    1: trailing characters at line 1 column 15\n"),
+             "    1: missing field `memory_used` at line 1 column 13\n"),
+            (Answer(200, "{\"entries\":1,\"memory_used\":1,\"max_memory\":1,\"evictions\":0} trailing"),
+             "Error: Failed to parse stats\n\nCaused by:\n    0: error decoding response body\n"
+             "    1: trailing characters at line 1 column 60\n"),
             (Answer(200, {"entries": 1, "memory_used": 1, "max_memory": 1, "evictions": 0,
                           "compressed_entries": 7, "compressions_total": 7}), "duplicate field `compressions_total`"),
             # The head promises more body than arrives before the server closes.

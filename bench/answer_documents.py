@@ -60,11 +60,12 @@ def top(path, urls=400_000):
         for i in range(urls):
             if i:
                 f.write(",")
-            f.write(json.dumps({"path": f"/catalog/items/{i}/{rng.randint(1, 10**6)}",
+            # Compact, with short paths: 400,000 of them stay under the 64 MiB answer limit.
+            f.write(json.dumps({"path": f"/items/{i}/{rng.randint(1, 10**6)}",
                                 "requests": rng.randint(1, 10**6), "bytes": rng.randint(0, 10**10),
                                 "hits": rng.randint(0, 10**5), "misses": rng.randint(0, 10**4),
                                 "errors": rng.randint(0, 100), "hit_ratio": round(rng.uniform(0, 100), 2),
-                                "avg_duration_ms": rng.randint(0, 5000)}))
+                                "avg_duration_ms": rng.randint(0, 5000)}, separators=(",", ":")))
         f.write('], "totals": {"path": "", "requests": 1, "bytes": 1, "hits": 1, "misses": 0, "errors": 0,'
                 ' "hit_ratio": 100.0, "avg_duration_ms": 1}}')
 

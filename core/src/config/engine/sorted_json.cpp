@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "config/engine/detail/json_parser.hpp"
@@ -81,12 +82,26 @@ class SortedJson::Builder {
     }
 
     void text(Kind kind, std::string_view s) {
+        // An answer repeats the same few keys in every object: each is kept
+        // once and shared by offset. The number of keys kept so is bounded,
+        // so that an answer of distinct keys costs no more than its text.
+        if (kind == Kind::Key && s.size() <= kMaxSharedKey) {
+            if (auto seen = shared_keys_.find(s); seen != shared_keys_.end()) {
+                doc_.nodes_.push_back(Node{seen->second, uint32_t(s.size()), kind});
+                return;
+            }
+            if (shared_keys_.size() < kMaxSharedKeys)
+                shared_keys_.emplace(std::string(s), doc_.texts_.size());
+        }
         doc_.nodes_.push_back(Node{doc_.texts_.size(), uint32_t(s.size()), kind});
         doc_.texts_.append(s);
     }
 
+    static constexpr size_t kMaxSharedKey = 64;
+    static constexpr size_t kMaxSharedKeys = 4096;
     SortedJson& doc_;
     detail::JsonParser& in_;
+    std::map<std::string, uint64_t, std::less<>> shared_keys_;
 };
 
 ReadResult<SortedJson> SortedJson::parse(std::string_view text) {

@@ -38,6 +38,15 @@ TEST(SortedJson, WritesTheSortedTreeText) {
         large += (i ? "," : "") + std::string(R"({"z":[1,{}],"a":"\u00e9x","m":{"k":)") +
                  std::to_string(i) + "}}";
     large += "]";
+    // More distinct keys than are stored once, some of them long, each used
+    // twice: the shared ones and the others must read back alike.
+    std::string many_keys = "[";
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 5000; ++i)
+            many_keys += std::string(round || i ? "," : "") + "{\"key" + std::to_string(i) +
+                         (i % 7 == 0 ? std::string(70, 'x') : "") + "\":" + std::to_string(i) + "}";
+    }
+    many_keys += "]";
     const std::string texts[] = {
         R"({"b": 1, "a": {"d": [true, false, null], "c": {}}, "A": []})",
         R"({"k": {"x": 1}, "j": 0, "k": "last wins", "k2": 2})",
@@ -52,6 +61,7 @@ TEST(SortedJson, WritesTheSortedTreeText) {
         "[[], [[]], {\"a\": {}}]",
         "\n{\r\n\t\"x\" : [ 1 , 2 ]\n}\n",
         large,
+        many_keys,
     };
     for (const std::string& text : texts) {
         auto doc = SortedJson::parse(text);

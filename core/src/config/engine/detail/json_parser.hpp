@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "config/engine/json_reader.hpp"
@@ -314,56 +315,51 @@ class JsonParser {
     // all levels, and move into a vector of their exact number when their
     // container closes: a vector is never grown one element at a time.
     bool parse_array(Value& out) {
-        const size_t base = items_.size();
-        Position pos, end;
-        bool trailing_comma = false;
-        const bool ok = parse_container(pos, end, trailing_comma, ']', "EOF while parsing a list",
-                                        "expected `,` or `]`", [&] {
-                                            Value item;
-                                            if (!parse_value(item)) return false;
-                                            items_.push_back(std::move(item));
-                                            return true;
-                                        });
-        Value array = Value::array();
-        if (ok) {
-            array.items().reserve(items_.size() - base);
-            for (size_t k = base; k < items_.size(); ++k)
-                array.items().push_back(std::move(items_[k]));
-        }
-        items_.resize(base);
-        if (!ok) return false;
-        array.pos = pos;
-        array.end = end;
-        array.trailing_comma = trailing_comma;
-        out = std::move(array);
-        return true;
+        return parse_elements(out, Value::array(), items_, ']', "EOF while parsing a list",
+                              "expected `,` or `]`",
+                              [&](Value& item) { return parse_value(item); });
     }
 
     bool parse_object(Value& out) {
-        const size_t base = members_.size();
+        return parse_elements(out, Value::table(), members_, '}', "EOF while parsing an object",
+                              "expected `,` or `}`", [&](Member& m) {
+                                  return parse_key(m.key, m.key_pos, m.key_end) &&
+                                         parse_value(m.value);
+                              });
+    }
+
+    // One container into `out`: each element read by `read_one` onto the
+    // shared `stack`, then moved into the container's own vector of their
+    // exact number; the stack is given back whatever the outcome.
+    template <class E, class ReadOne>
+    bool parse_elements(Value& out, Value container, std::vector<E>& stack, char close,
+                        const char* eof_text, const char* expected_text, ReadOne read_one) {
+        const size_t base = stack.size();
         Position pos, end;
         bool trailing_comma = false;
-        const bool ok = parse_container(pos, end, trailing_comma, '}',
-                                        "EOF while parsing an object", "expected `,` or `}`", [&] {
-                                            Member m;
-                                            if (!parse_key(m.key, m.key_pos, m.key_end))
-                                                return false;
-                                            if (!parse_value(m.value)) return false;
-                                            members_.push_back(std::move(m));
-                                            return true;
-                                        });
-        Value table = Value::table();
+        const bool ok =
+            parse_container(pos, end, trailing_comma, close, eof_text, expected_text, [&] {
+                E element;
+                if (!read_one(element)) return false;
+                stack.push_back(std::move(element));
+                return true;
+            });
         if (ok) {
-            table.members().reserve(members_.size() - base);
-            for (size_t k = base; k < members_.size(); ++k)
-                table.members().push_back(std::move(members_[k]));
+            std::vector<E>* kept_in = nullptr;
+            if constexpr (std::is_same_v<E, Member>)
+                kept_in = &container.members();
+            else
+                kept_in = &container.items();
+            std::vector<E>& kept = *kept_in;
+            kept.reserve(stack.size() - base);
+            for (size_t k = base; k < stack.size(); ++k) kept.push_back(std::move(stack[k]));
         }
-        members_.resize(base);
+        stack.resize(base);
         if (!ok) return false;
-        table.pos = pos;
-        table.end = end;
-        table.trailing_comma = trailing_comma;
-        out = std::move(table);
+        container.pos = pos;
+        container.end = end;
+        container.trailing_comma = trailing_comma;
+        out = std::move(container);
         return true;
     }
 

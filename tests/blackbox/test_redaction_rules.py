@@ -1,5 +1,7 @@
 """The redaction rules of configuration files, one table of cases, driven
-through the support bundle's redacted copy and through config.trace."""
+through the support bundle's redacted copy and through config.trace; and the
+one rule for secret names, one table of names, driven through the bundle as
+an undeclared key, a query parameter name and an error-log field name."""
 import os
 import tempfile
 import unittest
@@ -80,6 +82,61 @@ class RedactionRules(unittest.TestCase):
                     self.assertNotIn(secret, out + r.stderr.decode())
                 for text in shown:
                     self.assertIn(text, out)
+
+
+# (name, hidden): one rule judges undeclared keys, query names and log fields.
+NAMES = [
+    ("privateKey", True), ("private-key", True), ("accessKey", True), ("access-key-id", True),
+    ("pass_word", True), ("passphrase", True), ("bearer", True), ("apiKey", True),
+    ("Api-Key", True), ("ACCESS_KEY_ID", True), ("api-key", True), ("auth", True),
+    ("access_key", True), ("AWS_SECRET_ACCESS_KEY", True), ("SECRET_KEY", True),
+    ("private_key", True), ("client_credential", True), ("x_auth", True),
+    ("db", False), ("page", False), ("q", False), ("max_memroy", False), ("mode", False),
+]
+
+
+class SecretNames(unittest.TestCase):
+    """Each name carries a distinct value in three places of one bundle: as a
+    key of the free-form [commerce] table, as a query parameter of a URL in
+    that table, and as a field of an error line in the proxy's log."""
+
+    def test_one_rule_for_keys_query_names_and_log_fields(self):
+        with tempfile.TemporaryDirectory() as d:
+            log_lines, keys, urls = [], [], []
+            for i, (name, _) in enumerate(NAMES):
+                keys.append(f'"{name}" = "v-key-{i}-end"\n')
+                urls.append(f'url_{i} = "https://shop/cb?page=1&{name}=v-query-{i}-end"\n')
+                log_lines.append(f"x ERROR settings {name}=v-log-{i}-end retry=1\n")
+            # Forms that only a query or a log line has.
+            urls.append('enc = "https://shop/cb?%74oken=v-query-enc&q=kept-enc"\n')
+            urls.append('semi = "redis://h/0?db=kept-semi;token=v-query-semi"\n')
+            log_lines.append("x ERROR dump password = v-log-blanks user = kept-blanks\n")
+            log = write_file(d, "proxy.log", "".join(log_lines))
+            config = write_file(d, "corvane.toml", (
+                '[server]\nlisteners = []\n'
+                f'[logging]\noutput = "file"\nfile_path = "{log}"\n'
+                "[commerce]\n" + "".join(keys) + "".join(urls)))
+            out = os.path.join(d, "b.tar.gz")
+            r = run(["support-bundle", "--out", out, "--config", config],
+                    env=admin_env(f"http://127.0.0.1:{free_port()}"), cwd=d)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            members = dict(read_archive(out))
+            copy = members["config/corvane.toml.redacted"].decode()
+            tail = members["logs/errors-tail.txt"].decode()
+            everything = b"\n".join(members.values()).decode() + r.stdout.decode() + r.stderr.decode()
+            for i, (name, hidden) in enumerate(NAMES):
+                for place, value, text in (("key", f"v-key-{i}-end", copy),
+                                           ("query", f"v-query-{i}-end", copy),
+                                           ("log", f"v-log-{i}-end", tail)):
+                    with self.subTest(name=name, place=place):
+                        # Each value is a distinct word: found anywhere, it leaked.
+                        self.assertEqual(value in everything, not hidden)
+                        self.assertEqual(value in text, not hidden)
+            for secret in ["v-query-enc", "v-query-semi", "v-log-blanks"]:
+                self.assertNotIn(secret, everything)
+            for kept in ["kept-enc", "db=kept-semi;token=[REDACTED]"]:
+                self.assertIn(kept, copy)
+            self.assertIn("user = kept-blanks", tail)
 
 
 if __name__ == "__main__":

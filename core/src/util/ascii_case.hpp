@@ -34,12 +34,4 @@ constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Whether `word` occurs in `text` once ASCII capitals are lowered on both sides.
-constexpr bool contains_ignoring_case(std::string_view text, std::string_view word) {
-    if (word.size() > text.size()) return false;
-    for (size_t i = 0; i + word.size() <= text.size(); ++i)
-        if (equal_ignoring_case(text.substr(i, word.size()), word)) return true;
-    return false;
-}
-
 }  // namespace corvane::ascii

@@ -4,6 +4,8 @@
 
 #include "util/ascii_case.hpp"
 #include "util/ascii_class.hpp"
+#include "util/percent_decode.hpp"
+#include "util/secret_name.hpp"
 
 namespace corvane {
 namespace {
@@ -13,12 +15,6 @@ constexpr std::string_view kMarker = "[REDACTED]";
 constexpr std::array<std::string_view, 11> kSensitiveQueryNames = {
     "key",          "token",    "apikey", "secret", "passwd",    "api_key",
     "access_token", "password", "pwd",    "sig",    "signature",
-};
-
-// A query parameter whose name holds one of these anywhere carries a secret
-// ("auth_token", "client_secret", "X-Amz-Signature", "X-Amz-Credential").
-constexpr std::array<std::string_view, 5> kSecretQueryWords = {
-    "token", "secret", "password", "signature", "credential",
 };
 
 // Schemes whose URLs have an authority however many slashes or backslashes
@@ -137,10 +133,8 @@ bool is_sensitive_query_name(std::string_view name) {
 }
 
 bool is_secret_query_name(std::string_view name) {
-    if (is_sensitive_query_name(name)) return true;
-    for (std::string_view word : kSecretQueryWords)
-        if (ascii::contains_ignoring_case(name, word)) return true;
-    return false;
+    return is_sensitive_query_name(percent_decode(name)) ||
+           names_secret(name, NameForm::PercentEncoded);
 }
 
 std::string redact_url_credentials(std::string_view text) {
@@ -179,8 +173,10 @@ std::string redact_query_string(std::string_view text) {
     std::string_view rest = text.substr(first + 1);
     bool in_fragment = !query;
     while (true) {
-        const size_t amp = rest.find('&');
-        const std::string_view piece = rest.substr(0, amp);
+        // Pieces end at "&" or ";" (both separate parameters for servers),
+        // and the separator is written back as it stood.
+        const size_t sep = rest.find_first_of("&;");
+        const std::string_view piece = rest.substr(0, sep);
         if (in_fragment) {
             append_fragment_piece(out, piece);
         } else {
@@ -201,9 +197,9 @@ std::string redact_query_string(std::string_view text) {
             }
             in_fragment = h != std::string_view::npos;
         }
-        if (amp == std::string_view::npos) break;
-        out.push_back('&');
-        rest.remove_prefix(amp + 1);
+        if (sep == std::string_view::npos) break;
+        out.push_back(rest[sep]);
+        rest.remove_prefix(sep + 1);
     }
     return out;
 }

@@ -29,20 +29,22 @@ std::string redact_url_credentials(std::string_view text);
 
 // Replaces the value of every sensitive query parameter after the first "?"
 // with "[REDACTED]": one of the listed names ("token", "password", "api_key",
-// "sig", ...) or a name that holds "token", "secret", "password", "signature"
-// or "credential" ("auth_token", "X-Amz-Signature"), ASCII case ignored. A
-// fragment (from the first "#" on) has the value of every "name=value" piece
-// replaced, whatever the name; a fragment that directly follows a sensitive
-// value goes with it. Pieces between "&" are kept as they are otherwise,
-// empty ones included.
+// "sig", ...; ASCII case ignored) or a name that `names_secret` judges a
+// secret ("auth_token", "X-Amz-Signature", "api-key"), both after
+// percent-decoding the name ("%74oken"). Parameters are separated by "&" or
+// ";". A fragment (from the first "#" on) has the value of every
+// "name=value" piece replaced, whatever the name; a fragment that directly
+// follows a sensitive value goes with it. The text is kept byte for byte
+// otherwise, empty pieces and separators included.
 std::string redact_query_string(std::string_view text);
 
 // Whether `name` is one of the listed sensitive query parameter names
-// ("key", "token", "sig", ...; ASCII case ignored).
+// ("key", "token", "sig", ...; ASCII case ignored), as written.
 bool is_sensitive_query_name(std::string_view name);
 
-// Whether `name` is a query parameter name whose value `redact_query_string`
-// hides: a listed name, or one holding a secret word.
+// Whether `name`, a query parameter name as written in a URL, is one whose
+// value `redact_query_string` hides: once percent-decoded, a listed name or
+// one that `names_secret` judges a secret.
 bool is_secret_query_name(std::string_view name);
 
 // The written form of a text that may carry credentials: both rules above.

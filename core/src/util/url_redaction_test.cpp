@@ -77,6 +77,12 @@ TEST(UrlRedaction, SensitiveQueryParametersAreHidden) {
         // A fragment right after a sensitive value goes with that value.
         {"?key=a#frag&x=y", "?key=[REDACTED]&x=[REDACTED]"},
         {"colour #fff and #1", "colour #fff and #1"},
+        // Names judged once percent-decoded and without separators; ";"
+        // separates parameters as "&" does, and both are written back.
+        {"https://h/?api-key=k1&%74oken=k2&Access_Key=k3&q=v",
+         "https://h/?api-key=[REDACTED]&%74oken=[REDACTED]&Access_Key=[REDACTED]&q=v"},
+        {"redis://h/0?db=1;token=k4", "redis://h/0?db=1;token=[REDACTED]"},
+        {"http://h/?a=1;%73ig=k5&b=2;;", "http://h/?a=1;%73ig=[REDACTED]&b=2;;"},
     };
     for (const auto& c : cases) EXPECT_EQ(redact_query_string(c.in), c.out) << c.in;
     EXPECT_EQ(redact_url_text("redis://u:pw@h/0?password=pw"),

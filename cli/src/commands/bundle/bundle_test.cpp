@@ -203,10 +203,13 @@ TEST(BundleLogTail, HidesSecretsInEachLine) {
          "x ERROR GET /o?X-Amz-Signature=[REDACTED]&page=2 from http:u:[REDACTED]@h"},
         {"x ERROR redirect to https://app/cb#access_token=t1&state=s2 refused",
          "x ERROR redirect to https://app/cb#access_token=[REDACTED]&state=[REDACTED] refused"},
-        // Words that only look alike stay.
-        {"x ERROR cache key=GET:/a tokens: 3 keyboard: yes",
-         "x ERROR cache key=GET:/a tokens: 3 keyboard: yes"},
-        {"x ERROR token= empty", "x ERROR token= empty"},
+        // Blanks around "=" as around ":" (settings dumps); an empty value stays.
+        {"x ERROR settings password = hunter2 db_pwd =pw2 x_auth: a1",
+         "x ERROR settings password = [REDACTED] db_pwd =[REDACTED] x_auth: [REDACTED]"},
+        {"x ERROR token= , secret=", "x ERROR token= , secret="},
+        // Names that hold no secret word stay, "key" alone included.
+        {"x ERROR cache key=GET:/a keyboard: yes monkey=1",
+         "x ERROR cache key=GET:/a keyboard: yes monkey=1"},
     };
     for (const Case& c : cases) EXPECT_EQ(redact_log_line(c.line), c.shown) << c.line;
 }

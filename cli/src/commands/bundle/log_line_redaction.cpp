@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "config/redaction/sensitive_keys.hpp"
 #include "util/ascii_case.hpp"
 #include "util/ascii_class.hpp"
+#include "util/secret_name.hpp"
 #include "util/url_redaction.hpp"
 
 namespace corvane::cli::bundle {
@@ -19,23 +19,26 @@ enum class Kind { None, Header, Field };
 
 bool is_name_char(char c) { return ascii::is_alnum(c) || c == '_' || c == '-'; }
 
-bool is_secret_word(std::string_view word) {
-    if (config::is_sensitive_key(word)) return true;
+// A name that is exactly a secret header, or one of the listed query
+// parameter names: "key" alone names cache keys in this proxy's logs, so it
+// is left out (in a query it is still hidden, see `redact_runs_with_queries`).
+bool is_secret_name(std::string_view word) {
     for (std::string_view h : kSecretHeaders)
         if (ascii::equal_ignoring_case(word, h)) return true;
-    // "key" alone names cache keys in this proxy's logs; in a query it is
-    // still hidden (see `redact_runs_with_queries`).
     return is_sensitive_query_name(word) && !ascii::equal_ignoring_case(word, "key");
 }
 
 // What a name before ":" or "=" announces: a secret header (the value runs to
-// the end of its quoted text), a secret field, or nothing. A name whose part
-// after a "_" or "-" is a secret word is a secret field ("db_password").
+// the end of its quoted text), a secret field, or nothing. A field is a
+// secret when its name holds a secret word ("AWS_SECRET_ACCESS_KEY",
+// "x_auth"), or when its part after a "_" or "-" is a secret header or a
+// listed query name ("session_cookie", "db_pwd").
 Kind kind_of(std::string_view name) {
     for (std::string_view h : kSecretHeaders)
         if (ascii::equal_ignoring_case(name, h)) return Kind::Header;
+    if (names_secret(name)) return Kind::Field;
     for (size_t i = 0; i < name.size(); ++i)
-        if ((i == 0 || name[i - 1] == '_' || name[i - 1] == '-') && is_secret_word(name.substr(i)))
+        if ((i == 0 || name[i - 1] == '_' || name[i - 1] == '-') && is_secret_name(name.substr(i)))
             return Kind::Field;
     return Kind::None;
 }
@@ -119,9 +122,9 @@ std::string redact_log_line(std::string_view line) {
             i = end;
             continue;
         }
-        // "name: value" has blanks after its colon; "name= x" has an empty value.
-        if (s[at++] == ':')
-            while (at < s.size() && s[at] == ' ') ++at;
+        // Blanks may follow the separator: "name: value", "name = value".
+        ++at;
+        while (at < s.size() && s[at] == ' ') ++at;
         if (s.substr(at).starts_with(kMarker)) {  // hidden already (a query value, a URL password)
             out.append(s.substr(i, at + kMarker.size() - i));
             i = at + kMarker.size();

@@ -4,6 +4,7 @@
 #include "config/engine/schema_place.hpp"
 #include "config/redaction/sensitive_keys.hpp"
 #include "config/types/config.hpp"
+#include "util/secret_name.hpp"
 #include "util/url_redaction.hpp"
 
 namespace corvane::config {
@@ -22,10 +23,11 @@ using Place = const SchemaPlace*;
 
 // A declared key is a secret when it bears one of the sensitive names; a key
 // the schema does not declare (misspelt, misplaced, or in a free-form table
-// such as `[commerce]`) when its name merely holds a secret word.
+// such as `[commerce]`) when its name merely holds a secret word, by the
+// same test that judges query parameter and log field names.
 bool is_secret_key(std::string_view key, Place place) {
     if (is_sensitive_key(key)) return true;
-    return place && !place->declares(key) && holds_secret_word(key);
+    return place && !place->declares(key) && names_secret(key);
 }
 
 void walk(Value& v, bool in_headers, Place place) {

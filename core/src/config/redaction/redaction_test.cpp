@@ -46,16 +46,6 @@ TEST(Redaction, SensitiveAndHeadersKeys) {
         {"header", false},     {"headers.x", false},
     };
     for (const Case& c : headers) EXPECT_EQ(is_headers_key(c.key), c.sensitive) << c.key;
-
-    // The loose test for keys the schema does not declare.
-    const Case loose[] = {
-        {"api_token", true},       {"Webhook_Secret", true}, {"auth", true},
-        {"db_passwd", true},       {"AWS_ACCESS_KEY", true}, {"privatekey", false},
-        {"tls_private_key", true}, {"x-apikey", true},       {"credentials", true},
-        {"stripe-api-key", true},  {"max_memroy", false},    {"key", false},
-        {"signature_ttl", true},   {"mode", false},
-    };
-    for (const Case& c : loose) EXPECT_EQ(holds_secret_word(c.key), c.sensitive) << c.key;
 }
 
 Value toml(std::string_view text) {

@@ -4,7 +4,6 @@
 
 #include "util/ascii_case.hpp"
 #include "util/unicode_space.hpp"
-#include "util/url_redaction.hpp"
 
 namespace corvane::config {
 namespace {
@@ -13,11 +12,6 @@ constexpr std::array<std::string_view, 13> kSensitiveKeys = {
     "auth_token", "auth_tokens",         "read_tokens",  "purge_tokens", "signing_secret",
     "secret",     "client_key_password", "password",     "api_key",      "api-key",
     "x-api-key",  "authorization",       "cached_token",
-};
-
-constexpr std::array<std::string_view, 11> kSecretWords = {
-    "token",     "secret",      "password", "passwd", "auth",       "credential",
-    "signature", "private_key", "api_key",  "apikey", "access_key",
 };
 
 std::string_view strip(std::string_view s, char c) {
@@ -51,25 +45,6 @@ bool is_sensitive_key(std::string_view key) {
         if (ascii::equal_ignoring_case(whole, name) || ascii::equal_ignoring_case(last, name))
             return true;
     return false;
-}
-
-bool ends_in_sensitive_word(std::string_view key) {
-    const auto [whole, last] = key_texts(key);
-    auto ends_in = [](std::string_view text, std::string_view word) {
-        if (text.size() <= word.size()) return false;
-        const char before = text[text.size() - word.size() - 1];
-        return (before == '_' || before == '-') &&
-               ascii::equal_ignoring_case(text.substr(text.size() - word.size()), word);
-    };
-    for (std::string_view name : kSensitiveKeys)
-        if (ends_in(whole, name) || ends_in(last, name)) return true;
-    return false;
-}
-
-bool holds_secret_word(std::string_view key) {
-    for (std::string_view word : kSecretWords)
-        if (ascii::contains_ignoring_case(key, word)) return true;
-    return ends_in_sensitive_word(key);
 }
 
 bool is_headers_key(std::string_view key) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/percent_decode.hpp"
+
 namespace corvane::net::whatwg {
 
 // Each set names the ASCII code points it encodes on top of the C0 controls
@@ -23,9 +25,7 @@ bool in_encode_set(char32_t c, EncodeSet set);
 // Appends `c` UTF-8 encoded, each byte percent-encoded when `c` is in `set`.
 void percent_encode(std::string& out, char32_t c, EncodeSet set);
 
-// Bytes of `text` with every "%" followed by two hex digits replaced by the
-// byte they name; anything else is kept as it is.
-std::string percent_decode(std::string_view text);
+using corvane::percent_decode;
 
 // Code points of UTF-8 text; invalid sequences become U+FFFD.
 std::u32string to_code_points(std::string_view utf8);

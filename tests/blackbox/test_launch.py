@@ -231,6 +231,39 @@ class LaunchStart(unittest.TestCase):
                       "Every sitemap document was refused: its host resolves to a private/reserved address.\n"
                       "Fetching internal URLs is not allowed.\n", err(p))
 
+    def test_sitemap_url_is_echoed_without_its_secrets(self):
+        # A password, a secret query value and control characters in the
+        # sitemap URL: refused at once, or fetched and found empty.
+        note = "\nFetching internal URLs is not allowed.\n"
+        refusals = [
+            ("http://u:SEKRET@127.0.0.1:1/s.xml?token=TOK3N",
+             "Error: SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+             "http://u:[REDACTED]@127.0.0.1:1/s.xml?token=[REDACTED]" + note),
+            ("http:/u:SEKRET@[::1/s.xml", "Error: Invalid sitemap URL: http:/u:[REDACTED]@[::1/s.xml\n"),
+            ("ftp://u:SEKRET@shop.example/s.xml",
+             "Error: Sitemap URL scheme 'ftp' not allowed. Only http/https are permitted: "
+             "ftp://u:[REDACTED]@shop.example/s.xml\n"),
+            ("http://u:SEKRET@localhost/s\t.xml\x1b[2J",
+             "Error: SSRF protection: sitemap URL points to localhost: "
+             "http://u:[REDACTED]@localhost/s\\u{9}.xml\\u{1b}[2J" + note),
+        ]
+        for url, message in refusals:
+            with self.subTest(url=url):
+                p, bodies = self.start(["--sitemap", url])
+                self.assertEqual((p.returncode, bodies, out(p)), (1, [], ""))
+                self.assertTrue(err(p).startswith(message), err(p))
+                for raw in ("SEKRET", "TOK3N", "\t", "\x1b"):
+                    self.assertNotIn(raw, err(p))
+        # 100.64.0.1 passes the command's own check; the fetch guard refuses it.
+        p, bodies = self.start(["--sitemap", "http://u:SEKRET@100.64.0.1/s\t.xml?token=TOK3N"])
+        shown = "http://u:[REDACTED]@100.64.0.1/s\\u{9}.xml?token=[REDACTED]"
+        self.assertEqual((p.returncode, bodies), (1, []))
+        self.assertEqual(out(p), f"  → Fetching sitemap: {shown}\n")
+        self.assertTrue(err(p).startswith(f"Error: No URLs found in sitemap: {shown}\nEvery sitemap document was refused"),
+                        err(p))
+        for raw in ("SEKRET", "TOK3N", "\t"):
+            self.assertNotIn(raw, out(p) + err(p))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -58,6 +58,11 @@ def serve_sitemaps():
         "/c.xml": (200, {}, urlset(["https://site/c?x=1&amp;y=2"])),
         "/to-private": (302, {"Location": f"http://{PRIVATE}:{port}/evil.xml"}, b""),
         "/evil.xml": (200, {}, urlset(["https://site/evil"])),
+        # Reached with a password and a secret query value; its only child
+        # carries its own and is missing.
+        "/secret-index.xml?token=TOK3N": (200, {}, (
+            f"<sitemapindex><sitemap><loc>http://u:CHILDPW@{PUBLIC_A}:{port}/missing?sig=CHILDTOK</loc>"
+            "</sitemap></sitemapindex>").encode()),
     })
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return port, seen
@@ -81,17 +86,21 @@ def inside():
         p = run(["launch", "start", "--sitemap", f"http://{PUBLIC_A}:{port}/index.xml", "--urls", "https://inline/1"],
                 env=env, timeout=120)
         bodies = [r.json() for r in api.requests]
-        seen = list(seen)
+        first = list(seen)
         # A sitemap whose only document leads to a private address.
         refused = run(["launch", "start", "--sitemap", f"http://{PUBLIC_A}:{port}/to-private"], env=env,
                       timeout=60)
         # A root document that answers 404, and one whose server is down.
         unfetched = [run(["launch", "start", "--sitemap", url], env=env, timeout=60)
                      for url in (f"http://{PUBLIC_A}:{port}/missing", f"http://{PUBLIC_B}:1/index.xml")]
+        # The URL as typed holds a tab, which the URL parser drops.
+        secret = run(["launch", "start", "--sitemap", f"http://u:SEKRET@{PUBLIC_A}:{port}/secret-\tindex.xml?token=TOK3N"],
+                     env=env, timeout=60)
     print(json.dumps({"code": p.returncode, "stdout": p.stdout.decode(), "stderr": p.stderr.decode(),
-                      "bodies": bodies, "seen": seen,
+                      "bodies": bodies, "seen": first, "later": [[a, path] for a, path, _ in seen[len(first):]],
                       "refused": [refused.returncode, refused.stderr.decode()],
-                      "unfetched": [[u.returncode, u.stderr.decode()] for u in unfetched]}))
+                      "unfetched": [[u.returncode, u.stderr.decode()] for u in unfetched],
+                      "secret": [secret.returncode, secret.stdout.decode(), secret.stderr.decode()], "port": port}))
 
 
 class SitemapWalkInNamespace(unittest.TestCase):
@@ -127,6 +136,18 @@ class SitemapWalkInNamespace(unittest.TestCase):
         self.assertIn("Connection refused", down)
         for err in (missing, down):
             self.assertNotIn("yielded no page URLs", err)
+        # The root was fetched and its child tried (404): the messages show
+        # the root without its secrets, and the child nowhere.
+        code, out, err = result["secret"]
+        shown = f"http://u:[REDACTED]@{PUBLIC_A}:{result['port']}/secret-\\u{{9}}index.xml?token=[REDACTED]"
+        self.assertEqual(code, 1, err)
+        self.assertEqual(out, f"  → Fetching sitemap: {shown}\n")
+        self.assertTrue(err.startswith(f"Error: No URLs found in sitemap: {shown}\n"
+                                       "The document was fetched but yielded no page URLs"), err)
+        self.assertEqual(result["later"][-2:], [[PUBLIC_A, "/secret-index.xml?token=TOK3N"],
+                                                [PUBLIC_A, "/missing?sig=CHILDTOK"]])
+        for raw in ("SEKRET", "TOK3N", "CHILDPW", "CHILDTOK", "\t"):
+            self.assertNotIn(raw, out + err)
 
 
 if __name__ == "__main__":

@@ -122,6 +122,16 @@ class LogStreamTest(unittest.TestCase):
             "Error: " + NOT_THERE,
         ])
 
+    def test_admin_url_is_shown_without_secrets_or_control_characters(self):
+        with FakeAdmin() as api:  # every path answers 404, which ends the run
+            url = api.url.replace("://", "://op:hunter2@") + "/\x1b[2J?token=TOK3N"
+            p = run(["log"], env={"CORVANE_ADMIN_URL": url})
+        shown = api.url.replace("://", "://op:[REDACTED]@") + "/\\u{1b}[2J?token=[REDACTED]"
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("URL: " + shown + "\n", p.stdout.decode())  # the path is part of the value
+        for raw in (b"hunter2", b"TOK3N", b"\x1b[2J"):
+            self.assertNotIn(raw, p.stdout + p.stderr)
+
     def test_json_output(self):
         rc, out, _, _ = run_log(["--format", "json"], [
             Answer(chunks=split_everywhere(event("j1", "/a", query="b=2", backend="web", bytes_sent=7))),

@@ -237,6 +237,12 @@ class DashboardExits(DashboardCase):
             self.assertIn(f"admin API at http://op:[REDACTED]@127.0.0.1:{port} is not answering: "
                           f"http://op:[REDACTED]@127.0.0.1:{port}/admin/stats: ".encode(), s.raw)
             self.assertNotIn(b"hunter2", s.raw)
+        # A control character in it is shown escaped, never sent to the terminal.
+        with dashboard([], f"http://127.0.0.1:{port}/\x1b[2J") as s:
+            self.ends(s, 1)
+            self.assertIn(f"admin API at {url}/\\u{{1b}}[2J is not answering: "
+                          f"{url}/\\u{{1b}}[2J/admin/stats: ".encode(), s.raw)
+            self.assertNotIn(b"\x1b[2J", s.raw)
 
     def test_keys_come_from_the_terminal_when_stdin_is_a_file(self):
         with FakeAdmin(routes()) as api, tempfile.NamedTemporaryFile() as f, \

@@ -5,6 +5,7 @@
 
 #include "util/ascii_scan.hpp"
 #include "util/json_text.hpp"
+#include "util/url_redaction.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
@@ -135,5 +136,7 @@ std::string escape_control_chars(std::string_view text) {
     append_escaped_control_chars(out, text);
     return out;
 }
+
+std::string shown_url(std::string_view url) { return escape_control_chars(redact_url_text(url)); }
 
 }  // namespace corvane::cli

@@ -30,6 +30,11 @@ void append_escaped_control_chars(std::string& out, std::string_view text);
 // Whether the character `cp` is one of those replaced above.
 bool escaped_on_a_terminal(char32_t cp);
 
+// A URL that the operator or one of their files gave, as messages echo it:
+// without its password or secret query values (util/url_redaction.hpp), then
+// with control characters escaped as above.
+std::string shown_url(std::string_view url);
+
 // The same through a raw cursor, for writers that make room once for a whole
 // record: writes the escaped `text` at `at` and returns its end. Needs room
 // for `escaped_bound(text)` bytes at `at`. Adds the number of characters

@@ -9,7 +9,6 @@
 #include "base/config_paths.hpp"
 #include "base/text.hpp"
 #include "cli/admin_url_from_config.hpp"
-#include "util/url_redaction.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -50,7 +49,7 @@ Result<std::string> resolve_admin_url(const ParsedArgs& args) {
     // The refused text is shown as every printed URL is: without its
     // password or secret query values, and with control characters escaped.
     if (!url.starts_with("http://") && !url.starts_with("https://"))
-        return fail("Invalid admin URL '" + escape_control_chars(redact_url_text(url)) +
+        return fail("Invalid admin URL '" + shown_url(url) +
                     "': must start with http:// or https://");
     return url;
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/text.hpp"
-#include "util/url_redaction.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {
@@ -70,7 +69,7 @@ std::vector<std::string> annotations(const OptionDef& o, const EnvLookup& env) {
             // A URL taken from the environment may carry a password: the
             // help shows it the way every printed URL is shown.
             if (auto v = env(o.env))
-                a += escape_control_chars(o.hint == ValueHint::Url ? redact_url_text(*v) : *v);
+                a += o.hint == ValueHint::Url ? shown_url(*v) : escape_control_chars(*v);
         }
         a += ']';
         out.push_back(std::move(a));

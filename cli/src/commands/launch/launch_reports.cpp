@@ -99,7 +99,7 @@ std::string urls_read_line(size_t count, std::string_view path) {
 }
 
 std::string fetching_sitemap_line(std::string_view url) {
-    return arrow("Fetching sitemap: " + std::string(url));
+    return arrow("Fetching sitemap: " + shown_url(url));
 }
 
 std::string sitemap_parsed_line(size_t count) {

@@ -21,7 +21,7 @@ std::string aborting_line(const std::optional<std::string>& reason);
 std::string launch_abort_report(const LaunchAbortResponse& answer);
 
 // The lines of `launch start`: one per source read, the summary before the
-// request, and the outcome.
+// request, and the outcome. The sitemap URL is shown redacted (`shown_url`).
 std::string urls_read_line(size_t count, std::string_view path);
 std::string fetching_sitemap_line(std::string_view url);
 std::string sitemap_parsed_line(size_t count);

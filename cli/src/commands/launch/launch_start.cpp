@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/console.hpp"
+#include "base/text.hpp"
 #include "commands/launch/launch_answers.hpp"
 #include "commands/launch/launch_commands.hpp"
 #include "commands/launch/launch_records.hpp"
@@ -35,16 +36,18 @@ LaunchBody start_launch(LaunchStartOptions options, std::string admin_url,
         write_stdout(fetching_sitemap_line(sitemap));
         flush_stdout();
         GatheredSitemap found = co_await gather_sitemap_urls(sitemap);
+        // The walk fetches the URL as given; the messages show it redacted.
+        const std::string shown = shown_url(sitemap);
         if (found.urls.empty() && found.every_fetch_refused)
             co_return fail(
-                "No URLs found in sitemap: " + sitemap +
+                "No URLs found in sitemap: " + shown +
                 "\nEvery sitemap document was refused: its host resolves to a private/reserved "
                 "address.\nFetching internal URLs is not allowed.");
         if (found.urls.empty() && found.root_failure)
-            co_return fail("No URLs found in sitemap: " + sitemap +
+            co_return fail("No URLs found in sitemap: " + shown +
                            "\nThe sitemap could not be fetched: " + *found.root_failure);
         if (found.urls.empty())
-            co_return fail("No URLs found in sitemap: " + sitemap +
+            co_return fail("No URLs found in sitemap: " + shown +
                            "\nThe document was fetched but yielded no page URLs (empty, not a "
                            "sitemap, or every "
                            "child sitemap failed to load).");

@@ -84,5 +84,39 @@ TEST(CheckSitemapUrl, RefusesBeforeAnyFetch) {
                                                              "missing-scheme-non-relative-URL"}));
 }
 
+TEST(CheckSitemapUrl, RefusalsEchoTheUrlWithoutSecretsOrControlCharacters) {
+    const std::string note = "\nFetching internal URLs is not allowed.";
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://u:SEKRET@127.0.0.1:1/s.xml?token=TOK3N",
+         "SSRF protection: sitemap URL points to private/internal IP 127.0.0.1: "
+         "http://u:[REDACTED]@127.0.0.1:1/s.xml?token=[REDACTED]" +
+             note},
+        // Without "//" the URL Standard still reads a user and a password.
+        {"http:/u:SEKRET@[::1/s.xml", "Invalid sitemap URL: http:/u:[REDACTED]@[::1/s.xml"},
+        {"ftp://u:SEKRET@shop.example/s.xml",
+         "Sitemap URL scheme 'ftp' not allowed. Only http/https are permitted: "
+         "ftp://u:[REDACTED]@shop.example/s.xml"},
+        // The parser drops the tab; the message shows it escaped, and the
+        // escape sequence cannot reach the terminal.
+        {"http://u:SEKRET@LOCALHOST/s\t.xml\x1b[2J?sig=TOK3N",
+         "SSRF protection: sitemap URL points to localhost: "
+         "http://u:[REDACTED]@LOCALHOST/s\\u{9}.xml\\u{1b}[2J?sig=[REDACTED]" +
+             note},
+        {"http://[::1]/a\nb\u202e.xml",
+         "SSRF protection: sitemap URL points to private/internal IP ::1: "
+         "http://[::1]/a\\u{a}b\\u{202e}.xml" +
+             note},
+    };
+    for (const auto& [url, message] : cases) {
+        const auto r = check_sitemap_url(url);
+        ASSERT_FALSE(r) << url;
+        EXPECT_EQ(r.error().message(), message);
+        for (const std::string& link : r.error().chain()) {
+            EXPECT_EQ(link.find("SEKRET"), std::string::npos) << link;
+            EXPECT_EQ(link.find("TOK3N"), std::string::npos) << link;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvane::cli

@@ -2,11 +2,11 @@
 // request events that pass the filters until Ctrl+C.
 #include "base/color.hpp"
 #include "base/console.hpp"
+#include "base/text.hpp"
 #include "command/bodies.hpp"
 #include "commands/log/log_options.hpp"
 #include "commands/log/parallel_request_log.hpp"
 #include "event_stream/event_stream_loop.hpp"
-#include "util/url_redaction.hpp"
 
 namespace corvane::cli {
 
@@ -32,7 +32,7 @@ CommandResult run_log(CommandContext& ctx) {
     const std::string url = ctx.args.admin_url + "/admin/events/requests";
 
     write_stdout(line("Connecting to event stream...", sgr::dim) +
-                 line("URL: " + redact_url_text(url), sgr::dim) + "\n");
+                 line("URL: " + shown_url(url), sgr::dim) + "\n");
     flush_stdout();
 
     ParallelRequestLog printer(*options, color_enabled(), write_and_flush, write_stderr,

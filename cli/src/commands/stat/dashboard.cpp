@@ -5,13 +5,13 @@
 #include <memory>
 #include <optional>
 
+#include "base/text.hpp"
 #include "commands/stat/draw.hpp"
 #include "commands/stat/fetch.hpp"
 #include "commands/stat/term/events.hpp"
 #include "commands/stat/term/raw_mode.hpp"
 #include "commands/stat/term/screen.hpp"
 #include "config/engine/duration.hpp"
-#include "util/url_redaction.hpp"
 
 namespace corvane::cli::stat {
 
@@ -59,7 +59,7 @@ boost::asio::awaitable<Result<void>> run_dashboard(net::HttpClient& client, std:
                                                    std::chrono::nanoseconds interval) {
     StatsSnapshot snapshot;
     if (co_await fetch_stats_snapshot(snapshot, client, admin_url) == 4) {
-        co_return fail("admin API at " + redact_url_text(admin_url) + " is not answering: " +
+        co_return fail("admin API at " + shown_url(admin_url) + " is not answering: " +
                        snapshot.last_error.value_or("no endpoint answered"));
     }
 

@@ -4,8 +4,8 @@
 
 #include "admin_api/answer_reader.hpp"
 #include "admin_api/request.hpp"
+#include "base/text.hpp"
 #include "commands/stat/snapshot.hpp"
-#include "util/url_redaction.hpp"
 
 namespace corvane::cli::stat {
 
@@ -26,8 +26,9 @@ boost::asio::awaitable<std::variant<R, Failure>> fetch_one(net::HttpClient& clie
     req.url = url;
     auto answer = co_await client.send(std::move(req));
     const std::string where(path);
-    // The admin URL may carry a password: failures name it without.
-    const std::string shown = redact_url_text(url);
+    // The admin URL may carry a password: failures name it without, and
+    // without raw control characters.
+    const std::string shown = shown_url(url);
     if (!answer)
         co_return Failure{shown + ": " + answer.error().joined(": "),
                           where + ": " + short_cause(answer.error())};

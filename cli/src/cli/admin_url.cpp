@@ -7,8 +7,8 @@
 
 #include "base/color.hpp"
 #include "base/config_paths.hpp"
-#include "base/text.hpp"
 #include "cli/admin_url_from_config.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli {
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/text.hpp"
+#include "util/url_redaction.hpp"
 #include "util/utf8.hpp"
 
 namespace corvane::cli {

@@ -15,6 +15,7 @@
 #include "net/whatwg/url.hpp"
 #include "util/ascii_case.hpp"
 #include "util/secret_string.hpp"
+#include "util/terminal_escape.hpp"
 #include "util/url_redaction.hpp"
 
 namespace corvane::net {
@@ -40,10 +41,10 @@ bool is_cancellation(const std::exception_ptr& ep) {
 }
 
 // The URL as errors show it: without user information or sensitive query
-// values, also when it does not parse.
+// values, and with control characters escaped, also when it does not parse.
 std::string display_url(const std::string& url) {
     auto t = parse_target(url);
-    return t ? redact_query_string(t->to_string()) : redact_url_text(url);
+    return t ? escape_control_chars(redact_query_string(t->to_string())) : shown_url(url);
 }
 
 bool is_redirect(uint16_t status) {

@@ -20,9 +20,10 @@ std::string Target::authority(bool with_port) const {
 std::string Target::to_string() const { return scheme + "://" + authority() + path_and_query; }
 
 Result<Target> parse_target(std::string_view url) {
-    // The URL is echoed without its password: it may be the admin URL.
+    // The URL is echoed without its password (it may be the admin URL) and
+    // with its control characters escaped.
     auto invalid = [&](std::string reason) {
-        return fail(Error("invalid URL: " + redact_url_text(url)).caused_by(std::move(reason)));
+        return fail(Error("invalid URL: " + shown_url(url)).caused_by(std::move(reason)));
     };
     auto parsed = whatwg::parse(url);
     if (!parsed) return invalid(parsed.error().message());

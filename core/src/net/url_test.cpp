@@ -63,11 +63,16 @@ TEST(ParseTarget, RefusesWhatItCannotRequest) {
             EXPECT_EQ(t.error().message(), "invalid URL: " + std::string(url));
         }
     }
-    // A URL that does not parse is echoed without its password.
+    // A URL that does not parse is echoed without its password and with its
+    // control characters escaped.
     auto t = parse_target("http://op:s3cr3t@[bad:9000/?password=p2");
     ASSERT_FALSE(t.ok());
     EXPECT_EQ(t.error().message(),
               "invalid URL: http://op:[REDACTED]@[bad:9000/?password=[REDACTED]");
+    t = parse_target("http://op:s3cr3t@[::1\x1b[2J/?auth=a1");
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.error().message(),
+              "invalid URL: http://op:[REDACTED]@[::1\\u{1b}[2J/?auth=[REDACTED]");
 }
 
 }  // namespace

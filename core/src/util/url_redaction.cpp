@@ -6,6 +6,7 @@
 #include "util/ascii_class.hpp"
 #include "util/percent_decode.hpp"
 #include "util/secret_name.hpp"
+#include "util/terminal_escape.hpp"
 
 namespace corvane {
 namespace {
@@ -207,5 +208,7 @@ std::string redact_query_string(std::string_view text) {
 std::string redact_url_text(std::string_view text) {
     return redact_query_string(redact_url_credentials(text));
 }
+
+std::string shown_url(std::string_view url) { return escape_control_chars(redact_url_text(url)); }
 
 }  // namespace corvane

@@ -50,4 +50,8 @@ bool is_secret_query_name(std::string_view name);
 // The written form of a text that may carry credentials: both rules above.
 std::string redact_url_text(std::string_view text);
 
+// A URL that the operator or one of their files gave, as messages echo it:
+// `redact_url_text`, then control characters escaped (util/terminal_escape.hpp).
+std::string shown_url(std::string_view url);
+
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include "base/color.hpp"
 #include "base/text.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli {
 

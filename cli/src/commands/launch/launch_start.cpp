@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "base/console.hpp"
-#include "base/text.hpp"
 #include "commands/launch/launch_answers.hpp"
 #include "commands/launch/launch_commands.hpp"
 #include "commands/launch/launch_records.hpp"
 #include "commands/launch/launch_reports.hpp"
 #include "commands/launch/sitemap_source.hpp"
 #include "commands/launch/url_list.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli {
 

@@ -1,7 +1,7 @@
-#include "base/text.hpp"
 #include "commands/launch/sitemap_source.hpp"
 #include "launch/reserved_address.hpp"
 #include "launch/sitemap_url.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli {
 

@@ -2,11 +2,11 @@
 // request events that pass the filters until Ctrl+C.
 #include "base/color.hpp"
 #include "base/console.hpp"
-#include "base/text.hpp"
 #include "command/bodies.hpp"
 #include "commands/log/log_options.hpp"
 #include "commands/log/parallel_request_log.hpp"
 #include "event_stream/event_stream_loop.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli {
 

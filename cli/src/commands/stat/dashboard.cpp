@@ -5,13 +5,13 @@
 #include <memory>
 #include <optional>
 
-#include "base/text.hpp"
 #include "commands/stat/draw.hpp"
 #include "commands/stat/fetch.hpp"
 #include "commands/stat/term/events.hpp"
 #include "commands/stat/term/raw_mode.hpp"
 #include "commands/stat/term/screen.hpp"
 #include "config/engine/duration.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli::stat {
 

@@ -4,8 +4,8 @@
 
 #include "admin_api/answer_reader.hpp"
 #include "admin_api/request.hpp"
-#include "base/text.hpp"
 #include "commands/stat/snapshot.hpp"
+#include "util/url_redaction.hpp"
 
 namespace corvane::cli::stat {
 

@@ -6,8 +6,12 @@ writes DIR/stats-realistic.json (a stats-shaped answer of about 32 MB:
 128,396 small objects, each with strings, numbers, booleans, a list and a
 nested object), DIR/stats-padded.json (two keys and 32 MB of white space),
 DIR/stats-duplicates.json (5 million repeated "entries" keys, 60 MB: a
-broken answer) and DIR/top-400k.json (a top-URLs answer with 400,000 URLs).
-The documents are the same on every run."""
+broken answer), DIR/stats-unknown-member.json (a valid cache statistics
+answer whose member "pad", unknown to the program, holds 29 million
+numbers: 58 MB), DIR/top-400k.json (a top-URLs answer with 400,000 URLs)
+and DIR/top-realistic.json (a top-URLs answer of about 32 MB: 177,000 URLs
+of varied paths, as a server writes them). The documents are the same on
+every run."""
 import json
 import os
 import random
@@ -70,11 +74,50 @@ def top(path, urls=400_000):
                 ' "hit_ratio": 100.0, "avg_duration_ms": 1}}')
 
 
+def unknown_member(path, numbers=29_000_000):
+    # Every field of the cache statistics, with one member the program does
+    # not declare between them; the fields after it must still be read.
+    with open(path, "w") as f:
+        f.write('{"entries": 120000, "memory_used": 734003200, "max_memory": 1073741824, '
+                '"evictions": 4821, "evicted_bytes": 91237123, "memory_usage_percent": 68.36, "pad": [')
+        block = ",".join(str(i % 10) for i in range(1_000_000))
+        for i in range(numbers // 1_000_000):
+            f.write(("," if i else "") + block)
+        f.write('], "compressions_total": 88123, "current_compressed_entries": 40211, '
+                '"compression_ratio": 0.41, "compression_bytes_saved": 401234567}')
+
+
+def top_realistic(path, urls=177_000):
+    rng = random.Random(13)
+    sections = ["products", "category", "search", "static/js", "static/css", "images", "api/v2/items",
+                "blog", "account/orders", "cart"]
+    with open(path, "w") as f:
+        f.write('{"window_secs": 300, "tracked_urls": %d, "sort": "requests", "urls": [' % (urls * 3))
+        for i in range(urls):
+            if i:
+                f.write(", ")
+            section = rng.choice(sections)
+            path_text = f"/{section}/{rng.choice(['item', 'page', 'asset', 'view'])}-{rng.randint(1, 10**7)}"
+            if rng.random() < 0.3:
+                path_text += f"?ref={rng.choice(['home', 'mail', 'ad', 'search'])}&page={rng.randint(1, 40)}"
+            requests = rng.randint(1, 5_000_000)
+            hits = rng.randint(0, requests)
+            errors = rng.randint(0, requests // 50)
+            f.write(json.dumps({"path": path_text, "requests": requests, "bytes": rng.randint(0, 10**12),
+                                "hits": hits, "misses": requests - hits, "errors": errors,
+                                "hit_ratio": round(100 * hits / requests, 2),
+                                "avg_duration_ms": rng.randint(0, 3000)}))
+        f.write('], "totals": {"path": "", "requests": 1, "bytes": 1, "hits": 1, "misses": 0, "errors": 0,'
+                ' "hit_ratio": 100.0, "avg_duration_ms": 1}}')
+
+
 DOCUMENTS = {
     "stats-realistic.json": realistic,
     "stats-padded.json": padded,
     "stats-duplicates.json": duplicates,
+    "stats-unknown-member.json": unknown_member,
     "top-400k.json": top,
+    "top-realistic.json": top_realistic,
 }
 
 

@@ -22,7 +22,11 @@ CommandResult run_top(CommandContext& ctx) {
     if (!top) co_return fail(std::move(top).error());
 
     if (format == "json") {
-        std::cout << top_urls_json(*top) << "\n" << std::flush;
+        for (std::string& block : top_urls_json(*top)) {
+            std::cout.write(block.data(), std::streamsize(block.size()));
+            std::string().swap(block);  // each block let go once written
+        }
+        std::cout << "\n" << std::flush;
     } else {
         print_top_table(*top, *sort);
     }

@@ -40,6 +40,10 @@ const config::Record<TopUrlsResponse>& TopUrlsResponse::record() {
     return r;
 }
 
-std::string top_urls_json(const TopUrlsResponse& top) { return answer_json(top); }
+config::TextBlocks top_urls_json(const TopUrlsResponse& top) {
+    auto blocks = config::detail::write_record_json_blocks(TopUrlsResponse::record(), &top,
+                                                           config::JsonStyle::Pretty);
+    return blocks ? std::move(*blocks) : config::TextBlocks();
+}
 
 }  // namespace corvane::cli

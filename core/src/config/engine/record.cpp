@@ -108,7 +108,7 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
                 return true;
             }
             if (ignore_unknown_) return true;
-            return unknown_field(m.key, m.value, key_at, ctx);
+            return unknown_field(m.key, m.value.pos, m.value.end, key_at, ctx);
         }
         const FieldBase& field = *fields_[size_t(index)];
         if (seen[size_t(index)]) return ctx.fail_at("duplicate field `" + field.key + "`", key_at);
@@ -130,8 +130,8 @@ bool RecordCore::read_table(const Value& v, void* record, ReadCtx& ctx) const {
     return true;
 }
 
-bool RecordCore::unknown_field(const std::string& key, const Value& value, Position key_at,
-                               ReadCtx& ctx) const {
+bool RecordCore::unknown_field(const std::string& key, Position value_pos, Position value_end,
+                               Position key_at, ReadCtx& ctx) const {
     std::string expected =
         names_.empty() ? "there are no fields" : "expected " + expected_names(names_);
     ctx.fail_at("unknown field `" + key + "`, " + expected, key_at);
@@ -139,8 +139,8 @@ bool RecordCore::unknown_field(const std::string& key, const Value& value, Posit
     // secret one: its value stays out of any quoted line.
     if (holds_secrets() && !ctx.error.secret) {
         ctx.error.secret = true;
-        ctx.error.secret_from = value.pos;
-        ctx.error.end = value.end;
+        ctx.error.secret_from = value_pos;
+        ctx.error.end = value_end;
     }
     return false;
 }
@@ -159,10 +159,12 @@ bool RecordCore::read_streamed(JsonParser& in, void* record, ReadCtx& ctx) const
         in.object(pos, end, [&](const std::string& key, Position, Position key_end) {
             const int index = find(key);
             if (index < 0) {
-                Value v;
-                if (!in.value(v)) return false;
-                WipeOnExit wipe_v(v);
-                return ignore_unknown_ || unknown_field(key, v, key_end, ctx);
+                // The value is checked but not built: a key this program
+                // does not know may hold a large value, and only its place
+                // matters (for the error, when unknown keys are refused).
+                Position value_pos, value_end;
+                if (!in.skip(value_pos, value_end)) return false;
+                return ignore_unknown_ || unknown_field(key, value_pos, value_end, key_end, ctx);
             }
             const FieldBase& field = *fields_[size_t(index)];
             if (seen[size_t(index)])

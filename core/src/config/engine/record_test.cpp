@@ -28,6 +28,7 @@ void expect_streamed_alike(std::string_view json) {
     EXPECT_EQ(streamed.error().text(), whole.error().text()) << json;
     EXPECT_EQ(streamed.error().secret, whole.error().secret) << json;
     EXPECT_EQ(streamed.error().end, whole.error().end) << json;
+    EXPECT_EQ(streamed.error().secret_from, whole.error().secret_from) << json;
 }
 
 TEST(RecordReader, EmptyAbsentAndDefaultAgree) {
@@ -383,6 +384,53 @@ TEST(RecordReader, StreamedReadingFailsWhereTheFaultStands) {
         read_json_streamed<WithDerived>(R"({"inners": [{"port": 1}, {"port": "x"}, )" + tail);
     ASSERT_FALSE(items);
     EXPECT_EQ(items.error().text(), "invalid type: string \"x\", expected u16 at line 1 column 37");
+}
+
+// The value of a key the record ignores is checked but not built: the
+// record still reads, and a syntax error inside the value is reported with
+// the text and at the place that reading the whole document gives.
+TEST(RecordReader, StreamedReadingSkipsIgnoredMembers) {
+    auto read = read_json_streamed<toy::Answer>(
+        "{\"pad\": {\"list\": [1, -2.5e-3, 18446744073709551615, -9223372036854775808,\n"
+        "  \"q\\\"b\\\\s\\u00e9\\ud83d\\ude00\\n\", \"\u00e9t\u00e9\", [[], {}], {\"\": null}],\n"
+        "  \"ok\": false, \"count\": 1e300, \"nested\": {\"x\": [true, false]}},\n"
+        " \"ok\": true, \"tail\": [\"x\"], \"count\": 7, \"last\": \"z\"}");
+    ASSERT_TRUE(read) << read.error().text();
+    EXPECT_TRUE(read->ok);
+    EXPECT_EQ(read->count, 7u);
+
+    struct Case {
+        std::string input;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"pad": [1, 2,, 3], "ok": true})", "expected value at line 1 column 15"},
+        {R"({"pad": [1, 2}, "ok": true})", "expected `,` or `]` at line 1 column 14"},
+        {R"({"pad": {"a" 1}, "ok": true})", "expected `:` at line 1 column 14"},
+        {R"({"pad": {"a": 1,}, "ok": true})", "trailing comma at line 1 column 17"},
+        {R"({"pad": {1: 2}, "ok": true})", "key must be a string at line 1 column 10"},
+        {R"({"pad": [tru], "ok": true})", "expected ident at line 1 column 13"},
+        {R"({"pad": [01], "ok": true})", "invalid number at line 1 column 11"},
+        {R"({"pad": [1, 1e999], "ok": true})", "number out of range at line 1 column 17"},
+        {"{\"ok\": true,\n \"pad\": [\"a\\x\"]}", "invalid escape at line 2 column 13"},
+        {R"({"pad": "\ud800", "ok": true})", "unexpected end of hex escape at line 1 column 16"},
+        {"{\"pad\": \"a\tb\"}",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 11"},
+        {"{\"pad\": \"\xff\"}", "invalid unicode code point at line 1 column 10"},
+        {R"({"ok": true, "pad": [1, {"a": [)", "EOF while parsing a list at line 1 column 31"},
+        {std::string(R"({"pad": )") + std::string(200, '[') + std::string(200, ']') + "}",
+         "recursion limit exceeded at line 1 column 136"},
+    };
+    for (const Case& c : cases) {
+        auto streamed = read_json_streamed<toy::Answer>(c.input);
+        ASSERT_FALSE(streamed) << c.input;
+        EXPECT_EQ(streamed.error().text(), c.error) << c.input;
+        expect_streamed_alike<toy::Answer>(c.input);
+    }
+
+    // Where unknown keys are refused the skipped value still marks the
+    // hidden span of the error (the record holds a secret).
+    expect_streamed_alike<Toy>("{\"name\": \"a\", \"tokn\": {\"k\": [1,\n  \"pw\"]}}");
 }
 
 }  // namespace

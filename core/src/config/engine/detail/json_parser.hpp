@@ -3,7 +3,8 @@
 // ways the engine reads JSON text: whole documents into a value tree
 // (`parse_json`), and records read while their text is parsed
 // (`read_json_streamed` in config/engine/record.hpp), which walks objects and
-// arrays member by member and builds a tree only for the values it keeps.
+// arrays member by member, builds a tree only for the values it keeps and
+// passes over the others (`skip`) without building anything.
 // Nothing outside the engine names it.
 #include <charconv>
 #include <cmath>
@@ -55,6 +56,19 @@ class JsonParser {
         if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
         return parse_value(out);
     }
+    // The next value passed over: checked as `value` checks it (the same
+    // errors at the same positions, the same depth limit) but nothing is
+    // built, so a value of any size costs no memory. `pos` and `end` get the
+    // positions of its first and last byte.
+    bool skip(Position& pos, Position& end) {
+        skip_ws();
+        if (i_ >= t_.size()) return fail_consumed("EOF while parsing a value", t_.size());
+        pos = at(i_);
+        Value unused;
+        if (!parse_value<false>(unused)) return false;
+        end = at(i_ - 1);
+        return true;
+    }
 
     // The object at the next byte (which must be `{`), member by member:
     // `member(std::string& key, Position key_pos, Position key_end)` is called
@@ -68,7 +82,7 @@ class JsonParser {
                                "expected `,` or `}`", [&] {
                                    std::string key;
                                    Position key_pos, key_end;
-                                   if (!parse_key(key, key_pos, key_end)) return false;
+                                   if (!parse_key<true>(key, key_pos, key_end)) return false;
                                    return bool(member(key, key_pos, key_end));
                                });
     }
@@ -115,34 +129,54 @@ class JsonParser {
         }
     }
 
+    // The value at the current byte, read into `out`. Without `Build` the
+    // same text is checked the same way, but nothing is built and `out` is
+    // left alone: the functions below take the flag alike.
+    template <bool Build = true>
     bool parse_value(Value& out) {
         char c = t_[i_];
         switch (c) {
             case '{':
-                return parse_object(out);
+                if constexpr (Build)
+                    return parse_object(out);
+                else
+                    return skip_elements('}', "EOF while parsing an object", "expected `,` or `}`",
+                                         [&] {
+                                             std::string key;
+                                             Position key_pos, key_end;
+                                             return parse_key<false>(key, key_pos, key_end) &&
+                                                    parse_value<false>(out);
+                                         });
             case '[':
-                return parse_array(out);
+                if constexpr (Build)
+                    return parse_array(out);
+                else
+                    return skip_elements(']', "EOF while parsing a list", "expected `,` or `]`",
+                                         [&] { return parse_value<false>(out); });
             case '"': {
                 Position start = at(i_);
                 std::string s;
-                if (!parse_string(s)) return false;
-                out = Value(std::move(s));
-                out.pos = start;
-                out.end = at(i_ - 1);
+                if (!parse_string<Build>(s)) return false;
+                if constexpr (Build) {
+                    out = Value(std::move(s));
+                    out.pos = start;
+                    out.end = at(i_ - 1);
+                }
                 return true;
             }
             case 't':
-                return parse_ident("true", Value(true), out);
+                return parse_ident<Build>("true", Value(true), out);
             case 'f':
-                return parse_ident("false", Value(false), out);
+                return parse_ident<Build>("false", Value(false), out);
             case 'n':
-                return parse_ident("null", Value::null(), out);
+                return parse_ident<Build>("null", Value::null(), out);
             default:
-                if (c == '-' || (c >= '0' && c <= '9')) return parse_number(out);
+                if (c == '-' || (c >= '0' && c <= '9')) return parse_number<Build>(out);
                 return fail_consumed("expected value", i_ + 1);
         }
     }
 
+    template <bool Build>
     bool parse_ident(std::string_view word, Value v, Value& out) {
         Position start = at(i_);
         for (size_t k = 0; k < word.size(); ++k) {
@@ -150,9 +184,11 @@ class JsonParser {
             if (t_[i_ + k] != word[k]) return fail_consumed("expected ident", i_ + k + 1);
         }
         i_ += word.size();
-        out = std::move(v);
-        out.pos = start;
-        out.end = at(i_ - 1);
+        if constexpr (Build) {
+            out = std::move(v);
+            out.pos = start;
+            out.end = at(i_ - 1);
+        }
         return true;
     }
 
@@ -167,6 +203,7 @@ class JsonParser {
         return std::from_chars(lit.data(), end, v).ec == std::errc();
     }
 
+    template <bool Build>
     bool parse_number(Value& out) {
         const size_t start = i_;
         const json::NumberScan scan = json::scan_number(t_, i_);
@@ -186,14 +223,14 @@ class JsonParser {
                 int64_t v;
                 auto r = std::from_chars(lit.data(), lit.data() + lit.size(), v);
                 if (r.ec == std::errc() && r.ptr == lit.data() + lit.size()) {
-                    out = Value(v);
+                    if constexpr (Build) out = Value(v);
                     done = true;
                 }
             } else {
                 uint64_t v;
                 auto r = std::from_chars(lit.data(), lit.data() + lit.size(), v);
                 if (r.ec == std::errc() && r.ptr == lit.data() + lit.size()) {
-                    out = Value(v);
+                    if constexpr (Build) out = Value(v);
                     done = true;
                 }
             }
@@ -211,14 +248,19 @@ class JsonParser {
             } else if (r.ec != std::errc() || std::isinf(d)) {
                 return fail_consumed("number out of range", i_);
             }
-            out = Value(d);
+            if constexpr (Build) out = Value(d);
         }
-        out.pos = at(start);
-        out.end = at(i_ - 1);
+        if constexpr (Build) {
+            out.pos = at(start);
+            out.end = at(i_ - 1);
+        }
         return true;
     }
 
-    // At the opening quote; leaves `i_` after the closing quote.
+    // At the opening quote; leaves `i_` after the closing quote. Without
+    // `Build` the text is checked but not kept: `s` holds at most the one
+    // escape being checked.
+    template <bool Build>
     bool parse_string(std::string& s) {
         size_t n = t_.size();
         ++i_;
@@ -229,7 +271,7 @@ class JsonParser {
                 if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
                 ++run;
             }
-            s.append(t_.data() + i_, run - i_);
+            if constexpr (Build) s.append(t_.data() + i_, run - i_);
             i_ = run;
             if (i_ >= n) return fail_consumed("EOF while parsing a string", n);
             unsigned char c = static_cast<unsigned char>(t_[i_]);
@@ -244,22 +286,25 @@ class JsonParser {
                 char32_t cp;
                 size_t len = utf8::decode(t_, i_, cp);
                 if (len == 0) return fail_consumed("invalid unicode code point", i_ + 1);
-                s.append(t_.data() + i_, len);
+                if constexpr (Build) s.append(t_.data() + i_, len);
                 i_ += len;
                 continue;
             }
             // Backslash escape.
             const json::EscapeOutcome escape = json::decode_escape(t_, i_, s);
             if (escape.error) return fail_consumed(escape.error, escape.end);
+            if constexpr (!Build) s.clear();
             i_ = escape.end;
         }
     }
 
-    // A member's key and its colon, leaving the parser at the member's value.
+    // A member's key and its colon, leaving the parser at the member's value
+    // (the key kept in `key` with `Build`).
+    template <bool Build>
     bool parse_key(std::string& key, Position& key_pos, Position& key_end) {
         if (t_[i_] != '"') return fail_consumed("key must be a string", i_ + 1);
         key_pos = at(i_);
-        if (!parse_string(key)) return false;
+        if (!parse_string<Build>(key)) return false;
         key_end = at(i_ - 1);
         skip_ws();
         if (i_ >= t_.size()) return fail_consumed("EOF while parsing an object", t_.size());
@@ -317,14 +362,14 @@ class JsonParser {
     bool parse_array(Value& out) {
         return parse_elements(out, Value::array(), items_, ']', "EOF while parsing a list",
                               "expected `,` or `]`",
-                              [&](Value& item) { return parse_value(item); });
+                              [&](Value& item) { return parse_value<true>(item); });
     }
 
     bool parse_object(Value& out) {
         return parse_elements(out, Value::table(), members_, '}', "EOF while parsing an object",
                               "expected `,` or `}`", [&](Member& m) {
-                                  return parse_key(m.key, m.key_pos, m.key_end) &&
-                                         parse_value(m.value);
+                                  return parse_key<true>(m.key, m.key_pos, m.key_end) &&
+                                         parse_value<true>(m.value);
                               });
     }
 
@@ -361,6 +406,16 @@ class JsonParser {
         container.trailing_comma = trailing_comma;
         out = std::move(container);
         return true;
+    }
+
+    // A container checked as it would be read, its elements passed over one
+    // by one by `skip_one`: nothing is kept, whatever its size.
+    template <class SkipOne>
+    bool skip_elements(char close, const char* eof_text, const char* expected_text,
+                       SkipOne skip_one) {
+        Position pos, end;
+        bool trailing_comma = false;
+        return parse_container(pos, end, trailing_comma, close, eof_text, expected_text, skip_one);
     }
 
     std::string_view t_;

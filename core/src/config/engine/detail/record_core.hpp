@@ -136,7 +136,8 @@ class RecordCore {
     // The record from JSON text at the parser (`ctx` reads JSON text). An
     // object's members are read as they are parsed, so a repeated or
     // unknown key fails where it stands, before the rest of the text is
-    // parsed; other forms, and records with a flattened field, are parsed
+    // parsed, and the value of an ignored key is checked without being
+    // built; other forms, and records with a flattened field, are parsed
     // whole first. A false return with `in` failed is a syntax error (the
     // parser holds it), else `ctx.error` holds the error.
     bool read_streamed(JsonParser& in, void* record, ReadCtx& ctx) const;
@@ -189,9 +190,10 @@ class RecordCore {
     bool read_as(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
     bool read_table(const Value& v, void* record, ReadCtx& ctx) const;
     bool read_array(const Value& v, void* record, ReadCtx& ctx, const std::string& expecting) const;
-    // The error for a key that no field names (`value` is its value).
-    bool unknown_field(const std::string& key, const Value& value, Position key_at,
-                       ReadCtx& ctx) const;
+    // The error for a key that no field names (its value lies from
+    // `value_pos` to `value_end`).
+    bool unknown_field(const std::string& key, Position value_pos, Position value_end,
+                       Position key_at, ReadCtx& ctx) const;
     int find(std::string_view key) const;
 };
 

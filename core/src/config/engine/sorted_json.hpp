@@ -7,15 +7,17 @@
 //   if (doc) doc->write([](std::string_view piece) { std::cout << piece; });
 //
 // The text `write` gives is the text of `write_json` over the value tree of
-// `parse_json` with its tables so ordered, but the document costs about half
-// its text's size or less to hold (sixteen bytes a value and key, plus the
-// strings' texts), keeps nothing of the text it was read from, and is
-// written in pieces of about a mebibyte.
+// `parse_json` with its tables so ordered, but the document costs about its
+// text's size or less to hold (each value and key a few bytes: a kind byte
+// and its number or its text's place, plus the strings' texts), keeps
+// nothing of the text it was read from, and is written in pieces of about a
+// mebibyte.
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/engine/read_error.hpp"
 
@@ -31,20 +33,34 @@ class SortedJson {
 
   private:
     enum class Kind : uint8_t { Null, False, True, Int, UInt, Float, String, Key, Array, Object };
-    // One value or key, in text order; a container's elements follow it.
-    struct Node {
-        // Int, UInt, Float: the value's bits. String, Key: the text's offset
-        // in `texts_`. Array: the number of items; Object: of members.
-        uint64_t bits = 0;
-        // String, Key: the text's length. Array, Object: the index of the
-        // node after the container's last element.
-        uint32_t size = 0;
-        Kind kind = Kind::Null;
+
+    // The values and keys in text order, each a kind byte and what it needs:
+    // Int (zigzag) and UInt a variable-length number (seven bits a byte),
+    // Float its eight bytes, String and Key their text's offset in `texts_`
+    // and its length as variable-length numbers, Array and Object the place
+    // after their last element in five bytes (their elements follow them).
+    // A number of a few digits thus costs two or three bytes, not a node of
+    // sixteen. Held in blocks, so that growing never copies what is held.
+    class Bytes {
+      public:
+        uint64_t size() const { return size_; }
+        uint8_t operator[](uint64_t at) const { return blocks_[at >> kShift][at & kMask]; }
+        uint8_t& operator[](uint64_t at) { return blocks_[at >> kShift][at & kMask]; }
+        void push(uint8_t b) {
+            if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<uint8_t[]>(kMask + 1));
+            (*this)[size_++] = b;
+        }
+
+      private:
+        static constexpr unsigned kShift = 18;
+        static constexpr uint64_t kMask = (uint64_t(1) << kShift) - 1;
+        std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+        uint64_t size_ = 0;
     };
     class Builder;
     class Writer;
 
-    std::deque<Node> nodes_;
+    Bytes nodes_;
     std::string texts_;
 };
 

@@ -47,6 +47,14 @@ TEST(SortedJson, WritesTheSortedTreeText) {
                          (i % 7 == 0 ? std::string(70, 'x') : "") + "\":" + std::to_string(i) + "}";
     }
     many_keys += "]";
+    // Numbers of every size, negative ones too, nested: the held bytes run
+    // over several blocks, and values and container ends straddle them.
+    std::string numbers = "[";
+    for (int64_t i = 0; i < 120000; ++i)
+        numbers += (i ? "," : "") + std::string(i % 5000 == 0 ? "[{\"n\":[]}," : "") +
+                   std::to_string((i % 3 == 1 ? -1 : 1) * i * i * (i % 7)) +
+                   (i % 5000 == 0 ? "]" : "");
+    numbers += "]";
     const std::string texts[] = {
         R"({"b": 1, "a": {"d": [true, false, null], "c": {}}, "A": []})",
         R"({"k": {"x": 1}, "j": 0, "k": "last wins", "k2": 2})",
@@ -62,6 +70,7 @@ TEST(SortedJson, WritesTheSortedTreeText) {
         "\n{\r\n\t\"x\" : [ 1 , 2 ]\n}\n",
         large,
         many_keys,
+        numbers,
     };
     for (const std::string& text : texts) {
         auto doc = SortedJson::parse(text);

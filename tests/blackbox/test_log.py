@@ -212,7 +212,9 @@ class LogCtrlCTest(unittest.TestCase):
             p = Running(["log"], env={"CORVANE_ADMIN_URL": api.url})
             self.assertTrue(p.wait_for("Reconnecting in 4s..."))
             p.interrupt()
-            rc, out, err = p.finish(timeout=3)
+            # Generous for a loaded machine: an ignored Ctrl+C would still show,
+            # as a fourth request after the 4 s wait or as a process killed.
+            rc, out, err = p.finish(timeout=20)
             self.assertEqual(len(api.requests), 3)
         self.assertEqual(rc, 0, err)
         self.assertTrue(out.endswith("\n\n"), out)

@@ -5,7 +5,6 @@
 
 #include "util/ascii_case.hpp"
 #include "util/ascii_class.hpp"
-#include "util/percent_decode.hpp"
 
 namespace corvane {
 namespace {
@@ -19,22 +18,20 @@ constexpr bool is_dropped(char c) {
     return c == '_' || c == '-' || c == '.' || ascii::is_c_space(c);
 }
 
-// The name as the words are looked for in: decoded when it is
-// percent-encoded, then lowered, separators and blanks dropped.
-std::string normalised(std::string_view name, NameForm form) {
-    const std::string decoded =
-        form == NameForm::PercentEncoded ? percent_decode(name) : std::string(name);
+// The name as the words are looked for in: lowered, separators and blanks
+// dropped.
+std::string normalised(std::string_view name) {
     std::string out;
-    out.reserve(decoded.size());
-    for (char c : decoded)
+    out.reserve(name.size());
+    for (char c : name)
         if (!is_dropped(c)) out.push_back(ascii::to_lower(c));
     return out;
 }
 
 }  // namespace
 
-bool names_secret(std::string_view name, NameForm form) {
-    const std::string text = normalised(name, form);
+bool names_secret(std::string_view name) {
+    const std::string text = normalised(name);
     for (std::string_view word : kSecretWords)
         if (text.find(word) != std::string::npos) return true;
     return false;

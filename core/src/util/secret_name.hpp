@@ -8,22 +8,19 @@
 //   names_secret("privateKey")                      -> true
 //   names_secret("AWS_SECRET_ACCESS_KEY")           -> true
 //   names_secret("x_auth")                          -> true
-//   names_secret("%74oken", NameForm::PercentEncoded) -> true
 //   names_secret("max_memory")                      -> false
 #include <string_view>
 
 namespace corvane {
 
-// How a name is written: as it stands, or percent-encoded as in a URL's
-// query, where "%74oken" names the parameter "token".
-enum class NameForm { Plain, PercentEncoded };
-
 // The name, with ASCII capitals lowered and "_", "-", "." and white space
-// dropped (a percent-encoded one decoded first), holds one of the words
+// dropped, holds one of the words
 // "token", "secret", "password", "passwd", "passphrase", "auth",
 // "credential", "signature", "privatekey", "apikey", "accesskey" or
 // "bearer". Names that merely contain a word ("author", "secretary") count
-// too: a harmless value hidden costs less than a secret shown.
-bool names_secret(std::string_view name, NameForm form = NameForm::Plain);
+// too: a harmless value hidden costs less than a secret shown. A query
+// parameter's name is percent-decoded before it is judged (see
+// `is_secret_query_name` in util/url_redaction.hpp).
+bool names_secret(std::string_view name);
 
 }  // namespace corvane

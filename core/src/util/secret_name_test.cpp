@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/url_redaction.hpp"
+
 namespace corvane {
 namespace {
 
@@ -43,13 +45,13 @@ TEST(SecretName, WordsAfterCaseAndSeparatorsAreDropped) {
 }
 
 TEST(SecretName, QueryNamesAreDecodedFirst) {
-    EXPECT_TRUE(names_secret("%74oken", NameForm::PercentEncoded));
-    EXPECT_TRUE(names_secret("api%2Dkey", NameForm::PercentEncoded));
-    EXPECT_TRUE(names_secret("pass%20word", NameForm::PercentEncoded));
+    EXPECT_TRUE(is_secret_query_name("%74oken"));
+    EXPECT_TRUE(is_secret_query_name("api%2Dkey"));
+    EXPECT_TRUE(is_secret_query_name("pass%20word"));
     // A "%" without two hex digits stays as it is.
-    EXPECT_TRUE(names_secret("%7token%", NameForm::PercentEncoded));
-    EXPECT_FALSE(names_secret("%zz", NameForm::PercentEncoded));
-    EXPECT_FALSE(names_secret("page%", NameForm::PercentEncoded));
+    EXPECT_TRUE(is_secret_query_name("%7token%"));
+    EXPECT_FALSE(is_secret_query_name("%zz"));
+    EXPECT_FALSE(is_secret_query_name("page%"));
 }
 
 }  // namespace

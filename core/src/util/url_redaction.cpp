@@ -134,8 +134,8 @@ bool is_sensitive_query_name(std::string_view name) {
 }
 
 bool is_secret_query_name(std::string_view name) {
-    return is_sensitive_query_name(percent_decode(name)) ||
-           names_secret(name, NameForm::PercentEncoded);
+    const std::string decoded = percent_decode(name);
+    return is_sensitive_query_name(decoded) || names_secret(decoded);
 }
 
 std::string redact_url_credentials(std::string_view text) {
